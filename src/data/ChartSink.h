@@ -1,0 +1,16 @@
+#pragma once
+// What the collection cycle needs of the usage chart: draw a loaded table, and be shown.
+// The window's chart implements it; tests record the calls.
+#include "data/oxLicenseTypes.h"
+
+namespace seatwatch {
+
+class ChartSink {
+public:
+    virtual ~ChartSink() = default;
+    // One bar per element, in table order; may throw std::exception on failure.
+    virtual void drawChart(const LicTable &table) = 0;
+    virtual void makeChartVisible() = 0;
+};
+
+} // namespace seatwatch

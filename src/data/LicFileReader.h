@@ -1,0 +1,42 @@
+#pragma once
+// Reads a sample file (one sample per line, seven ";"-separated fields) into the sample table.
+// Lines end at CR LF or a lone CR; a lone LF stays part of the text. At most 501 lines are
+// used. A failure (unreadable file, bad count) is returned as an ErrorInfo; the table keeps
+// whatever had been read up to the failing field, as the window expects.
+#include "data/oxLicenseTypes.h"
+#include "util/ErrorInfo.h"
+#include "util/MessageSink.h"
+
+class QIODevice;
+
+namespace seatwatch {
+
+constexpr int MaxSampleLines = 501;
+
+struct LicLoadResult {
+    bool ok = false;
+    int linesRead = 0;
+    ErrorInfo error;
+};
+
+// Converts a count field: blanks around it allowed, fractions rounded half to even,
+// empty / non-numeric gives TypeMismatch, outside -32768..32767 gives Overflow.
+bool parseCount(QStringView field, qint16 &value, ErrorInfo &error);
+
+// Decodes one line's bytes: the system's 8-bit code page on Windows; elsewhere UTF-8,
+// or Latin-1 for a line that is not valid UTF-8.
+QString decodeLine(const QByteArray &bytes);
+
+// Reads samples from an open device.
+LicLoadResult readLicData(QIODevice &device, LicTable &table);
+
+// Opens fileName and reads it.
+LicLoadResult readLicFile(const QString &fileName, LicTable &table);
+
+// The message a failed load passes to the error report box.
+QString loadFailureMessage(const QString &fileName);
+
+// Reads fileName into table; a failure is shown through the error report box. Returns ok.
+bool loadLicDataFromFile(const QString &fileName, LicTable &table, MessageSink &sink);
+
+} // namespace seatwatch

@@ -1,0 +1,112 @@
+#include "RecordingMessageSink.h"
+#include "TempProgramFolder.h"
+#include "data/DayFile.h"
+#include "util/FileSystem.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestFileSystem : public QObject {
+    Q_OBJECT
+private slots:
+    void fileExists_data();
+    void fileExists();
+    void malformedNameReportsAndGivesFalse();
+    void setCurDirChangesAndIgnoresFailure();
+    void getDate_data();
+    void getDate();
+    void dayFileName_data();
+    void dayFileName();
+};
+
+void TestFileSystem::fileExists_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("isDirectory");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("ordinary file") << "plain.txt" << false << true;
+    QTest::newRow("read-only file") << "readonly.txt" << false << true;
+    QTest::newRow("hidden file") << ".hidden.txt" << false << false;
+    QTest::newRow("missing file") << "nothere.txt" << false << false;
+    QTest::newRow("directory, files only") << "data" << false << false;
+    QTest::newRow("directory allowed") << "data" << true << true;
+    QTest::newRow("file with directories allowed") << "plain.txt" << true << true;
+}
+
+void TestFileSystem::fileExists()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, isDirectory);
+    QFETCH(bool, expected);
+    TempProgramFolder folder;
+    QVERIFY(folder.writeFile("plain.txt", "x"));
+    QVERIFY(folder.writeFile("readonly.txt", "x", QFileDevice::ReadOwner));
+    QVERIFY(folder.writeFile(".hidden.txt", "x"));
+    RecordingMessageSink sink;
+    QCOMPARE(seatwatch::fileExists(folder.file(relative), isDirectory, &sink), expected);
+    QVERIFY(sink.boxes.isEmpty()); // a missing file is no error
+}
+
+void TestFileSystem::malformedNameReportsAndGivesFalse()
+{
+    RecordingMessageSink sink;
+    const QString bad = QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b");
+    QVERIFY(!seatwatch::fileExists(bad, false, &sink));
+    QCOMPARE(sink.boxes.size(), 1);
+    QVERIFY(sink.boxes[0].text.startsWith("Error determining file exist --> " + bad + "::"));
+    QCOMPARE(sink.boxes[0].icon, BoxIcon::Critical);
+}
+
+void TestFileSystem::setCurDirChangesAndIgnoresFailure()
+{
+    const QString before = QDir::currentPath();
+    TempProgramFolder folder;
+    setCurDir(folder.path());
+    QCOMPARE(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
+    setCurDir(folder.file("no such folder"));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
+    setCurDir(before);
+}
+
+void TestFileSystem::getDate_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    const QDate dec5(2026, 12, 5), jan7(2027, 1, 7);
+    QTest::newRow("DATE") << "DATE" << dec5 << "12-05-2026";
+    QTest::newRow("DAY without leading zero") << "DAY" << dec5 << "5";
+    QTest::newRow("MONTH with two digits") << "MONTH" << jan7 << "01";
+    QTest::newRow("YEAR") << "YEAR" << jan7 << "2027";
+    QTest::newRow("case matters") << "day" << dec5 << "";
+    QTest::newRow("unknown mode") << "WEEK" << dec5 << "";
+}
+
+void TestFileSystem::getDate()
+{
+    QFETCH(QString, mode);
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(seatwatch::getDate(mode, date), expected);
+}
+
+void TestFileSystem::dayFileName_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("5 December") << QDate(2026, 12, 5) << "/opt/seat watch/data/curData12_5.txt";
+    QTest::newRow("10 November") << QDate(2026, 11, 10) << "/opt/seat watch/data/curData11_10.txt";
+    QTest::newRow("7 January") << QDate(2027, 1, 7) << "/opt/seat watch/data/curData01_7.txt";
+}
+
+void TestFileSystem::dayFileName()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(seatwatch::dayFileName("/opt/seat watch", date), QDir::toNativeSeparators(expected));
+}
+
+QTEST_GUILESS_MAIN(TestFileSystem)
+#include "tst_filesystem.moc"
