@@ -1,0 +1,162 @@
+#include "chart/ChartLayout.h"
+
+#include <cmath>
+
+namespace seatwatch {
+
+namespace {
+constexpr int kMargin = 10;
+constexpr int kLegendPad = 8;
+constexpr int kSwatch = 12;
+constexpr int kTrackWidth = 8;
+constexpr int kMinTickSpacing = 36; // pixels between value-axis grid lines at the least
+} // namespace
+
+void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view)
+{
+    rows = grid.rowCount();
+    columns = grid.columnCount();
+    QRect area = QRect(QPoint(0, 0), size).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+
+    legend = legendTrack = QRect();
+    legendLines = legendVisibleLines = legendTopLine = 0;
+    legendLineHeight = qMax(fm.height() + 6, kSwatch + 6);
+    if (view.legendShown && columns > 0) {
+        int widest = 0;
+        for (int c = 1; c <= columns; ++c)
+            widest = qMax(widest, fm.horizontalAdvance(grid.columnLabel(c)));
+        // The legend never takes more than about a third of the width; longer labels are elided.
+        const int maxInner = qMax(80, area.width() / 3) - 2 * kLegendPad - kTrackWidth - 4;
+        legendEntryWidth = qMin(kSwatch + 6 + widest + 12, maxInner);
+        legendVisibleLines = qMax(1, (area.height() - 2 * kLegendPad) / legendLineHeight);
+        legendColumns = 1;
+        if (columns > legendVisibleLines)
+            legendColumns = qBound(1, maxInner / legendEntryWidth, 3);
+        legendLines = (columns + legendColumns - 1) / legendColumns;
+        const bool scrolls = legendLines > legendVisibleLines;
+        legendVisibleLines = qMin(legendVisibleLines, legendLines);
+        legendTopLine = qBound(0, view.legendTopLine, maxLegendTopLine());
+
+        const int width = legendColumns * legendEntryWidth + 2 * kLegendPad + (scrolls ? kTrackWidth + 4 : 0);
+        const int height = legendVisibleLines * legendLineHeight + 2 * kLegendPad;
+        legend = QRect(area.right() + 1 - width, area.top() + (area.height() - height) / 2, width, height);
+        if (scrolls)
+            legendTrack = QRect(legend.right() - kLegendPad / 2 - kTrackWidth, legend.top() + kLegendPad,
+                                kTrackWidth, height - 2 * kLegendPad);
+        area.setRight(legend.left() - 14);
+    }
+
+    // Value axis first, since the width of its labels decides where the plot starts.
+    const int plotTop = area.top() + fm.height() / 2;
+    const int plotBottom = area.bottom() - fm.height() - 6;
+    double lo = 0.0, hi = 0.0;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            lo = qMin(lo, grid.value(r, c));
+            hi = qMax(hi, grid.value(r, c));
+        }
+    }
+    axis = ValueAxis::fit(lo, hi, qMax(2, (plotBottom - plotTop) / kMinTickSpacing));
+    int labelWidth = 0;
+    for (double t : axis.ticks())
+        labelWidth = qMax(labelWidth, fm.horizontalAdvance(axis.tickText(t)));
+    plot = QRect(QPoint(area.left() + labelWidth + 8, plotTop), QPoint(area.right(), plotBottom));
+    zeroY = yFor(0.0);
+
+    // Bars: categories side by side, each holding one bar per series. Whole pixels, at least one
+    // wide, so 501 bars in 600 pixels stay visible and never blur into their neighbours.
+    bars.fill(QRect(), rows * columns);
+    categorySlots.fill(QRect(), rows);
+    if (rows == 0 || columns == 0 || plot.width() <= 0)
+        return;
+    const double contentWidth = plot.width() * qMax(1.0, view.zoom);
+    const double pan = qBound(0.0, view.panX, contentWidth - plot.width());
+    const double categoryWidth = contentWidth / rows;
+    for (int r = 0; r < rows; ++r) {
+        const double catLeft = plot.left() - pan + r * categoryWidth;
+        categorySlots[r] = QRect(int(std::lround(catLeft)), plot.bottom() + 5, int(std::lround(categoryWidth)),
+                                 fm.height());
+        const double groupWidth = categoryWidth * (columns == 1 ? 0.6 : 0.94);
+        const double groupLeft = catLeft + (categoryWidth - groupWidth) / 2;
+        const double slot = groupWidth / columns;
+        const int gap = slot >= 5 ? qMax(1, int(std::lround(slot * 0.18))) : 0;
+        for (int c = 0; c < columns; ++c) {
+            const int left = int(std::floor(groupLeft + c * slot));
+            const int right = int(std::floor(groupLeft + (c + 1) * slot));
+            const int width = qMax(1, right - left - gap);
+            const double v = grid.value(r + 1, c + 1);
+            const int y = yFor(v);
+            int height = std::abs(y - zeroY);
+            if (height == 0 && v != 0.0)
+                height = 1; // a tiny non-zero count still shows
+            const int top = v >= 0 ? zeroY - height : zeroY;
+            bars[r * columns + c] = QRect(left + (right - left - width) / 2, top, width, height);
+        }
+    }
+}
+
+int ChartLayout::yFor(double v) const
+{
+    const double span = axis.max - axis.min;
+    const double frac = span > 0 ? (v - axis.min) / span : 0.0;
+    return plot.bottom() + 1 - int(std::lround(frac * plot.height()));
+}
+
+QRect ChartLayout::barRect(int row, int column) const
+{
+    if (row < 1 || row > rows || column < 1 || column > columns)
+        return {};
+    return bars[(row - 1) * columns + (column - 1)];
+}
+
+QRect ChartLayout::legendEntryRect(int column) const
+{
+    if (legend.isEmpty() || column < 1 || column > columns)
+        return {};
+    const int k = column - 1;
+    const int line = k / legendColumns - legendTopLine;
+    if (line < 0 || line >= legendVisibleLines)
+        return {};
+    return QRect(legend.left() + kLegendPad + (k % legendColumns) * legendEntryWidth,
+                 legend.top() + kLegendPad + line * legendLineHeight, legendEntryWidth, legendLineHeight);
+}
+
+QRect ChartLayout::legendThumb() const
+{
+    if (legendTrack.isEmpty() || legendLines == 0)
+        return {};
+    const int h = qMax(24, legendTrack.height() * legendVisibleLines / legendLines);
+    const int travel = legendTrack.height() - h;
+    const int max = maxLegendTopLine();
+    const int y = legendTrack.top() + (max > 0 ? travel * legendTopLine / max : 0);
+    return QRect(legendTrack.left(), y, legendTrack.width(), h);
+}
+
+int ChartLayout::seriesAt(QPoint p, int *row) const
+{
+    if (!plot.contains(p))
+        return 0;
+    for (int i = 0; i < bars.size(); ++i) {
+        if (bars[i].contains(p)) {
+            if (row)
+                *row = i / columns + 1;
+            return i % columns + 1;
+        }
+    }
+    return 0;
+}
+
+int ChartLayout::legendSeriesAt(QPoint p) const
+{
+    if (!legend.contains(p) || legendTrack.contains(p))
+        return 0;
+    const int line = (p.y() - legend.top() - kLegendPad) / legendLineHeight;
+    const int col = (p.x() - legend.left() - kLegendPad) / legendEntryWidth;
+    if (p.y() < legend.top() + kLegendPad || p.x() < legend.left() + kLegendPad || line >= legendVisibleLines
+        || col >= legendColumns)
+        return 0;
+    const int series = (legendTopLine + line) * legendColumns + col + 1;
+    return series <= columns ? series : 0;
+}
+
+} // namespace seatwatch

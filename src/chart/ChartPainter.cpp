@@ -1,0 +1,116 @@
+#include "chart/ChartPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace seatwatch {
+
+namespace {
+const QColor kBackground(0xFF, 0xFF, 0xFF);
+const QColor kGrid(0xE6, 0xE9, 0xEF);
+const QColor kZeroLine(0x8A, 0x93, 0xA3);
+const QColor kAxisText(0x5B, 0x64, 0x72);
+const QColor kLegendText(0x2F, 0x36, 0x40);
+const QColor kLegendFrame(0xDD, 0xE1, 0xE8);
+const QColor kLegendHover(0xEE, 0xF2, 0xF8);
+const QColor kTrack(0xEE, 0xF0, 0xF4);
+const QColor kThumb(0xB4, 0xBC, 0xC8);
+
+void paintAxis(QPainter &p, const ChartLayout &l, const QFontMetrics &fm)
+{
+    p.setPen(kAxisText);
+    for (double t : l.axis.ticks()) {
+        const int y = l.yFor(t);
+        if (t != 0.0)
+            p.fillRect(QRect(l.plot.left(), y, l.plot.width(), 1), kGrid);
+        const QRect label(0, y - fm.height() / 2, l.plot.left() - 8, fm.height());
+        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, l.axis.tickText(t));
+    }
+}
+
+void paintBars(QPainter &p, const ChartLayout &l, const ChartHover &hover)
+{
+    p.save();
+    p.setClipRect(l.plot);
+    for (int r = 1; r <= l.rows; ++r) {
+        for (int c = 1; c <= l.columns; ++c) {
+            const QRect bar = l.barRect(r, c);
+            if (bar.isEmpty() || bar.right() < l.plot.left() || bar.left() > l.plot.right())
+                continue;
+            const bool hot = c == hover.series && (hover.row == 0 || hover.row == r);
+            p.fillRect(bar, hot ? seriesColor(c).darker(135) : seriesColor(c));
+        }
+    }
+    p.restore();
+    // The zero line goes over the bars' feet so positive and negative bars share a clear base.
+    p.fillRect(QRect(l.plot.left(), l.zeroY, l.plot.width(), 1), kZeroLine);
+}
+
+void paintCategories(QPainter &p, const ChartLayout &l, const ChartGrid &grid)
+{
+    p.setPen(kAxisText);
+    for (int r = 1; r <= l.rows; ++r) {
+        const QRect slot = l.categorySlots[r - 1];
+        if (slot.right() >= l.plot.left() && slot.left() <= l.plot.right())
+            p.drawText(slot.intersected(QRect(l.plot.left(), slot.top(), l.plot.width(), slot.height())),
+                       Qt::AlignCenter, grid.rowLabel(r));
+    }
+}
+
+void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const ChartHover &hover,
+                 const QFontMetrics &fm)
+{
+    if (l.legend.isEmpty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(kLegendFrame);
+    p.setBrush(kBackground);
+    p.drawRoundedRect(QRectF(l.legend).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    const int first = l.legendTopLine * l.legendColumns + 1;
+    const int last = qMin(l.columns, (l.legendTopLine + l.legendVisibleLines) * l.legendColumns);
+    for (int c = first; c <= last; ++c) {
+        const QRect e = l.legendEntryRect(c);
+        if (c == hover.series)
+            p.fillRect(e, kLegendHover);
+        const QRect swatch(e.left() + 2, e.center().y() - 5, 11, 11);
+        p.fillRect(swatch, seriesColor(c));
+        const QRect text = e.adjusted(swatch.width() + 8, 0, -4, 0);
+        p.setPen(kLegendText);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(grid.columnLabel(c), Qt::ElideRight, text.width()));
+    }
+
+    if (!l.legendTrack.isEmpty()) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kTrack);
+        p.drawRoundedRect(l.legendTrack, 4, 4);
+        p.setBrush(kThumb);
+        p.drawRoundedRect(l.legendThumb(), 4, 4);
+    }
+    p.restore();
+}
+} // namespace
+
+QColor seriesColor(int column)
+{
+    static const QRgb palette[] = {0x4E79A7, 0xF28E2B, 0xE15759, 0x76B7B2, 0x59A14F,
+                                   0xEDC948, 0xB07AA1, 0xFF9DA7, 0x9C755F, 0x5F6B7A};
+    const int n = int(sizeof(palette) / sizeof(palette[0]));
+    return QColor::fromRgb(palette[((column - 1) % n + n) % n]);
+}
+
+void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, const ChartHover &hover)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    p.fillRect(p.window(), kBackground);
+    paintAxis(p, layout, fm);
+    paintBars(p, layout, hover);
+    paintCategories(p, layout, grid);
+    paintLegend(p, layout, grid, hover, fm);
+}
+
+} // namespace seatwatch

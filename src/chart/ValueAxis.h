@@ -1,0 +1,22 @@
+#pragma once
+// The value axis of the chart: a range that includes 0 and the data, cut into round steps
+// (1, 2 or 5 times a power of ten) so tick labels read as plain numbers. Pure arithmetic.
+#include <QString>
+#include <QVector>
+
+namespace seatwatch {
+
+struct ValueAxis {
+    double min = 0.0;
+    double max = 1.0;
+    double step = 1.0;
+    int decimals = 0; // digits after the point that the tick labels need
+
+    // lo/hi are the data's extremes; at most maxTicks intervals (at least 1) are used.
+    static ValueAxis fit(double lo, double hi, int maxTicks);
+
+    QVector<double> ticks() const;
+    QString tickText(double v) const;
+};
+
+} // namespace seatwatch

@@ -1,0 +1,96 @@
+#include "data/CollectorSettings.h"
+
+#include "util/FileSystem.h"
+
+#include <QFile>
+
+namespace seatwatch {
+
+namespace {
+
+constexpr int MaxTimeoutSeconds = 24 * 60 * 60;
+
+bool fail(QString *error, int lineNumber, const QString &reason)
+{
+    if (error)
+        *error = QStringLiteral("getLicData.conf line %1: %2").arg(lineNumber).arg(reason);
+    return false;
+}
+
+} // namespace
+
+QStringList CollectorSettings::commandArguments() const
+{
+    QStringList args;
+    if (!host.isEmpty())
+        args << QStringLiteral("-lic_host") << host;
+    if (!product.isEmpty())
+        args << QStringLiteral("-product") << product;
+    return args;
+}
+
+QString collectorSettingsFileName(const QString &programFolder)
+{
+    return joinPath(programFolder, QStringLiteral("getLicData.conf"));
+}
+
+bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error)
+{
+    CollectorSettings s;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            return fail(error, n + 1, QStringLiteral("expected key=value, found \"%1\"").arg(line));
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("command")) {
+            if (value.isEmpty())
+                return fail(error, n + 1, QStringLiteral("command is empty"));
+            s.command = value;
+        } else if (key == QLatin1String("host")) {
+            s.host = value;
+        } else if (key == QLatin1String("product")) {
+            s.product = value;
+        } else if (key == QLatin1String("timeout")) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > MaxTimeoutSeconds)
+                return fail(error, n + 1,
+                            QStringLiteral("timeout \"%1\" is not a number of seconds in 1..%2")
+                                .arg(value).arg(MaxTimeoutSeconds));
+            s.timeoutSeconds = seconds;
+        } else if (key == QLatin1String("mode")) {
+            if (value == QLatin1String("simulate"))
+                s.simulate = true;
+            else if (value == QLatin1String("live") || value.isEmpty())
+                s.simulate = false;
+            else
+                return fail(error, n + 1, QStringLiteral("mode \"%1\" is neither live nor simulate").arg(value));
+        } else {
+            return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(key));
+        }
+    }
+    settings = s;
+    return true;
+}
+
+bool readCollectorSettings(const QString &programFolder, CollectorSettings &settings, QString *error)
+{
+    QFile file(collectorSettingsFileName(programFolder));
+    if (!file.exists()) {
+        settings = CollectorSettings();
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    return parseCollectorSettings(QString::fromUtf8(file.readAll()), settings, error);
+}
+
+} // namespace seatwatch

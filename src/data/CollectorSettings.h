@@ -1,0 +1,31 @@
+#pragma once
+// The collector's own settings file, getLicData.conf beside its executable: plain
+// "key=value" lines, blanks around key and value ignored, lines starting with "#" and blank
+// lines skipped. A missing file means all defaults. A line without "=", an unknown key or a
+// bad value makes the whole file invalid: false plus a reason naming the line, so a typo is
+// reported instead of silently falling back to a default.
+#include <QString>
+#include <QStringList>
+
+namespace seatwatch {
+
+struct CollectorSettings {
+    QString command = QStringLiteral("clearlicense");
+    QString host;    // passed as -lic_host <host> when set
+    QString product; // passed as -product <product> when set
+    int timeoutSeconds = 60;
+    bool simulate = false; // mode=simulate: no licence server, invented samples
+
+    // The licence command's arguments, in this order: -lic_host <host> -product <product>.
+    QStringList commandArguments() const;
+};
+
+QString collectorSettingsFileName(const QString &programFolder);
+
+// Parses the file's text (UTF-8).
+bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error);
+
+// Reads the file from the program's folder; a missing file gives the defaults.
+bool readCollectorSettings(const QString &programFolder, CollectorSettings &settings, QString *error);
+
+} // namespace seatwatch

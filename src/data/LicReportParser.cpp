@@ -1,0 +1,126 @@
+#include "data/LicReportParser.h"
+
+#include <QRegularExpression>
+
+namespace seatwatch {
+
+namespace {
+
+enum Count { Maximum, Current, Available, CountKinds };
+
+const char *const countNames[CountKinds] = {"maximum", "current", "available"};
+
+struct Patterns {
+    QRegularExpression host{QStringLiteral(R"(^License server on host\s*"([^"]*)"\s*\.?$)"),
+                            QRegularExpression::CaseInsensitiveOption};
+    QRegularExpression counts[CountKinds] = {
+        QRegularExpression(QStringLiteral(R"(^Maximum active users allowed\s*:\s*(\S+?)\.?$)"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(^Current active users\s*:\s*(\S+?)\.?$)"),
+                           QRegularExpression::CaseInsensitiveOption),
+        QRegularExpression(QStringLiteral(R"(^Available licenses\s*:\s*(\S+?)\.?$)"),
+                           QRegularExpression::CaseInsensitiveOption)};
+    QRegularExpression activeUsers{QStringLiteral(R"(^ACTIVE users\s*:$)"),
+                                   QRegularExpression::CaseInsensitiveOption};
+    QRegularExpression tableHeader{QStringLiteral(R"(^User\s+Priority\s+Time-out\s+in$)"),
+                                   QRegularExpression::CaseInsensitiveOption};
+    QRegularExpression userRow{QStringLiteral(
+        R"(^(\S+)\s+(\S+)\s+(\d+)\s+minutes?\s+\(\s*at\s+\d{1,2}:\d{2}(:\d{2})?\s*\)$)")};
+    QRegularExpression statistics{QStringLiteral(R"(^License Usage Statistics\s*:$)"),
+                                  QRegularExpression::CaseInsensitiveOption};
+};
+
+const Patterns &patterns()
+{
+    static const Patterns p;
+    return p;
+}
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool parseLicReport(const QString &text, LicReport &report, QString *error)
+{
+    const Patterns &p = patterns();
+    LicReport r;
+    qint64 sums[CountKinds] = {0, 0, 0};
+    int seen[CountKinds] = {0, 0, 0};
+    bool inUserTable = false;
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].simplified(); // indentation, CR, runs of blanks
+        if (line.isEmpty())
+            continue;
+
+        QRegularExpressionMatch m = p.host.match(line);
+        if (m.hasMatch()) {
+            if (r.host.isEmpty())
+                r.host = m.captured(1).trimmed();
+            inUserTable = false;
+            continue;
+        }
+        bool isCount = false;
+        for (int k = 0; k < CountKinds && !isCount; ++k) {
+            m = p.counts[k].match(line);
+            if (!m.hasMatch())
+                continue;
+            isCount = true;
+            bool ok = false;
+            const QString digits = m.captured(1);
+            const int value = digits.toInt(&ok);
+            if (!ok || value < 0 || value > 32767 || !digits.front().isDigit())
+                return fail(error, QStringLiteral("line %1: %2 count \"%3\" is not a number in 0..32767")
+                                       .arg(n + 1).arg(QLatin1String(countNames[k]), digits));
+            sums[k] += value;
+            ++seen[k];
+        }
+        if (isCount) {
+            inUserTable = false;
+            continue;
+        }
+        if (p.activeUsers.match(line).hasMatch()) {
+            inUserTable = true;
+            continue;
+        }
+        if (p.statistics.match(line).hasMatch()) {
+            inUserTable = false;
+            continue;
+        }
+        if (!inUserTable || p.tableHeader.match(line).hasMatch())
+            continue; // text the report may carry around the parts that matter
+        m = p.userRow.match(line);
+        if (!m.hasMatch())
+            return fail(error, QStringLiteral("line %1: not a user row: \"%2\"").arg(n + 1).arg(line.left(80)));
+        const QString user = m.captured(1);
+        if (!r.users.contains(user))
+            r.users.append(user);
+    }
+
+    if (r.host.isEmpty())
+        return fail(error, QStringLiteral("no licence server host in the report"));
+    for (int k = 0; k < CountKinds; ++k) {
+        if (seen[k] == 0)
+            return fail(error, QStringLiteral("the report lacks the %1 count").arg(QLatin1String(countNames[k])));
+        if (seen[k] != seen[Maximum])
+            return fail(error, QStringLiteral("incomplete licence row: %1 maximum, %2 current, %3 available counts")
+                                   .arg(seen[Maximum]).arg(seen[Current]).arg(seen[Available]));
+        if (sums[k] > 32767)
+            return fail(error, QStringLiteral("the %1 counts add up to %2, more than 32767")
+                                   .arg(QLatin1String(countNames[k])).arg(sums[k]));
+    }
+    r.maxLicenses = static_cast<qint16>(sums[Maximum]);
+    r.currentUsers = static_cast<qint16>(sums[Current]);
+    r.availableLicenses = static_cast<qint16>(sums[Available]);
+    r.groups = seen[Maximum];
+    report = r;
+    return true;
+}
+
+} // namespace seatwatch

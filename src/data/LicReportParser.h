@@ -1,0 +1,31 @@
+#pragma once
+// Reads the licence command's report by meaning, not by column: the host line, the three
+// counts, the ACTIVE users table and the usage statistics block may be indented, spaced
+// oddly and separated by any number of blank lines; unknown lines outside the user table
+// are skipped. Failures come back as false plus a one-line reason; no partial result is
+// ever handed out.
+//
+// Several licence rows: a report may hold several "Maximum / Current / Available" groups
+// (one per licence row). Their counts are summed, so the sample shows the whole pool; every
+// group must be complete (the three kinds must appear equally often). A user listed in
+// several rows is named once, in order of first appearance. The host is the first one named.
+//
+// A report fails when it names no host, lacks one of the three counts, holds a count (or a
+// sum) outside 0..32767, or has a row in the user table that is not a user row.
+#include <QString>
+#include <QStringList>
+
+namespace seatwatch {
+
+struct LicReport {
+    QString host;
+    qint16 maxLicenses = 0;
+    qint16 currentUsers = 0;
+    qint16 availableLicenses = 0;
+    QStringList users;
+    int groups = 0; // licence rows found
+};
+
+bool parseLicReport(const QString &text, LicReport &report, QString *error);
+
+} // namespace seatwatch

@@ -1,0 +1,130 @@
+#include "data/MonthFile.h"
+
+#include "data/LicFileReader.h"
+#include "data/LicLineWriter.h"
+#include "util/ErrorInfo.h"
+#include "util/FileSystem.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace seatwatch {
+
+namespace {
+
+const QString dateFormat = QStringLiteral("MM-dd-yyyy");
+
+QDate lineDay(const QByteArray &line)
+{
+    const qsizetype sep = line.indexOf(';');
+    return QDate::fromString(QString::fromLatin1(line.left(sep < 0 ? line.size() : sep)), dateFormat);
+}
+
+// The line's licences in use, or -1 when the field is missing or unreadable.
+int lineInUse(const QByteArray &line)
+{
+    const QList<QByteArray> fields = line.split(';');
+    if (fields.size() < 5)
+        return -1;
+    qint16 value = 0;
+    ErrorInfo error;
+    return parseCount(QString::fromLatin1(fields[4]), value, error) ? value : -1;
+}
+
+} // namespace
+
+QString monthFolder(const QString &programFolder)
+{
+    return joinPath(programFolder, QStringLiteral("data/Month"));
+}
+
+QString monthFileName(const QString &programFolder, const QDate &day)
+{
+    return joinPath(monthFolder(programFolder),
+                    QStringLiteral("month") + day.toString(QStringLiteral("MM")) + QLatin1Char('_')
+                        + day.toString(QStringLiteral("yyyy")) + QStringLiteral(".txt"));
+}
+
+LicData monthRecord(const LicData &peak, const QDate &day)
+{
+    LicData d = peak;
+    d.TDate = day.toString(dateFormat);
+    d.TTime = day.toString(QStringLiteral("MM-dd")) + QLatin1Char(' ') + peak.TTime;
+    return d;
+}
+
+LicData peakSample(const LicTable &samples)
+{
+    if (samples.isEmpty())
+        return LicData::reset();
+    const LicData *best = &samples.front();
+    for (const LicData &d : samples) {
+        if (d.CurrentUsers > best->CurrentUsers)
+            best = &d;
+    }
+    return *best;
+}
+
+QByteArray mergeMonthLine(const QByteArray &old, const QDate &day, const LicData &sample, MonthUpdate mode)
+{
+    QList<QByteArray> lines = old.split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast(); // after the last line's end
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+
+    const QByteArray newLine = formatLicLine(monthRecord(sample, day)).chopped(2);
+    qsizetype insertAt = lines.size();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QDate d = lineDay(lines[i]);
+        if (d == day) {
+            if (mode == MonthUpdate::KeepHigher && lineInUse(lines[i]) >= sample.CurrentUsers)
+                return old;
+            if (lines[i] == newLine)
+                return old;
+            lines[i] = newLine;
+            insertAt = -1;
+            break;
+        }
+        if (d.isValid() && d > day && insertAt == lines.size())
+            insertAt = i;
+    }
+    if (insertAt >= 0)
+        lines.insert(insertAt, newLine);
+
+    QByteArray out;
+    for (const QByteArray &line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+bool updateMonthFile(const QString &fileName, const QDate &day, const LicData &sample, MonthUpdate mode,
+                     QString *error)
+{
+    QByteArray old;
+    QFile in(fileName);
+    if (in.exists()) {
+        if (!in.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("cannot read %1: %2").arg(fileName, in.errorString());
+            return false;
+        }
+        old = in.readAll();
+        in.close();
+    }
+    const QByteArray merged = mergeMonthLine(old, day, sample, mode);
+    if (merged == old && in.exists())
+        return true;
+
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(merged) != merged.size() || !out.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace seatwatch
