@@ -11,22 +11,22 @@ enum Count { Maximum, Current, Available, CountKinds };
 const char *const countNames[CountKinds] = {"maximum", "current", "available"};
 
 struct Patterns {
-    QRegularExpression host{QStringLiteral(R"(^License server on host\s*"([^"]*)"\s*\.?$)"),
+    QRegularExpression host{QStringLiteral(R"re(^License server on host\s*"([^"]*)"\s*\.?$)re"),
                             QRegularExpression::CaseInsensitiveOption};
     QRegularExpression counts[CountKinds] = {
-        QRegularExpression(QStringLiteral(R"(^Maximum active users allowed\s*:\s*(\S+?)\.?$)"),
+        QRegularExpression(QStringLiteral(R"re(^Maximum active users allowed\s*:\s*(\S+?)\.?$)re"),
                            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^Current active users\s*:\s*(\S+?)\.?$)"),
+        QRegularExpression(QStringLiteral(R"re(^Current active users\s*:\s*(\S+?)\.?$)re"),
                            QRegularExpression::CaseInsensitiveOption),
-        QRegularExpression(QStringLiteral(R"(^Available licenses\s*:\s*(\S+?)\.?$)"),
+        QRegularExpression(QStringLiteral(R"re(^Available licenses\s*:\s*(\S+?)\.?$)re"),
                            QRegularExpression::CaseInsensitiveOption)};
-    QRegularExpression activeUsers{QStringLiteral(R"(^ACTIVE users\s*:$)"),
+    QRegularExpression activeUsers{QStringLiteral(R"re(^ACTIVE users\s*:$)re"),
                                    QRegularExpression::CaseInsensitiveOption};
-    QRegularExpression tableHeader{QStringLiteral(R"(^User\s+Priority\s+Time-out\s+in$)"),
+    QRegularExpression tableHeader{QStringLiteral(R"re(^User\s+Priority\s+Time-out\s+in$)re"),
                                    QRegularExpression::CaseInsensitiveOption};
     QRegularExpression userRow{QStringLiteral(
-        R"(^(\S+)\s+(\S+)\s+(\d+)\s+minutes?\s+\(\s*at\s+\d{1,2}:\d{2}(:\d{2})?\s*\)$)")};
-    QRegularExpression statistics{QStringLiteral(R"(^License Usage Statistics\s*:$)"),
+        R"re(^(\S+)\s+(\S+)\s+(\d+)\s+minutes?\s+\(\s*at\s+\d{1,2}:\d{2}(:\d{2})?\s*\)$)re")};
+    QRegularExpression statistics{QStringLiteral(R"re(^License Usage Statistics\s*:$)re"),
                                   QRegularExpression::CaseInsensitiveOption};
 };
 

@@ -3,8 +3,9 @@
 // holding that day's peak (the first sample with the most licences in use), sorted by day.
 // The line's TDate is the day (mm-dd-yyyy); its TTime carries the day too ("12-05 09:30"),
 // so the chart's labels say which day each bar is. Only the given day's line is ever
-// touched: all other lines are kept byte for byte. The file is rewritten through a temp
-// file and an atomic rename, so a reader never sees half a month. Failures: false + reason.
+// touched: all other lines keep their text (only their line ends become CR LF). The file is
+// rewritten through a temp file and an atomic rename, so a reader never sees half a month.
+// Failures: false + reason.
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>

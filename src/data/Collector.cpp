@@ -1,0 +1,174 @@
+#include "data/Collector.h"
+
+#include "data/DayFile.h"
+#include "data/LicCommand.h"
+#include "data/SampleStore.h"
+#include "data/UsageSimulator.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace seatwatch {
+
+namespace {
+
+constexpr int MaxRepeat = 100000;
+constexpr int MaxBackfillDays = 366;
+
+bool numberArgument(const QStringList &args, int &i, qint64 min, qint64 max, qint64 &value, QString *error)
+{
+    const QString name = args[i];
+    bool ok = false;
+    if (i + 1 < args.size())
+        value = args[++i].toLongLong(&ok);
+    if (!ok || value < min || value > max) {
+        if (error)
+            *error = QStringLiteral("%1 needs a number in %2..%3").arg(name).arg(min).arg(max);
+        return false;
+    }
+    return true;
+}
+
+QString simulatedHost(const CollectorSettings &settings)
+{
+    return settings.host.isEmpty() ? QStringLiteral("licsim") : settings.host;
+}
+
+} // namespace
+
+bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &options, QString *error)
+{
+    CollectorOptions o;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        qint64 value = 0;
+        if (arg == QLatin1String("--repeat")) {
+            if (!numberArgument(arguments, i, 1, MaxRepeat, value, error))
+                return false;
+            o.repeat = static_cast<int>(value);
+        } else if (arg == QLatin1String("--backfill")) {
+            if (!numberArgument(arguments, i, 0, MaxBackfillDays, value, error))
+                return false;
+            o.backfillDays = static_cast<int>(value);
+        } else if (arg == QLatin1String("--seed")) {
+            if (!numberArgument(arguments, i, 0, 0xffffffffLL, value, error))
+                return false;
+            o.seed = static_cast<quint32>(value);
+        } else {
+            if (error)
+                *error = QStringLiteral("unknown argument \"%1\"").arg(arg);
+            return false;
+        }
+    }
+    options = o;
+    return true;
+}
+
+LicData licDataFromReport(const LicReport &report, const QDateTime &when)
+{
+    LicData d;
+    d.TDate = when.date().toString(QStringLiteral("MM-dd-yyyy"));
+    d.TTime = when.time().toString(QStringLiteral("HH:mm"));
+    d.LicHost = report.host;
+    d.MaxLicense = report.maxLicenses;
+    d.CurrentUsers = report.currentUsers;
+    d.AvailableLicense = report.availableLicenses;
+    d.ActiveUsers = report.users.join(QLatin1Char(' '));
+    return d;
+}
+
+Collector::Collector(QString programFolder, Clock clock)
+    : m_programFolder(std::move(programFolder)), m_clock(std::move(clock))
+{
+}
+
+QString Collector::logFileName() const
+{
+    return QDir(dataFolder(m_programFolder)).filePath(QStringLiteral("getLicData.log"));
+}
+
+CollectorExit Collector::fail(CollectorExit code, const QString &reason)
+{
+    const QString stamp = m_clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString line = stamp + QStringLiteral(" error ") + QString::number(static_cast<int>(code))
+        + QStringLiteral(": ") + QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::fprintf(stderr, "getLicData: %s\n", qPrintable(line));
+    QDir().mkpath(dataFolder(m_programFolder));
+    appendWhole(logFileName(), line.toUtf8() + "\r\n", nullptr); // nowhere else to report to
+    return code;
+}
+
+int Collector::run(const QStringList &arguments)
+{
+    CollectorOptions options;
+    CollectorSettings settings;
+    QString error;
+    CollectorExit code = CollectorExit::Ok;
+    if (!parseCollectorArguments(arguments, options, &error))
+        code = fail(CollectorExit::BadArguments, error);
+    else if (!readCollectorSettings(m_programFolder, settings, &error))
+        code = fail(CollectorExit::BadSettings, error);
+    else if (options.backfillDays >= 0)
+        code = backfill(settings, options);
+    else
+        code = collect(settings, options);
+    return static_cast<int>(code);
+}
+
+CollectorExit Collector::collect(const CollectorSettings &settings, const CollectorOptions &options)
+{
+    const UsageSimulator simulator(options.seed, simulatedHost(settings));
+    SampleStore store(m_programFolder);
+    for (int n = 0; n < options.repeat; ++n) {
+        QString output;
+        if (settings.simulate) {
+            output = simulator.reportAt(m_clock());
+        } else {
+            const LicCommandResult result =
+                runLicCommand(settings.command, settings.commandArguments(), settings.timeoutSeconds);
+            if (!result.ok)
+                return fail(CollectorExit::CommandFailed, result.error);
+            output = result.output;
+        }
+        const QDateTime now = m_clock(); // the moment the report came in
+        LicReport report;
+        QString error;
+        if (!parseLicReport(output, report, &error))
+            return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
+        if (!store.appendSample(now.date(), licDataFromReport(report, now), &error))
+            return fail(CollectorExit::StoreFailed, error);
+    }
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)
+{
+    // Invented history must never mix into a real licence server's records.
+    if (!settings.simulate)
+        return fail(CollectorExit::BadArguments, QStringLiteral("--backfill needs mode=simulate in getLicData.conf"));
+    const UsageSimulator simulator(options.seed, simulatedHost(settings));
+    SampleStore store(m_programFolder);
+    const QDateTime now = m_clock();
+    for (int back = options.backfillDays; back >= 0; --back) {
+        const QDate day = now.date().addDays(-back);
+        const QList<QTime> times = UsageSimulator::workingDayTimes(back == 0 ? now.time() : QTime(19, 0));
+        if (times.isEmpty())
+            continue; // today before the working day starts: nothing to invent yet
+        LicTable samples;
+        for (const QTime &t : times) {
+            const QDateTime when(day, t);
+            LicReport report;
+            QString error;
+            if (!parseLicReport(simulator.reportAt(when), report, &error))
+                return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
+            samples.append(licDataFromReport(report, when));
+        }
+        QString error;
+        if (!store.replaceDay(day, samples, &error))
+            return fail(CollectorExit::StoreFailed, error);
+    }
+    return CollectorExit::Ok;
+}
+
+} // namespace seatwatch

@@ -1,0 +1,60 @@
+#pragma once
+// The collector program's work, apart from its main(): reads getLicData.conf, takes one
+// sample (or several with --repeat) from the licence command or the simulator and stores it;
+// --backfill invents earlier days for the demo. Every failure is written with a timestamp to
+// data/getLicData.log and ends the run with a non-zero exit code (CollectorExit); a sample
+// that fails writes no line at all. The program's folder and the clock are injected.
+#include "data/CollectorSettings.h"
+#include "data/LicReportParser.h"
+#include "data/oxLicenseTypes.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace seatwatch {
+
+enum class CollectorExit : int {
+    Ok = 0,
+    BadArguments = 1,
+    BadSettings = 2,
+    CommandFailed = 3,    // not found, cannot start, crashed, non-zero exit, timed out
+    ReportUnreadable = 4, // the command's output is not a licence report
+    StoreFailed = 5       // data folder, lock, day or month file could not be written
+};
+
+struct CollectorOptions {
+    int repeat = 1;        // --repeat N: take N samples in a row
+    int backfillDays = -1; // --backfill N: invent N earlier days (and today up to now); -1 = off
+    quint32 seed = 1;      // --seed N: the simulation's seed
+};
+
+// Arguments after the program name.
+bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &options, QString *error);
+
+// The sample line for a parsed report taken at `when`.
+LicData licDataFromReport(const LicReport &report, const QDateTime &when);
+
+class Collector {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    Collector(QString programFolder, Clock clock);
+
+    // The whole run; returns the process's exit code.
+    int run(const QStringList &arguments);
+
+    QString logFileName() const;
+
+private:
+    CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
+    CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
+    CollectorExit fail(CollectorExit code, const QString &reason);
+
+    QString m_programFolder;
+    Clock m_clock;
+};
+
+} // namespace seatwatch

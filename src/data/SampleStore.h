@@ -1,0 +1,42 @@
+#pragma once
+// Keeps the collector's files below the program's folder: appends samples to the day files
+// and keeps the month files' day lines up to date. Both happen under one lock on the data
+// folder (data/getLicData.lock), so collectors started together never tear, interleave or
+// lose a line, and never rewrite a month file over each other. Each line goes out in one
+// write call to a file opened for appending. Failures come back as false plus a reason; a
+// failed append leaves the day file as it was.
+#include "data/oxLicenseTypes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+namespace seatwatch {
+
+// Appends bytes to fileName (created if missing) in one write call. Should the file not end
+// with a line end (a torn last line), a CR LF goes first, so the new line stays whole.
+// A short write is cut back off, leaving the file as it was.
+bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *error);
+
+class SampleStore {
+public:
+    explicit SampleStore(QString programFolder, int lockTimeoutMs = 10000);
+
+    // One sample for day: appended to the day file; the month line is raised to it if it
+    // has more licences in use than the day's peak so far.
+    bool appendSample(const QDate &day, const LicData &sample, QString *error);
+
+    // Writes the day file anew (temp file and rename) with samples, and sets the month line
+    // to their peak. Used to invent history for the demo.
+    bool replaceDay(const QDate &day, const LicTable &samples, QString *error);
+
+    QString lockFileName() const;
+
+private:
+    bool prepareFolders(QString *error) const;
+
+    QString m_programFolder;
+    int m_lockTimeoutMs;
+};
+
+} // namespace seatwatch
