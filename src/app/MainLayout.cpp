@@ -1,0 +1,167 @@
+#include "app/MainLayout.h"
+
+#include "app/Artwork.h"
+#include "chart/LicChart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace seatwatch {
+
+namespace {
+
+template <typename W> W *place(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    return widget;
+}
+
+void setColours(QWidget *w, const QColor &text, const QColor &background = QColor())
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    if (background.isValid()) {
+        pal.setColor(QPalette::Window, background);
+        pal.setColor(QPalette::Base, background);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(pal);
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int l, int t, int w, int h)
+{
+    return place(new QGroupBox(caption, parent), name, l, t, w, h);
+}
+
+} // namespace
+
+QFont classicFont(const char *family, double pointSize, bool bold)
+{
+    // Windows faces first, then metric-compatible and common free sans faces.
+    const QStringList wanted{QLatin1String(family), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                             QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    const QStringList installed = QFontDatabase::families();
+    QFont font;
+    for (const QString &name : wanted) {
+        if (installed.contains(name)) {
+            font.setFamily(name);
+            break;
+        }
+    }
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+MainControls buildMainControls(QMainWindow *window)
+{
+    MainControls c;
+    auto *client = new QWidget(window);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(813, 448);
+    window->setCentralWidget(client);
+    window->setFont(classicFont("MS Sans Serif", 8.25));
+
+    c.licDataTimer = new QTimer(window);
+    c.licDataTimer->setObjectName(QStringLiteral("licDataTimer"));
+
+    QWidget *strip = c.frameMainTabStrip = place(new QFrame(client), "frameMainTabStrip", 0, 0, 12252, 6732);
+    c.workingTimer = new QTimer(strip);
+    c.workingTimer->setObjectName(QStringLiteral("workingTimer"));
+
+    c.Image2 = place(new QLabel(strip), "Image2", 0, 0, 17745, 255);
+    c.Image2->setPixmap(Artwork::banner(QSize(1183, 17)));
+    c.headerLbl = place(new QLabel(QStringLiteral("Seatwatch"), strip), "headerLbl", 9600, 0, 2412, 372);
+    c.headerLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    c.headerLbl->setFont(classicFont("Arial", 12, true));
+    c.headerLbl->setAttribute(Qt::WA_TranslucentBackground);
+    setColours(c.headerLbl, QColor(0xFF, 0xFF, 0x00));
+
+    c.licFrm0 = frame(strip, "licFrm_0", QString(), 120, 360, 4212, 1452);
+    c.cbTurnOnLicense = place(new QCheckBox(QStringLiteral("Turn Auto License Montoring On"), c.licFrm0),
+                              "cbTurnOnLicense", 120, 480, 2892, 252);
+    c.lblQueryPeriod = place(new QLabel(QStringLiteral("Query Every                         Minutes"), c.licFrm0),
+                             "lblQueryPeriod", 360, 960, 3015, 255);
+    c.cmQueryMin = place(new QComboBox(c.licFrm0), "cmQueryMin", 1440, 960, 855, 315);
+    c.timeLeftLbl = place(new QLabel(QStringLiteral("Time Left:"), c.licFrm0), "timeLeftLbl", 3000, 720, 1092, 492);
+    c.timeLeftLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    c.timeLeftLbl->hide();
+    c.butLicStatus = place(new QLabel(c.licFrm0), "butLicStatus", 3120, 240, 480, 480);
+    c.butLicStatus->setPixmap(QPixmap::fromImage(Artwork::statusLight(false, 32)));
+    c.butLicStatus->hide();
+
+    c.licFrm1 = frame(strip, "licFrm_1", QStringLiteral("Historical Data"), 4440, 360, 3252, 1452);
+    c.swHistoricalCombo = place(new QComboBox(c.licFrm1), "swHistoricalCombo", 240, 480, 1815, 288);
+    c.butViewHD = place(new QPushButton(QStringLiteral("View"), c.licFrm1), "butViewHD", 2160, 480, 735, 255);
+
+    c.txtDetail = place(new QPlainTextEdit(strip), "txtDetail", 7800, 480, 4332, 1332);
+    c.txtDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.txtDetail->setProperty("tag", QLatin1String(detailHint()));
+    setColours(c.txtDetail, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF));
+
+    c.swTitleLbl = place(new QLabel(QStringLiteral("Title"), strip), "swTitleLbl", 0, 1920, 4692, 252);
+    c.swTitleLbl->setAlignment(Qt::AlignCenter);
+    c.swTitleLbl->setFont(classicFont("MS Sans Serif", 8.25, true));
+    c.swTitleLbl->setFrameShape(QFrame::Box);
+    setColours(c.swTitleLbl, QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80));
+    c.lblDebug = place(new QLabel(QStringLiteral("Debug Mode"), strip), "lblDebug", 5520, 1920, 1092, 252);
+    setColours(c.lblDebug, QColor(0x80, 0x80, 0x80));
+    c.lblDebug->hide();
+    c.butGetData = place(new QPushButton(QStringLiteral("Get Data Now"), strip), "butGetData", 7440, 1920, 1452, 255);
+    c.swResetBut = place(new QPushButton(QStringLiteral("Reset Graph"), strip), "swResetBut", 9120, 1920, 1212, 255);
+    c.cbShowLegend = place(new QCheckBox(QStringLiteral("Show Legend"), strip), "cbShowLegend", 10560, 1920, 1452, 252);
+    c.cbShowLegend->setChecked(true);
+
+    c.loadDataLabel = place(new QLabel(QStringLiteral("Turn Auto License Monitoring or Get Data Now.  No Data."), strip),
+                            "loadDataLabel", 120, 2280, 11892, 1812);
+    c.loadDataLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    c.loadDataLabel->setFont(classicFont("MS Sans Serif", 13.5));
+    c.loadDataLabel->setFrameShape(QFrame::Box);
+    setColours(c.loadDataLabel, QColor(0x00, 0x00, 0xFF), window->palette().color(QPalette::Base));
+    c.MSChart1 = place(new LicChart(strip), "MSChart1", 0, 2160, 12252, 4572);
+    c.MSChart1->hide();
+
+    // The banner lies under the header text; the combo box over the label's blanks.
+    c.Image2->lower();
+    c.headerLbl->raise();
+    c.cmQueryMin->raise();
+
+    QMenu *file = window->menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File"));
+    file->addSeparator()->setObjectName(QStringLiteral("sep1"));
+    c.Exit = file->addAction(QStringLiteral("Exit"));
+    c.Exit->setObjectName(QStringLiteral("Exit"));
+    QMenu *help = window->menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("help"));
+    c.GettingHelp = help->addAction(QStringLiteral("Getting Help from Zentrova"));
+    c.GettingHelp->setObjectName(QStringLiteral("GettingHelp"));
+    help->addSeparator()->setObjectName(QStringLiteral("sep7"));
+    c.content = help->addAction(QStringLiteral("Content"));
+    c.content->setObjectName(QStringLiteral("content"));
+    help->addSeparator()->setObjectName(QStringLiteral("sep2"));
+    c.about = help->addAction(QStringLiteral("About"));
+    c.about->setObjectName(QStringLiteral("about"));
+
+    QWidget::setTabOrder(c.cbTurnOnLicense, c.cmQueryMin);
+    QWidget::setTabOrder(c.cmQueryMin, c.swHistoricalCombo);
+    QWidget::setTabOrder(c.swHistoricalCombo, c.butViewHD);
+    QWidget::setTabOrder(c.butViewHD, c.MSChart1);
+    QWidget::setTabOrder(c.MSChart1, c.butGetData);
+    QWidget::setTabOrder(c.butGetData, c.swResetBut);
+    QWidget::setTabOrder(c.swResetBut, c.cbShowLegend);
+    QWidget::setTabOrder(c.cbShowLegend, c.txtDetail);
+    return c;
+}
+
+} // namespace seatwatch

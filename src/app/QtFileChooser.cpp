@@ -1,0 +1,40 @@
+#include "app/QtFileChooser.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace seatwatch {
+
+QStringList QtFileChooser::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+#ifndef Q_OS_WIN
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+#endif
+        QString description = parts[i];
+        const qsizetype paren = description.indexOf(QLatin1String(" ("));
+        if (paren >= 0)
+            description.truncate(paren);
+        filters << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return filters;
+}
+
+OpenFileAnswer QtFileChooser::chooseOpenFile(const OpenFileRequest &request)
+{
+    QFileDialog dialog(m_parent, request.title, request.initialFolder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(request.filter));
+    OpenFileAnswer answer;
+    answer.fileName = request.fileName;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        answer.fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return answer;
+}
+
+} // namespace seatwatch

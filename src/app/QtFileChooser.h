@@ -1,0 +1,22 @@
+#pragma once
+// The Open dialog as a real QFileDialog.
+#include "util/FileChooser.h"
+
+class QWidget;
+
+namespace seatwatch {
+
+class QtFileChooser : public FileChooser {
+public:
+    explicit QtFileChooser(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+    OpenFileAnswer chooseOpenFile(const OpenFileRequest &request) override;
+
+    // "All Files (*.*)|*.*" -> "All Files (*)" where "*.*" would hide names without a dot.
+    static QStringList nameFilters(const QString &filter);
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace seatwatch

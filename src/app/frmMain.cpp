@@ -1,0 +1,260 @@
+#include "app/frmMain.h"
+
+#include "app/Artwork.h"
+#include "chart/LicChart.h"
+#include "data/BarDetail.h"
+#include "data/HistoryChoice.h"
+#include "db/UsageTable.h"
+#include "util/ErrorReport.h"
+#include "util/FileSystem.h"
+#include "util/vendor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace seatwatch {
+
+namespace {
+
+// The detail box shows LF line breaks; the exact CR LF text stays readable as a property.
+void setDetailText(QPlainTextEdit *box, const QString &text)
+{
+    box->setProperty("exactText", text);
+    QString shown = text;
+    box->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+ErrorInfo noPeriodSelected()
+{
+    return ErrorInfo{errnum::TypeMismatch, QLatin1String(vendor::appTitle), QStringLiteral("Type mismatch")};
+}
+
+} // namespace
+
+frmMain::frmMain(const MainContext &context, QWidget *parent)
+    : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_runner(*context.sink),
+      m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
+      m_cycle(context.programFolder, globLicData, *context.sink, m_drawer, m_runner, context.today)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
+    setWindowIcon(Artwork::windowIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(sizeHint());
+    setDetailText(m_ui.txtDetail, QLatin1String(detailHint()) + QStringLiteral("\r\n"));
+
+    connect(m_ui.cbTurnOnLicense, &QCheckBox::clicked, this, &frmMain::cbTurnOnLicense_Click);
+    connect(m_ui.licDataTimer, &QTimer::timeout, this, &frmMain::licDataTimer_Timer);
+    connect(m_ui.workingTimer, &QTimer::timeout, this, &frmMain::workingTimer_Timer);
+    connect(m_ui.butGetData, &QPushButton::clicked, this, &frmMain::butGetData_Click);
+    connect(m_ui.cbShowLegend, &QCheckBox::clicked, this, &frmMain::cbShowLegend_Click);
+    connect(m_ui.swResetBut, &QPushButton::clicked, this, &frmMain::swResetBut_Click);
+    connect(m_ui.butViewHD, &QPushButton::clicked, this, &frmMain::butViewHD_Click);
+    connect(m_ui.MSChart1, &LicChart::seriesActivated, this, &frmMain::MSChart1_SeriesActivated);
+    connect(m_ui.Exit, &QAction::triggered, this, &frmMain::Exit_Click);
+    connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
+    connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
+    m_ui.cbTurnOnLicense->setFocus();
+}
+
+frmMain::~frmMain()
+{
+    unloadAllForms(); // Form_Terminate
+}
+
+void frmMain::Form_Load()
+{
+    static const char *const periods[] = {"1", "2", "3", "4", "5", "6", "7", "8",
+                                          "9", "10", "15", "20", "30", "40", "50", "60"};
+    for (const char *period : periods)
+        m_ui.cmQueryMin->addItem(QLatin1String(period));
+    m_ui.cmQueryMin->setCurrentIndex(9);
+}
+
+void frmMain::Form_Activate()
+{
+    if (m_activated)
+        return; // later activations (after the About box, say) change nothing
+    m_activated = true;
+    globLicData = LicTable(getTimeInc() + 1);
+    initGlobLicData(globLicData, true);
+    m_ui.swHistoricalCombo->addItem(QStringLiteral("Day"));
+    m_ui.swHistoricalCombo->addItem(QStringLiteral("Month"));
+    m_ui.swHistoricalCombo->setCurrentIndex(0);
+}
+
+bool frmMain::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::Show)
+        Form_Activate();
+    return QMainWindow::event(e);
+}
+
+void frmMain::closeEvent(QCloseEvent *e)
+{
+    Form_Unload();
+    e->accept();
+}
+
+void frmMain::Form_Unload()
+{
+    unloadAllForms();
+}
+
+void frmMain::Exit_Click()
+{
+    unloadAllForms();
+}
+
+void frmMain::unloadAllForms()
+{
+    if (m_isUnloading)
+        return;
+    m_isUnloading = true;
+    ++m_unloadRuns;
+    m_ui.licDataTimer->stop();
+    m_ui.workingTimer->stop();
+    m_cycle.abort(); // a collection under way ends without boxes and without showing the window again
+    m_aboutWindows.unloadAll();
+    close();
+}
+
+void frmMain::about_Click()
+{
+    m_aboutWindows.showAbout(this);
+}
+
+void frmMain::GettingHelp_Click()
+{
+    m_aboutWindows.showHelp(this);
+}
+
+bool frmMain::selectedPeriod(int &minutes) const
+{
+    bool ok = false;
+    minutes = m_ui.cmQueryMin->currentText().toInt(&ok);
+    return ok && minutes > 0;
+}
+
+qint16 frmMain::getTimeInc()
+{
+    int minutes = 0;
+    if (!selectedPeriod(minutes)) {
+        showError(*m_context.sink, noPeriodSelected(), QStringLiteral("Could not get time increment value: getTimeInc()"));
+        return 0;
+    }
+    return MonitorScheduler::timeIncFor(minutes);
+}
+
+void frmMain::showTimeLeft()
+{
+    m_ui.timeLeftLbl->setText(m_scheduler.timeLeftText());
+}
+
+void frmMain::cbTurnOnLicense_Click()
+{
+    if (m_ui.cbTurnOnLicense->checkState() == Qt::Checked) {
+        int minutes = 0;
+        if (!selectedPeriod(minutes)) {
+            showError(*m_context.sink, noPeriodSelected(), QStringLiteral("Could not turn on license: cbTurnOnLicense()"));
+            return;
+        }
+        m_scheduler.start(minutes);
+        const bool debug = m_ui.lblDebug->isVisible();
+        m_ui.butLicStatus->show();
+        showTimeLeft();
+        m_ui.timeLeftLbl->show();
+        m_ui.licDataTimer->setInterval(MonitorScheduler::countdownIntervalMs(debug));
+        m_ui.licDataTimer->start();
+        m_ui.cmQueryMin->setEnabled(false);
+        m_ui.workingTimer->setInterval(MonitorScheduler::BlinkIntervalMs);
+        m_ui.workingTimer->start();
+    } else {
+        m_ui.licDataTimer->stop();
+        m_ui.butLicStatus->hide();
+        m_ui.timeLeftLbl->hide();
+        m_ui.cmQueryMin->setEnabled(true);
+        m_ui.workingTimer->stop();
+    }
+}
+
+void frmMain::licDataTimer_Timer()
+{
+    if (m_scheduler.countdownStep()) {
+        loadChart(QString());
+        int minutes = 0;
+        if (selectedPeriod(minutes))
+            m_scheduler.reload(minutes); // read afresh after every sample
+    }
+    showTimeLeft();
+}
+
+void frmMain::workingTimer_Timer()
+{
+    const bool lit = m_scheduler.blinkStep();
+    // Read from disk each time so replaced icons show at once; a missing one keeps the last picture.
+    QPixmap picture;
+    if (picture.load(joinPath(m_context.programFolder, lit ? QStringLiteral("light_on.ico") : QStringLiteral("light_off.ico"))))
+        m_ui.butLicStatus->setPixmap(picture.scaled(m_ui.butLicStatus->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void frmMain::butGetData_Click()
+{
+    if (m_cycle.isCollecting())
+        return; // the sample under way brings fresh data; a second collector would only race it
+    setBusy(true);
+    setDetailText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
+    loadChart(QString());
+    setBusy(false);
+}
+
+CollectionCycle::Result frmMain::loadChart(const QString &fileName)
+{
+    return m_cycle.loadChart(fileName);
+}
+
+void frmMain::setBusy(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void frmMain::cbShowLegend_Click()
+{
+    m_ui.MSChart1->setShowLegend(m_ui.cbShowLegend->checkState() == Qt::Checked);
+}
+
+void frmMain::swResetBut_Click()
+{
+    m_ui.MSChart1->resetPlotLayout();
+}
+
+void frmMain::MSChart1_SeriesActivated(int series)
+{
+    if (const auto text = barDetailFor(series, globLicData))
+        setDetailText(m_ui.txtDetail, *text);
+}
+
+void frmMain::butViewHD_Click()
+{
+    const QString folder = historyFolder(m_context.programFolder, m_ui.swHistoricalCombo->currentText());
+    const QString chosen = loadLicFile(folder, *m_context.chooser, *m_context.sink);
+    if (isChosenFile(chosen))
+        loadChart(chosen);
+    setCurDir(m_context.programFolder);
+}
+
+void frmMain::insertLicCurData()
+{
+    seatwatch::insertLicCurData(m_context.programFolder, dbConn, dbRecordset, *m_context.sink);
+}
+
+} // namespace seatwatch

@@ -1,0 +1,70 @@
+#include "app/mainModule.h"
+
+#include "app/QtFileChooser.h"
+#include "app/frmMain.h"
+#include "util/LoggingMessageSink.h"
+#include "util/QtMessageSink.h"
+#include "util/SingleInstance.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <memory>
+
+namespace seatwatch {
+
+namespace {
+
+QString versionedTitle(const QString &caption)
+{
+    return caption + QStringLiteral(" - ") + QString::number(version::major) + QLatin1Char('.')
+        + QString::number(version::minor) + QLatin1Char('.') + QString::number(version::revision);
+}
+
+// SEATWATCH_BOX_LOG names a file that receives the boxes instead of the screen: for scripted
+// runs (smoke tests, demos on a machine nobody watches).
+std::unique_ptr<MessageSink> makeSink()
+{
+    const QString log = qEnvironmentVariable("SEATWATCH_BOX_LOG");
+    if (!log.isEmpty())
+        return std::make_unique<LoggingMessageSink>(log);
+    return std::make_unique<QtMessageSink>();
+}
+
+} // namespace
+
+int Main(QApplication &app)
+{
+    app.setApplicationName(QStringLiteral("Seatwatch"));
+    const std::unique_ptr<MessageSink> sink = makeSink();
+
+    SingleInstance instance(QCoreApplication::applicationFilePath());
+    if (!instance.tryAcquire()) {
+        sink->show(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()
+                       + QStringLiteral(" is already Running..."),
+                   QStringLiteral("Already running..."), BoxIcon::Exclamation);
+        return 0;
+    }
+
+    QtFileChooser chooser;
+    MainContext context;
+    context.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    context.sink = sink.get();
+    context.chooser = &chooser;
+
+    frmMain window(context);
+    if (auto *qtSink = dynamic_cast<QtMessageSink *>(sink.get()))
+        qtSink->setParent(&window);
+    chooser.setParent(&window);
+    window.Form_Load();
+    window.setWindowTitle(versionedTitle(window.windowTitle()));
+    if (const QScreen *screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
+    return app.exec();
+}
+
+} // namespace seatwatch

@@ -1,0 +1,35 @@
+#include "data/HistoryChoice.h"
+
+#include "data/DayFile.h"
+#include "util/ErrorReport.h"
+#include "util/FileSystem.h"
+
+namespace seatwatch {
+
+QString historyFolder(const QString &programFolder, const QString &item)
+{
+    const QString data = dataFolder(programFolder);
+    return item == QLatin1String("Day") ? data : joinPath(data, item);
+}
+
+QString loadLicFile(const QString &initDir, FileChooser &chooser, MessageSink &sink)
+{
+    OpenFileRequest request;
+    request.title = QStringLiteral("Select License Data file");
+    request.initialFolder = initDir;
+    request.fileName = QStringLiteral("*.txt");
+    request.filter = QStringLiteral("All Files (*.*)|*.*");
+    const OpenFileAnswer answer = chooser.chooseOpenFile(request);
+    if (answer.error.isError()) {
+        showError(sink, answer.error, QStringLiteral("Could not Load License Datafile : loadLicFile()"));
+        return QString();
+    }
+    return answer.fileName;
+}
+
+bool isChosenFile(const QString &result)
+{
+    return !result.isEmpty() && result != QLatin1String("*.txt");
+}
+
+} // namespace seatwatch

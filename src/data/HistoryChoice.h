@@ -1,0 +1,19 @@
+#pragma once
+// Choosing an earlier sample file: where the dialog opens for "Day" or "Month", and the dialog
+// call itself. A dialog failure is reported in the error report box and gives empty text.
+#include "util/FileChooser.h"
+#include "util/MessageSink.h"
+
+namespace seatwatch {
+
+// <data> for exactly "Day", <data>/<item> for anything else ("Month" -> data/Month).
+QString historyFolder(const QString &programFolder, const QString &item);
+
+// Shows the Open dialog in initDir. Returns the chosen full path, "*.txt" when cancelled,
+// or empty text after an error or when the dialog gave back no name.
+QString loadLicFile(const QString &initDir, FileChooser &chooser, MessageSink &sink);
+
+// Whether a loadLicFile result names a file to chart.
+bool isChosenFile(const QString &result);
+
+} // namespace seatwatch

@@ -1,0 +1,28 @@
+#pragma once
+// Tells whether another copy of the program is already running, per user and executable.
+// Built on a lock file holding the owner's process id: a copy that crashed leaves a stale
+// lock, which the next start recognises and takes over instead of refusing forever.
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+namespace seatwatch {
+
+class SingleInstance {
+public:
+    // lockDir: where the lock lives (the system's temporary folder by default).
+    explicit SingleInstance(const QString &executablePath, const QString &lockDir = QString());
+    ~SingleInstance();
+
+    // True when this copy is the only one; it then holds the lock until destroyed.
+    bool tryAcquire();
+    QString lockFilePath() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+} // namespace seatwatch
