@@ -5,10 +5,12 @@
 #include "data/MonthFile.h"
 #include "util/FileSystem.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QThread>
 
 namespace seatwatch {
 
@@ -26,7 +28,12 @@ class DataLock {
 public:
     DataLock(const QString &fileName, int timeoutMs) : m_lock(fileName)
     {
-        m_locked = m_lock.tryLock(timeoutMs);
+        // QLockFile's own wait sleeps 100 ms and more between tries; a store holds the lock
+        // for about a millisecond, so try again often.
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!(m_locked = m_lock.tryLock(0)) && m_lock.error() == QLockFile::LockFailedError
+               && !deadline.hasExpired())
+            QThread::msleep(2);
     }
     bool locked() const { return m_locked; }
     QString reason() const

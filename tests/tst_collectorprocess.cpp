@@ -1,0 +1,207 @@
+// Runs the built getLicData in a throw-away program folder, with a fake licence command on PATH.
+#include "TempProgramFolder.h"
+#include "data/DayFile.h"
+#include "data/LicFileReader.h"
+#include "data/LicLineWriter.h"
+#include "data/MonthFile.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestCollectorProcess : public QObject {
+    Q_OBJECT
+private slots:
+    void sampleLandsInTodaysFileAndReadsBack();
+    void failureWritesNoLine_data();
+    void failureWritesNoLine();
+    void concurrentCollectorsKeepLinesWhole();
+};
+
+namespace {
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray fixture(const QString &name)
+{
+    return readAll(QFINDTESTDATA("data/reports/" + name));
+}
+
+// A program folder holding a copy of the collector, and a folder for the fake licence command.
+class Rig {
+public:
+    bool setUp()
+    {
+        const QString target = m_folder.file(collectorFileName());
+        return m_folder.isValid() && m_bin.isValid() && QFile::copy(QStringLiteral(GETLICDATA_PATH), target)
+            && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const TempProgramFolder &folder() const { return m_folder; }
+
+    bool writeCommand(const QByteArray &body) const
+    {
+        QFile f(m_bin.filePath(QStringLiteral("clearlicense")));
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // A command that checks its arguments and prints the report.
+    bool writeReportCommand(const QByteArray &report) const
+    {
+        return writeCommand("[ \"$*\" = \"-lic_host lic01 -product ClearCase\" ] || { echo \"args: $*\" >&2; exit 9; }\n"
+                            "cat <<'END_OF_REPORT'\n" + report + "END_OF_REPORT");
+    }
+
+    // Started as Seatwatch starts it: no arguments needed, working folder elsewhere.
+    void start(QProcess &process, const QStringList &arguments = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), m_bin.path() + QStringLiteral(":/usr/bin:/bin"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QDir::tempPath());
+        process.start(m_folder.file(collectorFileName()), arguments);
+    }
+    int run(const QStringList &arguments = {}) const
+    {
+        QProcess process;
+        start(process, arguments);
+        if (!process.waitForFinished(30000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+
+private:
+    TempProgramFolder m_folder;
+    QTemporaryDir m_bin;
+};
+
+LicData manyUsersSample(const QString &date, const QString &time)
+{
+    LicData d;
+    d.TDate = date;
+    d.TTime = time;
+    d.LicHost = QStringLiteral("lichost01");
+    d.MaxLicense = 25;
+    d.CurrentUsers = 12;
+    d.AvailableLicense = 13;
+    d.ActiveUsers = QStringLiteral("abauer bchen cdiaz dedwards efischer fgarcia ghansen hito ijansen jkowalski "
+                                   "klarsen lmeyer");
+    return d;
+}
+
+const QByteArray conf = "# as at the customer's site\ncommand=clearlicense\nhost=lic01\nproduct=ClearCase\n";
+
+} // namespace
+
+void TestCollectorProcess::sampleLandsInTodaysFileAndReadsBack()
+{
+    Rig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
+    QVERIFY(rig.writeReportCommand(fixture("many_users.txt")));
+    QVERIFY(QDir(rig.folder().file("data")).removeRecursively()); // the collector makes data/ itself
+
+    const QDateTime before = QDateTime::currentDateTime();
+    QCOMPARE(rig.run(), 0);
+    const QDateTime after = QDateTime::currentDateTime();
+    if (before.date() != after.date())
+        QSKIP("ran across midnight");
+
+    const QByteArray bytes = readAll(dayFileName(rig.folder().path(), before.date()));
+    const QString time = QString::fromLatin1(bytes.mid(11, 5));
+    QVERIFY2(time >= before.toString("HH:mm") && time <= after.toString("HH:mm"), bytes.constData());
+    const LicData expected = manyUsersSample(before.date().toString("MM-dd-yyyy"), time);
+    QCOMPARE(bytes, formatLicLine(expected));
+
+    LicTable table;
+    QVERIFY(readLicFile(dayFileName(rig.folder().path(), before.date()), table).ok);
+    QCOMPARE(table, LicTable{expected});
+    QCOMPARE(readAll(monthFileName(rig.folder().path(), before.date())),
+             formatLicLine(monthRecord(expected, before.date())));
+    QVERIFY(!QFile::exists(rig.folder().file("data/getLicData.log")));
+}
+
+void TestCollectorProcess::failureWritesNoLine_data()
+{
+    QTest::addColumn<QByteArray>("command"); // empty: no command on PATH
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("logPart");
+
+    QTest::newRow("command missing") << QByteArray() << conf << 3 << "\"clearlicense\" not found on PATH";
+    QTest::newRow("command fails") << QByteArray("echo 'cannot contact albd' >&2\nexit 1") << conf << 3
+                                   << "ended with exit code 1: cannot contact albd";
+    QTest::newRow("command hangs") << QByteArray("exec sleep 20") << conf + "timeout=1\n" << 3
+                                   << "timed out after 1 s";
+    QTest::newRow("garbage report") << "cat <<'END'\n" + fixture("garbage.txt") + "END" << conf << 4
+                                    << "unreadable licence report";
+    QTest::newRow("report lacks a count") << "cat <<'END'\n" + fixture("missing_counts.txt") + "END" << conf << 4
+                                          << "lacks the available count";
+}
+
+void TestCollectorProcess::failureWritesNoLine()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, settings);
+    Rig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", settings));
+    if (!command.isEmpty())
+        QVERIFY(rig.writeCommand(command));
+
+    const QDate today = QDate::currentDate();
+    const QString dayFile = dayFileName(rig.folder().path(), today);
+    const QByteArray earlier = "12-05-2026;09:00;lichost01;25;3;22;a b c\r\n12-05-2026;09:10;lichost01;25;4;21;a b c d";
+    QVERIFY(rig.folder().writeFile("data/" + QFileInfo(dayFile).fileName(), earlier));
+
+    QTEST(rig.run(), "exitCode");
+    QCOMPARE(readAll(dayFile), earlier);
+    QVERIFY(!QFile::exists(monthFileName(rig.folder().path(), today)));
+    QFETCH(QString, logPart);
+    const QString log = QString::fromUtf8(readAll(rig.folder().file("data/getLicData.log")));
+    QVERIFY2(log.contains(logPart), qPrintable(log));
+    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d error \\d: [^\r\n]+\r\n$").match(log).hasMatch(),
+             qPrintable(log));
+}
+
+void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
+{
+    Rig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
+    QVERIFY(rig.writeReportCommand(fixture("many_users.txt")));
+
+    QProcess first, second;
+    rig.start(first, {"--repeat", "200"});
+    rig.start(second, {"--repeat", "200"});
+    QVERIFY(first.waitForFinished(120000));
+    QVERIFY(second.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    QCOMPARE(second.exitCode(), 0);
+
+    const QDate today = QDate::currentDate();
+    const QByteArray bytes = readAll(dayFileName(rig.folder().path(), today));
+    QList<QByteArray> lines = bytes.split('\n');
+    QVERIFY(lines.takeLast().isEmpty()); // the file ends with a line end
+    QCOMPARE(lines.size(), 400);
+    for (QByteArray line : lines) {
+        line += '\n';
+        const QString time = QString::fromLatin1(line.mid(11, 5));
+        const LicData expected = manyUsersSample(QString::fromLatin1(line.left(10)), time);
+        QCOMPARE(line, formatLicLine(expected));
+    }
+    LicTable month;
+    QVERIFY(readLicFile(monthFileName(rig.folder().path(), today), month).ok);
+    QCOMPARE(month.size(), 1);
+    QCOMPARE(int(month[0].CurrentUsers), 12);
+}
+
+QTEST_GUILESS_MAIN(TestCollectorProcess)
+#include "tst_collectorprocess.moc"

@@ -1,0 +1,130 @@
+#include "TempProgramFolder.h"
+#include "data/Collector.h"
+#include "data/CollectorSettings.h"
+
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestCollectorSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void missingFileGivesDefaults();
+    void fileBesideProgramIsRead();
+    void arguments_data();
+    void arguments();
+};
+
+void TestCollectorSettings::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("commandArguments");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<bool>("simulate");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("empty text gives defaults") << "" << true << "clearlicense" << QStringList() << 60 << false << "";
+    QTest::newRow("every key, comments and blanks")
+        << "# licence server\n\n  command = /opt/rational/bin/clearlicense  \r\nhost=lic01\nproduct=ClearCase\n"
+           "timeout=5\nmode=live\n"
+        << true << "/opt/rational/bin/clearlicense"
+        << QStringList{"-lic_host", "lic01", "-product", "ClearCase"} << 5 << false << "";
+    QTest::newRow("product alone, value with blanks")
+        << "product=Multi Site\n" << true << "clearlicense" << QStringList{"-product", "Multi Site"} << 60 << false
+        << "";
+    QTest::newRow("simulate, later key wins") << "mode=live\nmode=simulate\n" << true << "clearlicense"
+                                              << QStringList() << 60 << true << "";
+    QTest::newRow("no equals sign") << "command clearlicense\n" << false << "" << QStringList() << 0 << false
+                                    << "line 1: expected key=value";
+    QTest::newRow("unknown key") << "# x\ncomand=foo\n" << false << "" << QStringList() << 0 << false
+                                 << "line 2: unknown key \"comand\"";
+    QTest::newRow("timeout not a number") << "timeout=soon\n" << false << "" << QStringList() << 0 << false
+                                          << "timeout \"soon\"";
+    QTest::newRow("timeout zero") << "timeout=0\n" << false << "" << QStringList() << 0 << false << "timeout \"0\"";
+    QTest::newRow("unknown mode") << "mode=demo\n" << false << "" << QStringList() << 0 << false << "mode \"demo\"";
+    QTest::newRow("empty command") << "command=\n" << false << "" << QStringList() << 0 << false
+                                   << "command is empty";
+}
+
+void TestCollectorSettings::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    CollectorSettings settings;
+    settings.timeoutSeconds = 999; // must stay untouched on failure
+    QString error;
+    QCOMPARE(parseCollectorSettings(text, settings, &error), ok);
+    if (!ok) {
+        QFETCH(QString, errorPart);
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+        QCOMPARE(settings.timeoutSeconds, 999);
+        return;
+    }
+    QTEST(settings.command, "command");
+    QTEST(settings.commandArguments(), "commandArguments");
+    QTEST(settings.timeoutSeconds, "timeout");
+    QTEST(settings.simulate, "simulate");
+}
+
+void TestCollectorSettings::missingFileGivesDefaults()
+{
+    TempProgramFolder folder;
+    CollectorSettings settings;
+    settings.command = QStringLiteral("other");
+    QString error;
+    QVERIFY(readCollectorSettings(folder.path(), settings, &error));
+    QCOMPARE(settings.command, QStringLiteral("clearlicense"));
+    QCOMPARE(settings.timeoutSeconds, 60);
+}
+
+void TestCollectorSettings::fileBesideProgramIsRead()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.writeFile("getLicData.conf", "host=h\xc3\xb4te\ntimeout=2\n"));
+    CollectorSettings settings;
+    QString error;
+    QVERIFY2(readCollectorSettings(folder.path(), settings, &error), qPrintable(error));
+    QCOMPARE(settings.host, QString::fromUtf8("h\xc3\xb4te"));
+    QCOMPARE(settings.timeoutSeconds, 2);
+}
+
+void TestCollectorSettings::arguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("repeat");
+    QTest::addColumn<int>("backfill");
+    QTest::addColumn<uint>("seed");
+
+    QTest::newRow("none") << QStringList() << true << 1 << -1 << 1u;
+    QTest::newRow("all") << QStringList{"--backfill", "30", "--seed", "4294967295", "--repeat", "200"} << true
+                         << 200 << 30 << 4294967295u;
+    QTest::newRow("backfill zero days: today only") << QStringList{"--backfill", "0"} << true << 1 << 0 << 1u;
+    QTest::newRow("missing number") << QStringList{"--repeat"} << false << 0 << 0 << 0u;
+    QTest::newRow("negative days") << QStringList{"--backfill", "-2"} << false << 0 << 0 << 0u;
+    QTest::newRow("seed too large") << QStringList{"--seed", "4294967296"} << false << 0 << 0 << 0u;
+    QTest::newRow("unknown option") << QStringList{"--fast"} << false << 0 << 0 << 0u;
+}
+
+void TestCollectorSettings::arguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, ok);
+    CollectorOptions options;
+    QString error;
+    QCOMPARE(parseCollectorArguments(arguments, options, &error), ok);
+    if (!ok) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QTEST(options.repeat, "repeat");
+    QTEST(options.backfillDays, "backfill");
+    QTEST(uint(options.seed), "seed");
+}
+
+QTEST_GUILESS_MAIN(TestCollectorSettings)
+#include "tst_collectorsettings.moc"

@@ -1,0 +1,103 @@
+#include "data/LicReportParser.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestLicReportParser : public QObject {
+    Q_OBJECT
+private slots:
+    void reports_data();
+    void reports();
+    void failureLeavesReportUntouched();
+};
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    QFile file(QFINDTESTDATA("data/reports/" + name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void TestLicReportParser::reports_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QStringList>("users");
+    QTest::addColumn<QString>("errorPart"); // part of the reason for a failure
+
+    QTest::newRow("zero users") << "zero_users.txt" << true << "lichost01" << 25 << 0 << 25 << QStringList()
+                                << QString();
+    QTest::newRow("many users, priorities, one minute")
+        << "many_users.txt" << true << "lichost01" << 25 << 12 << 13
+        << QStringList{"abauer", "bchen", "cdiaz", "dedwards", "efischer", "fgarcia", "ghansen", "hito",
+                       "ijansen", "jkowalski", "klarsen", "lmeyer"}
+        << QString();
+    QTest::newRow("several licence rows are summed, users named once")
+        << "several_rows.txt" << true << "lichost01" << 25 << 4 << 21 << QStringList{"abauer", "bchen", "cdiaz"}
+        << QString();
+    QTest::newRow("odd spacing, tabs, CR LF, short time")
+        << "odd_spacing.txt" << true << "lic host 02" << 7 << 2 << 5 << QStringList{"zoe.m", "x_y"} << QString();
+    QTest::newRow("missing count") << "missing_counts.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                   << "lacks the available count";
+    QTest::newRow("error text instead of a report") << "garbage.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                                    << "no licence server host";
+    QTest::newRow("torn user row") << "bad_user_row.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                   << "line 10: not a user row";
+    QTest::newRow("count beyond 16 bits") << "out_of_range.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                          << "\"40000\" is not a number in 0..32767";
+    QTest::newRow("incomplete second row") << "incomplete_row.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                           << "incomplete licence row";
+    QTest::newRow("sum beyond 16 bits") << "sum_overflow.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                        << "add up to 40000";
+    QTest::newRow("no host line") << "no_host.txt" << false << "" << 0 << 0 << 0 << QStringList()
+                                  << "no licence server host";
+}
+
+void TestLicReportParser::reports()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, ok);
+    const QString text = fixture(file);
+    QVERIFY2(!text.isEmpty(), qPrintable(file));
+    LicReport report;
+    QString error;
+    QCOMPARE(parseLicReport(text, report, &error), ok);
+    if (!ok) {
+        QFETCH(QString, errorPart);
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+        return;
+    }
+    QVERIFY(error.isEmpty());
+    QTEST(report.host, "host");
+    QTEST(int(report.maxLicenses), "maximum");
+    QTEST(int(report.currentUsers), "current");
+    QTEST(int(report.availableLicenses), "available");
+    QTEST(report.users, "users");
+}
+
+void TestLicReportParser::failureLeavesReportUntouched()
+{
+    LicReport report;
+    report.host = QStringLiteral("before");
+    report.currentUsers = 3;
+    QString error;
+    QVERIFY(!parseLicReport(QString(), report, &error));
+    QVERIFY(!parseLicReport(fixture("bad_user_row.txt"), report, &error));
+    QCOMPARE(report.host, QStringLiteral("before"));
+    QCOMPARE(int(report.currentUsers), 3);
+    QVERIFY(report.users.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestLicReportParser)
+#include "tst_licreportparser.moc"
