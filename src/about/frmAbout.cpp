@@ -51,11 +51,13 @@ frmAbout::frmAbout(QWidget *parent) : SecondaryWindow(7215, 5745, parent)
     authorLbl = formlook::makeLabel(Frame1, "authorLbl", twipsRect(5160, 2760, 2412, 252), font(), navy,
                                     Qt::AlignRight);
     authorLbl->setText(about::authorCredit());
+    authorLbl->setContentsMargins(0, 0, 6, 0); // the label reaches the window's right edge
 
     txtInfo = new QPlainTextEdit(this);
     txtInfo->setObjectName(QStringLiteral("txtInfo"));
     txtInfo->setGeometry(twipsRect(120, 3120, 6972, 2052));
     txtInfo->setReadOnly(true);
+    txtInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // lines wrap at the box's width
     QPalette infoColours = txtInfo->palette();
     infoColours.setColor(QPalette::Base, palette().color(QPalette::Button));
     infoColours.setColor(QPalette::Text, navy);
