@@ -90,10 +90,13 @@ bool ChartGrid::setData(const QString &decimalText)
         return false;
     // The C locale, so a value reads the same on every user's machine; "1,000" is refused
     // rather than read as a thousand or as one.
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    static const QLocale decimal = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
     bool ok = false;
-    const double v = c.toDouble(decimalText.trimmed(), &ok);
+    const double v = decimal.toDouble(decimalText.trimmed(), &ok);
     if (!ok || !qIsFinite(v))
         return false;
     m_columns[m_currentColumn - 1].values[m_currentRow - 1] = v;

@@ -1,5 +1,6 @@
 #include "chart/ChartLayout.h"
 
+#include <array>
 #include <cmath>
 
 namespace seatwatch {
@@ -10,6 +11,31 @@ constexpr int kLegendPad = 8;
 constexpr int kSwatch = 12;
 constexpr int kTrackWidth = 8;
 constexpr int kMinTickSpacing = 36; // pixels between value-axis grid lines at the least
+
+// Width of a legend label. Plain ASCII labels (all the usage chart makes) are summed from a
+// per-character table, since shaping 501 labels on every relayout costs far more than the
+// painting; anything else is measured in full. Two pixels of slack cover kerning.
+class LabelMeter {
+public:
+    explicit LabelMeter(const QFontMetrics &fm) : m_fm(fm) { m_advance.fill(-1); }
+    int width(const QString &text)
+    {
+        int sum = 2;
+        for (QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u >= m_advance.size())
+                return m_fm.horizontalAdvance(text);
+            if (m_advance[u] < 0)
+                m_advance[u] = m_fm.horizontalAdvance(ch);
+            sum += m_advance[u];
+        }
+        return sum;
+    }
+
+private:
+    const QFontMetrics &m_fm;
+    std::array<int, 128> m_advance;
+};
 } // namespace
 
 void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view)
@@ -22,9 +48,10 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
     legendLines = legendVisibleLines = legendTopLine = 0;
     legendLineHeight = qMax(fm.height() + 6, kSwatch + 6);
     if (view.legendShown && columns > 0) {
+        LabelMeter meter(fm);
         int widest = 0;
         for (int c = 1; c <= columns; ++c)
-            widest = qMax(widest, fm.horizontalAdvance(grid.columnLabel(c)));
+            widest = qMax(widest, meter.width(grid.columnLabel(c)));
         // The legend never takes more than about a third of the width; longer labels are elided.
         const int maxInner = qMax(80, area.width() / 3) - 2 * kLegendPad - kTrackWidth - 4;
         legendEntryWidth = qMin(kSwatch + 6 + widest + 12, maxInner);

@@ -1,0 +1,87 @@
+// Drawing a sample table into the usage chart and painting it, against the floor of painting
+// the same bars with a bare QPainter into an image of the same size.
+#include "chart/ChartPainter.h"
+#include "chart/LicChart.h"
+#include "chart/UsageChartDrawer.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+using namespace seatwatch;
+
+namespace {
+const QSize kChartSize(817, 305);
+
+LicTable samples(int n)
+{
+    LicTable t;
+    for (int i = 0; i < n; ++i) {
+        LicData d = LicData::reset();
+        d.TDate = QStringLiteral("12/05/2024");
+        d.LicHost = QStringLiteral("lichost1");
+        d.TTime = QStringLiteral("%1:%2").arg(8 + i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        d.CurrentUsers = qint16(5 + (i * 7) % 23);
+        t.append(d);
+    }
+    return t;
+}
+
+void drawAndRender(benchmark::State &state)
+{
+    const LicTable table = samples(int(state.range(0)));
+    LicChart chart;
+    chart.resize(kChartSize);
+    QLabel title;
+    UsageChartDrawer drawer(&chart, &title);
+    QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        drawer.drawChart(table);
+        chart.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void bareBars(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    LicChart chart;
+    chart.resize(kChartSize);
+    QLabel title;
+    UsageChartDrawer(&chart, &title).drawChart(samples(n));
+    QVector<QRect> bars;
+    QVector<QColor> colours;
+    for (int s = 1; s <= n; ++s) {
+        bars.append(chart.barRect(1, s));
+        colours.append(seriesColor(s));
+    }
+    QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&image);
+        p.fillRect(image.rect(), Qt::white);
+        for (int i = 0; i < n; ++i)
+            p.fillRect(bars[i], colours[i]);
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+} // namespace
+
+BENCHMARK(drawAndRender)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareBars)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "chart/UsageChartDrawer.h"
+
+#include "chart/LicChart.h"
+
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace seatwatch {
+
+namespace {
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string("Chart refused to ") + what);
+}
+} // namespace
+
+UsageChartDrawer::UsageChartDrawer(LicChart *chart, QLabel *title) : m_chart(chart), m_title(title) {}
+
+void UsageChartDrawer::drawChart(const LicTable &table)
+{
+    if (!m_chart || !m_title)
+        throw std::runtime_error("The usage chart is gone");
+    const int n = table.size() - 1; // upper bound, read once
+
+    // Sample 1 (the second line) names the day; with a single sample the title stays as it was.
+    if (n >= 1)
+        m_title->setText(table[1].TDate + QStringLiteral(" (") + table[1].LicHost + QStringLiteral(")"));
+
+    // One pass per sample; the first pass cuts the grid to one column, so nothing of an earlier,
+    // longer file survives.
+    for (int i = 0; i <= n; ++i) {
+        const LicData &d = table[i];
+        const QString count = QString::number(d.CurrentUsers);
+        check(m_chart->resizeGrid(1, 1, 1, i + 1), "resize the data grid");
+        check(m_chart->setColumnLabel(i + 1, 1, d.TTime + QLatin1Char('(') + count + QLatin1Char(')')),
+              "set a series label");
+        check(m_chart->setRowLabel(QStringLiteral("Time")), "set the row label");
+        check(m_chart->setCurrentRow(1) && m_chart->setCurrentColumn(i + 1), "select a cell");
+        check(m_chart->setData(count), "set a value");
+    }
+}
+
+void UsageChartDrawer::makeChartVisible()
+{
+    if (!m_chart)
+        return;
+    m_chart->setVisible(true);
+    m_chart->raise();
+}
+
+} // namespace seatwatch

@@ -1,0 +1,29 @@
+#pragma once
+// Puts a loaded sample table into the usage chart: one series per sample, labelled with its
+// time and licence count, under the single category "Time", and names the date and licence host
+// in the title label. A chart operation that fails, or a widget that is gone, throws
+// std::runtime_error, so the caller's error report names the failed load.
+#include "data/ChartSink.h"
+
+#include <QPointer>
+
+class QLabel;
+
+namespace seatwatch {
+
+class LicChart;
+
+class UsageChartDrawer : public ChartSink {
+public:
+    UsageChartDrawer(LicChart *chart, QLabel *title);
+
+    void drawChart(const LicTable &table) override;
+    // Shows the chart above the no-data label that shares its place.
+    void makeChartVisible() override;
+
+private:
+    QPointer<LicChart> m_chart;
+    QPointer<QLabel> m_title;
+};
+
+} // namespace seatwatch
