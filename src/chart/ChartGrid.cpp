@@ -1,6 +1,5 @@
 #include "chart/ChartGrid.h"
 
-#include <QLocale>
 
 namespace seatwatch {
 
@@ -12,7 +11,7 @@ ChartGrid::Column ChartGrid::newColumn(int number) const
 {
     Column c;
     c.labels.fill(QString(), m_columnLabelLevels);
-    c.labels[0] = QStringLiteral("C%1").arg(number);
+    c.labels[0] = QLatin1Char('C') + QString::number(number);
     c.values.fill(0.0, rowCount());
     return c;
 }
@@ -33,7 +32,7 @@ bool ChartGrid::resize(int rowLabelLevels, int columnLabelLevels, int rows, int 
     for (int r = 0; r < rows; ++r) {
         m_rowLabels[r].resize(rowLabelLevels);
         if (r >= oldRows)
-            m_rowLabels[r][0] = QStringLiteral("R%1").arg(r + 1);
+            m_rowLabels[r][0] = QLatin1Char('R') + QString::number(r + 1);
     }
 
     const int oldColumns = m_columns.size();
@@ -88,15 +87,10 @@ bool ChartGrid::setData(const QString &decimalText)
 {
     if (!inRange(m_currentRow, rowCount()) || !inRange(m_currentColumn, columnCount()))
         return false;
-    // The C locale, so a value reads the same on every user's machine; "1,000" is refused
-    // rather than read as a thousand or as one.
-    static const QLocale decimal = [] {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        return c;
-    }();
+    // QString reads in the C locale whatever the user's settings, skips surrounding blanks and
+    // refuses group separators, so "1,000" is neither a thousand nor one.
     bool ok = false;
-    const double v = decimal.toDouble(decimalText.trimmed(), &ok);
+    const double v = decimalText.toDouble(&ok);
     if (!ok || !qIsFinite(v))
         return false;
     m_columns[m_currentColumn - 1].values[m_currentRow - 1] = v;

@@ -45,6 +45,7 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
     QRect area = QRect(QPoint(0, 0), size).adjusted(kMargin, kMargin, -kMargin, -kMargin);
 
     legend = legendTrack = QRect();
+    legendElides = false;
     legendLines = legendVisibleLines = legendTopLine = 0;
     legendLineHeight = qMax(fm.height() + 6, kSwatch + 6);
     if (view.legendShown && columns > 0) {
@@ -55,6 +56,7 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
         // The legend never takes more than about a third of the width; longer labels are elided.
         const int maxInner = qMax(80, area.width() / 3) - 2 * kLegendPad - kTrackWidth - 4;
         legendEntryWidth = qMin(kSwatch + 6 + widest + 12, maxInner);
+        legendElides = legendEntryWidth < kSwatch + 6 + widest + 12;
         legendVisibleLines = qMax(1, (area.height() - 2 * kLegendPad) / legendLineHeight);
         legendColumns = 1;
         if (columns > legendVisibleLines)

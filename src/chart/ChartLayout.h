@@ -36,6 +36,7 @@ public:
     int legendColumns = 1;
     int legendLineHeight = 0;
     int legendEntryWidth = 0;
+    bool legendElides = false;     // some label is wider than an entry
     int legendLines = 0;           // lines needed for all entries
     int legendVisibleLines = 0;
     int legendTopLine = 0;         // clamped copy of the view's scroll position

@@ -79,8 +79,12 @@ void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const
         p.fillRect(swatch, seriesColor(c));
         const QRect text = e.adjusted(swatch.width() + 8, 0, -4, 0);
         p.setPen(kLegendText);
-        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(grid.columnLabel(c), Qt::ElideRight, text.width()));
+        // Drawn at a baseline rather than into a box: the boxed form lays text out again for
+        // every entry and doubles the cost of the legend.
+        const QString label = grid.columnLabel(c);
+        const int baseline = e.top() + (e.height() - fm.height()) / 2 + fm.ascent();
+        p.drawText(QPoint(text.left(), baseline),
+                   l.legendElides ? fm.elidedText(label, Qt::ElideRight, text.width()) : label);
     }
 
     if (!l.legendTrack.isEmpty()) {

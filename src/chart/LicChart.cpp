@@ -46,7 +46,8 @@ void LicChart::resetToDesignState()
 
 bool LicChart::changed(bool ok)
 {
-    if (ok) {
+    // One update() per batch is enough: it is coalesced until the next paint anyway.
+    if (ok && !m_layoutDirty) {
         m_layoutDirty = true;
         update();
     }
