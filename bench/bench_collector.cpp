@@ -47,7 +47,7 @@ void BM_CollectorSample(benchmark::State &state)
             state.SkipWithError("sample not stored");
     }
 }
-BENCHMARK(BM_CollectorSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectorSample)->Unit(benchmark::kMillisecond)->UseRealTime(); // the disk syncs count too
 
 // Worst case: every sample is a new peak of its day, so the month file is rewritten each time.
 void BM_CollectorSampleNewPeak(benchmark::State &state)
@@ -65,7 +65,7 @@ void BM_CollectorSampleNewPeak(benchmark::State &state)
         ++i;
     }
 }
-BENCHMARK(BM_CollectorSampleNewPeak)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectorSampleNewPeak)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
