@@ -1,8 +1,10 @@
 #include "app/mainModule.h"
 
+#include "app/PaintProbe.h"
 #include "app/QtFileChooser.h"
 #include "app/frmMain.h"
 #include "util/LoggingMessageSink.h"
+#include "util/AboutTexts.h"
 #include "util/QtMessageSink.h"
 #include "util/SingleInstance.h"
 #include "version.h"
@@ -18,12 +20,6 @@ namespace seatwatch {
 
 namespace {
 
-QString versionedTitle(const QString &caption)
-{
-    return caption + QStringLiteral(" - ") + QString::number(version::major) + QLatin1Char('.')
-        + QString::number(version::minor) + QLatin1Char('.') + QString::number(version::revision);
-}
-
 // SEATWATCH_BOX_LOG names a file that receives the boxes instead of the screen: for scripted
 // runs (smoke tests, demos on a machine nobody watches).
 std::unique_ptr<MessageSink> makeSink()
@@ -35,6 +31,11 @@ std::unique_ptr<MessageSink> makeSink()
 }
 
 } // namespace
+
+QString versionedTitle(const QString &caption)
+{
+    return caption + QStringLiteral(" - ") + about::versionNumbers(version::major, version::minor, version::revision);
+}
 
 int Main(QApplication &app)
 {
@@ -59,6 +60,7 @@ int Main(QApplication &app)
     if (auto *qtSink = dynamic_cast<QtMessageSink *>(sink.get()))
         qtSink->setParent(&window);
     chooser.setParent(&window);
+    PaintProbe::installIfRequested(window); // measurement hook; inert without its variables
     window.Form_Load();
     window.setWindowTitle(versionedTitle(window.windowTitle()));
     if (const QScreen *screen = window.screen())

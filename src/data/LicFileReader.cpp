@@ -230,16 +230,16 @@ bool parseCount(QStringView field, qint16 &value, ErrorInfo &error)
 
 QString decodeLine(const QByteArray &bytes)
 {
-#ifdef Q_OS_WIN
-    return QString::fromLocal8Bit(bytes);
-#else
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
+    if (!utf8.hasError())
+        return text; // what our collector writes
+#ifdef Q_OS_WIN
+    return QString::fromLocal8Bit(bytes); // older collectors wrote the system's 8-bit code page
+#else
+    return QString::fromLatin1(bytes);
 #endif
 }
 

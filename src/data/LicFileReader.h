@@ -23,8 +23,8 @@ struct LicLoadResult {
 // empty / non-numeric gives TypeMismatch, outside -32768..32767 gives Overflow.
 bool parseCount(QStringView field, qint16 &value, ErrorInfo &error);
 
-// Decodes one line's bytes: the system's 8-bit code page on Windows; elsewhere UTF-8,
-// or Latin-1 for a line that is not valid UTF-8.
+// Decodes one line's bytes: UTF-8 when they are valid UTF-8, otherwise the system's 8-bit
+// code page on Windows and Latin-1 elsewhere, so accented user names survive either way.
 QString decodeLine(const QByteArray &bytes);
 
 // Reads samples from an open device.

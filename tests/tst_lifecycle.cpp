@@ -1,0 +1,116 @@
+// Start-up and shutdown of the main window: first and later activations, File > Exit, the
+// close box, hidden About windows, and closing while the collector still runs.
+#include "MainWindowRig.h"
+
+#include "about/frmAbout.h"
+#include "chart/LicChart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+using namespace seatwatch;
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+private slots:
+    void laterActivationsChangeNothing();
+    void firstActivationFollowsSelectedPeriod();
+    void shutdownPaths_data();
+    void shutdownPaths();
+    void closingWhileCollectorRunsEndsCleanly();
+};
+
+void TestLifecycle::laterActivationsChangeNothing()
+{
+    MainWindowRig rig(true);
+    rig.ui().swHistoricalCombo->setCurrentIndex(1);
+    rig.ui().cmQueryMin->setCurrentText("30");
+    rig.window->globLicData[5].TDate = "kept";
+    for (int i = 0; i < 3; ++i) {
+        rig.window->aboutWindows().aboutWindow()->hide();
+        rig.window->aboutWindows().helpWindow()->hide();
+        rig.window->Form_Activate();
+    }
+    QCOMPARE(rig.ui().swHistoricalCombo->count(), 2);
+    QCOMPARE(rig.ui().swHistoricalCombo->currentIndex(), 1);
+    QCOMPARE(rig.ui().cmQueryMin->currentText(), QStringLiteral("30"));
+    QCOMPARE(rig.window->globLicData.size(), 73);
+    QCOMPARE(rig.window->globLicData[5].TDate, QStringLiteral("kept"));
+}
+
+void TestLifecycle::firstActivationFollowsSelectedPeriod()
+{
+    RecordingMessageSink sink;
+    NeverChooser chooser;
+    MainContext context{QDir::tempPath(), &sink, &chooser};
+    frmMain window(context);
+    window.Form_Load();
+    window.controls().cmQueryMin->setCurrentText("50");
+    window.Form_Activate();
+    QCOMPARE(window.globLicData.size(), 15);
+}
+
+void TestLifecycle::shutdownPaths_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("File > Exit") << "exit";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("exit with About loaded and hidden") << "about";
+    QTest::newRow("window destroyed") << "destroy";
+}
+
+void TestLifecycle::shutdownPaths()
+{
+    QFETCH(QString, how);
+    MainWindowRig rig(true);
+    rig.ui().cbTurnOnLicense->setChecked(true);
+    rig.window->cbTurnOnLicense_Click();
+    QPointer<QWidget> about;
+    if (how == "about") {
+        about = rig.window->aboutWindows().aboutWindow();
+        about->hide();
+    }
+    if (how == "close")
+        rig.window->close();
+    else if (how == "destroy")
+        rig.window.reset();
+    else
+        rig.ui().Exit->trigger();
+
+    if (how == "destroy")
+        return; // nothing left to look at; sanitizers and the absence of a crash are the test
+    QVERIFY(rig.window->isUnloading());
+    QCOMPARE(rig.window->unloadRuns(), 1);
+    QVERIFY(!rig.window->isVisible());
+    QVERIFY(!rig.ui().licDataTimer->isActive());
+    QVERIFY(!rig.ui().workingTimer->isActive());
+    QVERIFY(!rig.window->aboutWindows().isAboutLoaded());
+    QTRY_VERIFY(about.isNull());
+    // With no window of the program left showing, the application's event loop ends.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    rig.window->close();             // a second close runs the unload loop no more
+    QCOMPARE(rig.window->unloadRuns(), 1);
+}
+
+void TestLifecycle::closingWhileCollectorRunsEndsCleanly()
+{
+    MainWindowRig rig(true);
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;licsrv;8;4;4;anna\r\n"));
+    QVERIFY(rig.folder.writeCollector("exec sleep 30"));
+    QTimer::singleShot(200, [&] { rig.window->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    rig.window->butGetData_Click();
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(!rig.window->isVisible());       // not brought back
+    QVERIFY(rig.sink.boxes.isEmpty());       // no boxes after the user closed the program
+    QVERIFY(!rig.ui().MSChart1->isVisible()); // and nothing drawn
+    QCOMPARE(rig.window->loadChart(QString()), CollectionCycle::Result::Aborted);
+}
+
+QTEST_MAIN(TestLifecycle)
+#include "tst_lifecycle.moc"
