@@ -19,7 +19,7 @@ QList<Attendance> dayPlan(quint32 seed, const QDate &day, int poolSize)
     const quint32 parts[] = {seed, static_cast<quint32>(day.toJulianDay()), 0x5ea7u};
     QRandomGenerator rng(parts, 3);
     const bool weekend = day.dayOfWeek() >= 6;
-    const int presencePercent = weekend ? 5 : 55 + static_cast<int>(rng.bounded(40)); // quiet to busy days
+    const int presencePercent = weekend ? 15 : 55 + static_cast<int>(rng.bounded(40)); // a few on weekends, quiet to busy weekdays
     QList<Attendance> plan;
     for (int u = 0; u < poolSize; ++u) {
         Attendance a{};

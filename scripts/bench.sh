@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Runs every benchmark of the project, then measures the main window's start-up time, peak
+# memory and idle CPU against a bare Qt window, and prints all figures against their targets.
+#
+#   scripts/bench.sh [build-dir]      (default build-bench; configured as Release when absent)
+#
+# Knobs: SEATWATCH_BENCH_RUNS (start-up runs per program, 20), SEATWATCH_BENCH_REPS (benchmark
+# repetitions, 5), SEATWATCH_IDLE_SECONDS (idle CPU window, 10). Xvfb figures need xvfb-run.
+set -u
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+RUNS=${SEATWATCH_BENCH_RUNS:-20}
+REPS=${SEATWATCH_BENCH_REPS:-5}
+IDLE_SECONDS=${SEATWATCH_IDLE_SECONDS:-10}
+
+die() { echo "bench.sh: $*" >&2; exit 1; }
+median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+probe_value() { sed -n "s/^seatwatch-probe $2=//p" "$1" | tail -n1; }
+now_ns() { date +%s%N; }
+
+# ---- program folder: a copy of the executable with a do-nothing collector, today's day file
+# of 501 samples and the two status-light icons (its folder is the folder of its executable).
+
+# A 16x16 32-bit icon of one colour: ICONDIR, one entry, BITMAPINFOHEADER, pixels, AND mask.
+make_ico() {
+    local file=$1 bgra=$2 i
+    {
+        printf '\x00\x00\x01\x00\x01\x00'
+        printf '\x10\x10\x00\x00\x01\x00\x20\x00\x68\x04\x00\x00\x16\x00\x00\x00'
+        printf '\x28\x00\x00\x00\x10\x00\x00\x00\x20\x00\x00\x00\x01\x00\x20\x00'
+        printf '\x00%.0s' {1..24}
+        for ((i = 0; i < 256; i++)); do printf "$bgra"; done
+        printf '\x00%.0s' {1..64}
+    } >"$file"
+}
+
+make_program_folder() {
+    local dir=$1 lines=$2 day i
+    mkdir -p "$dir/data"
+    cp "$BUILD/src/seatwatch" "$dir/seatwatch"
+    printf '#!/bin/sh\nexit 0\n' >"$dir/getLicData"
+    chmod +x "$dir/getLicData"
+    make_ico "$dir/light_on.ico" '\x20\xd0\x20\xff'
+    make_ico "$dir/light_off.ico" '\x20\x40\x20\xff'
+    day="$dir/data/curData$(date +%m)_$(date +%-d).txt"
+    : >"$day"
+    for ((i = 0; i < lines; i++)); do
+        printf '%s;%02d:%02d;licsrv.example.com;25;%d;%d;anna bert carl dora emil\r\n' \
+            "$(date +%m-%d-%Y)" $((7 + i / 60)) $((i % 60)) $((i % 26)) $((25 - i % 26)) >>"$day"
+    done
+}
+
+# ---- measurements of one platform; each prints "<key> <value>" lines.
+
+# Launch to first painted frame, runs interleaved so both programs see the same machine load.
+measure_startup() {
+    local prog=$1 i out=$WORK/startup.out
+    : >"$WORK/bare.ms"
+    : >"$WORK/seatwatch.ms"
+    for ((i = 0; i < RUNS; i++)); do
+        SEATWATCH_PROBE_T0_NS=$(now_ns) timeout 60 "$BUILD/bench/bare_window" >"$out" 2>>"$WORK/stderr.log"
+        probe_value "$out" first-paint-ms >>"$WORK/bare.ms"
+        SEATWATCH_PROBE_T0_NS=$(now_ns) SEATWATCH_EXIT_AFTER_PAINT=1 timeout 60 "$prog" >"$out" 2>>"$WORK/stderr.log"
+        probe_value "$out" first-paint-ms >>"$WORK/seatwatch.ms"
+    done
+    echo "startup_bare $(median <"$WORK/bare.ms")"
+    echo "startup_seatwatch $(median <"$WORK/seatwatch.ms")"
+}
+
+# Peak RSS (KiB) of the whole process: bare window at its first paint; Seatwatch after "Get Data
+# Now" has run the collector and the 501-sample chart has painted.
+measure_memory() {
+    local prog=$1 i out=$WORK/memory.out painted=1
+    : >"$WORK/bare.kb"
+    : >"$WORK/seatwatch.kb"
+    for ((i = 0; i < 5; i++)); do
+        /usr/bin/time -f 'rss %M' -o "$WORK/time.out" timeout 60 "$BUILD/bench/bare_window" >/dev/null 2>>"$WORK/stderr.log"
+        sed -n 's/^rss //p' "$WORK/time.out" >>"$WORK/bare.kb"
+        SEATWATCH_PRESS_GET_DATA=1 /usr/bin/time -f 'rss %M' -o "$WORK/time.out" timeout 60 "$prog" >"$out" 2>>"$WORK/stderr.log"
+        sed -n 's/^rss //p' "$WORK/time.out" >>"$WORK/seatwatch.kb"
+        [ "$(probe_value "$out" chart-painted)" = "1.000" ] || painted=0
+    done
+    echo "memory_bare $(median <"$WORK/bare.kb")"
+    echo "memory_seatwatch $(median <"$WORK/seatwatch.kb")"
+    echo "memory_chart_painted $painted"
+}
+
+# CPU share of one core over IDLE_SECONDS of wall time, monitoring on and no sample due.
+measure_idle() {
+    local prog=$1 out=$WORK/idle.out pid t0 t1 c0 c1 i tck
+    tck=$(getconf CLK_TCK)
+    SEATWATCH_MONITOR_ON=1 "$prog" >"$out" 2>>"$WORK/stderr.log" &
+    pid=$!
+    for ((i = 0; i < 300; i++)); do
+        grep -q status-light-read "$out" && break
+        sleep 0.1
+    done
+    cpu_ticks() { awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$pid/stat"; }
+    c0=$(cpu_ticks); t0=$(now_ns)
+    sleep "$IDLE_SECONDS"
+    c1=$(cpu_ticks); t1=$(now_ns)
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    echo "idle_cpu_percent $(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v k="$tck" 'BEGIN {printf "%.2f", 100 * c / k / (t / 1e9)}')"
+    echo "idle_light_read $(probe_value "$out" status-light-read)"
+}
+
+measure_platform() {
+    local prog="$PROGDIR/seatwatch"
+    export SEATWATCH_BOX_LOG=$WORK/boxes.log
+    measure_startup "$prog"
+    measure_memory "$prog"
+    measure_idle "$prog"
+}
+
+# Inner call under xvfb-run: same measurements on the X11 platform.
+if [ "${1:-}" = "--inner-platform" ]; then
+    BUILD=$2 WORK=$3 PROGDIR=$4
+    export QT_QPA_PLATFORM=xcb
+    measure_platform
+    exit 0
+fi
+
+# ---- build
+BUILD=${1:-$ROOT/build-bench}
+case $BUILD in /*) ;; *) BUILD=$PWD/$BUILD ;; esac
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release || die "configure failed"
+fi
+BENCHES=$(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | sort -u)
+[ -n "$BENCHES" ] || die "no benchmark targets in $BUILD"
+# shellcheck disable=SC2086
+cmake --build "$BUILD" -j2 --target seatwatch bare_window $BENCHES || die "build failed"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatwatch-bench.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+PROGDIR="$WORK/seatwatch prog"
+make_program_folder "$PROGDIR" 501
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=$WORK/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+# ---- every benchmark; medians of REPS repetitions, interleaved where the comparison is inside
+for b in $BENCHES; do
+    echo "== $b"
+    reps=$REPS
+    [ "$b" = bench_wait ] && reps=1 # one 5 s wait is the measurement
+    "$BUILD/bench/$b" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+        --benchmark_out="$WORK/$b.json" --benchmark_out_format=json || echo "bench.sh: $b failed" >&2
+done
+
+# Median (or single) value of one field of one benchmark, in milliseconds for times.
+bench() {
+    local file=$WORK/$1.json
+    [ -f "$file" ] || { echo nan; return; }
+    jq -r --arg n "$2" --arg f "$3" '
+        [.benchmarks[] | select(.run_name == $n)] | (map(select(.aggregate_name == "median")) | first) // first
+        | if . == null then "nan" elif .error_occurred then "nan"
+          else .[$f] * (if ($f == "real_time" or $f == "cpu_time")
+                        then {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit] else 1 end) end' "$file"
+}
+
+echo "== start-up, memory and idle CPU (offscreen)"
+measure_platform >"$WORK/offscreen.txt"
+cat "$WORK/offscreen.txt"
+if command -v xvfb-run >/dev/null; then
+    echo "== start-up, memory and idle CPU (Xvfb)"
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner-platform "$BUILD" "$WORK" "$PROGDIR" >"$WORK/xvfb.txt"
+    cat "$WORK/xvfb.txt"
+fi
+[ -s "$WORK/boxes.log" ] && { echo "bench.sh: Seatwatch showed message boxes:" >&2; cat "$WORK/boxes.log" >&2; }
+
+# ---- summary
+fig() { sed -n "s/^$2 //p" "$WORK/$1.txt" 2>/dev/null; }
+row() { # figure, measured, reference, target text, pass (1/0/empty)
+    local verdict=-
+    [ "$5" = 1 ] && verdict=PASS
+    [ "$5" = 0 ] && verdict=MISS
+    printf '%-46s %14s %14s  %-30s %s\n' "$1" "$2" "$3" "$4" "$verdict"
+}
+check() { awk "BEGIN {print (($1) ? 1 : 0)}"; } # expression over numbers
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+
+lc501=$(bench bench_loadchart BM_LoadChartPainted/501/real_time real_time)
+bare501=$(bench bench_loadchart BM_BareBarsWidgetPainted/501/real_time real_time)
+lc73=$(bench bench_loadchart BM_LoadChartPainted/73/real_time real_time)
+echo
+printf '%-46s %14s %14s  %-30s %s\n' "Figure" "Measured" "Reference" "Target" "Verdict"
+row "loadChart+paint 501 / bare 501 bars (ms)" "$lc501" "$bare501" "ratio $(ratio "$lc501" "$bare501") <= 4" "$(check "$lc501 <= 4 * $bare501")"
+row "loadChart+paint 73 samples (ms)" "$lc73" "" "< 5 ms" "$(check "$lc73 < 5")"
+for p in offscreen xvfb; do
+    [ -f "$WORK/$p.txt" ] || continue
+    sb=$(fig $p startup_bare); ss=$(fig $p startup_seatwatch)
+    row "start-up to first paint, $p (ms)" "$ss" "$sb" "ratio $(ratio "$ss" "$sb") <= 1.5" "$(check "$ss <= 1.5 * $sb")"
+    mb=$(fig $p memory_bare); ms=$(fig $p memory_seatwatch)
+    row "peak RSS, 501 drawn, $p (KiB)" "$ms" "$mb" "ratio $(ratio "$ms" "$mb") <= 1.5" \
+        "$(check "$ms <= 1.5 * $mb && $(fig $p memory_chart_painted) == 1")"
+    ic=$(fig $p idle_cpu_percent)
+    row "idle CPU, monitoring on, $p (% core)" "$ic" "" "< 1 % (icons read: $(fig $p idle_light_read))" "$(check "$ic < 1")"
+done
+rd=$(bench bench_reader BM_ReadDayFile501 real_time)
+row "read 501-line day file (ms)" "$rd" "$(bench bench_reader BM_ReadBytesOnly501 real_time)" "none stated (ref: bytes only)" ""
+row "wait 5 s collector, CPU share (%)" "$(bench bench_wait BM_WaitForFiveSecondCollector/iterations:1/real_time cpu_share_percent)" "" "sleeps, not polls" ""
+cs=$(bench bench_collector BM_CollectorSample/real_time real_time)
+[ "$cs" != nan ] && row "collector, one sample (ms)" "$cs" "" "< 20 ms" "$(check "$cs < 20")"
+cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)
+[ "$cp" != nan ] && row "collector, new peak sample (ms)" "$cp" "" "< 20 ms" "$(check "$cp < 20")"
+cd501=$(bench bench_chart drawAndRender/501 real_time)
+[ "$cd501" != nan ] && row "chart draw+render 501 (ms)" "$cd501" "$(bench bench_chart bareBars/501 real_time)" "none stated (ref: bare bars)" ""
+exit 0

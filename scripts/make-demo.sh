@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Lays out a ready program folder: scripts/make-demo.sh <build-dir> <dest>
+# Seatwatch, its collector in simulation mode, the two status-light icons and a data folder
+# with a few days of simulated history (day files and a month file).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+dest=$2
+mkdir -p "$dest"
+cp "$build/src/seatwatch" "$build/src/collector/getLicData" "$dest/"
+cp "$root/demo/light_on.ico" "$root/demo/light_off.ico" "$dest/"
+cat > "$dest/getLicData.conf" <<'CONF'
+# Demo: invent plausible samples instead of asking a ClearCase licence server.
+mode=simulate
+host=licsrv01
+CONF
+rm -rf "$dest/data"
+"$dest/getLicData" --backfill 10
+echo "Demo program folder ready: $dest"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs, builds and runs every test: the normal build (with the smoke test on a virtual
+# display), then the whole suite again in a build with AddressSanitizer and UBSan.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+bash "$root/scripts/deps.sh"
+
+bash "$root/scripts/build.sh" "$root/build"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+bash "$root/scripts/build.sh" "$root/build-asan" -DSEATWATCH_SANITIZE=ON -DSEATWATCH_BENCH=OFF
+# Qt and fontconfig keep caches until exit on purpose; leak reports there are noise.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
