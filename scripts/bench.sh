@@ -176,8 +176,9 @@ row() { # figure, measured, reference, target text, pass (1/0/empty)
     local verdict=-
     [ "$5" = 1 ] && verdict=PASS
     [ "$5" = 0 ] && verdict=MISS
-    printf '%-46s %14s %14s  %-30s %s\n' "$1" "$2" "$3" "$4" "$verdict"
+    printf '%-46s %14s %14s  %-30s %s\n' "$1" "$(num "$2")" "$(num "$3")" "$4" "$verdict"
 }
+num() { awk -v v="$1" 'BEGIN {if (v == "" || v == "nan") print v; else if (v >= 1000) printf "%.0f", v; else printf "%.4g", v}'; }
 check() { awk "BEGIN {print (($1) ? 1 : 0)}"; } # expression over numbers
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 

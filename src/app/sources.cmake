@@ -5,4 +5,5 @@ target_sources(seatwatch_widgets PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/frmMain.h ${CMAKE_CURRENT_LIST_DIR}/frmMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtFileChooser.h ${CMAKE_CURRENT_LIST_DIR}/QtFileChooser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainModule.h ${CMAKE_CURRENT_LIST_DIR}/mainModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaintProbe.h ${CMAKE_CURRENT_LIST_DIR}/PaintProbe.cpp
 )
