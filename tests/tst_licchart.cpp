@@ -130,12 +130,16 @@ void TestLicChart::valueAxisUsesRoundSteps_data()
     QTest::addColumn<double>("min");
     QTest::addColumn<double>("max");
     QTest::addColumn<double>("step");
-    QTest::newRow("design data") << 10.0 << 87.0 << 6 << 0.0 << 100.0 << 20.0;
-    QTest::newRow("small counts") << 0.0 << 6.0 << 6 << 0.0 << 6.0 << 1.0;
-    QTest::newRow("negative and positive") << -5.0 << 10.0 << 6 << -5.0 << 10.0 << 5.0;
-    QTest::newRow("only negative") << -7.0 << -2.0 << 6 << -8.0 << 0.0 << 2.0;
-    QTest::newRow("all zero") << 0.0 << 0.0 << 5 << 0.0 << 1.0 << 0.2;
-    QTest::newRow("just above a step") << 0.0 << 101.0 << 5 << 0.0 << 150.0 << 50.0;
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("design data") << 10.0 << 87.0 << 6 << 0.0 << 100.0 << 20.0 << true;
+    QTest::newRow("small counts") << 0.0 << 6.0 << 6 << 0.0 << 6.0 << 1.0 << true;
+    QTest::newRow("negative and positive") << -5.0 << 10.0 << 6 << -5.0 << 10.0 << 5.0 << true;
+    QTest::newRow("only negative") << -7.0 << -2.0 << 6 << -8.0 << 0.0 << 2.0 << true;
+    QTest::newRow("all zero") << 0.0 << 0.0 << 5 << 0.0 << 1.0 << 0.2 << false;
+    QTest::newRow("all zero counts") << 0.0 << 0.0 << 5 << 0.0 << 1.0 << 1.0 << true;
+    QTest::newRow("three licences") << 0.0 << 3.0 << 6 << 0.0 << 3.0 << 1.0 << true;
+    QTest::newRow("three and a half") << 0.0 << 3.5 << 7 << 0.0 << 3.5 << 0.5 << false;
+    QTest::newRow("just above a step") << 0.0 << 101.0 << 5 << 0.0 << 150.0 << 50.0 << true;
 }
 
 void TestLicChart::valueAxisUsesRoundSteps()
@@ -143,7 +147,8 @@ void TestLicChart::valueAxisUsesRoundSteps()
     QFETCH(double, lo);
     QFETCH(double, hi);
     QFETCH(int, maxTicks);
-    const ValueAxis a = ValueAxis::fit(lo, hi, maxTicks);
+    QFETCH(bool, whole);
+    const ValueAxis a = ValueAxis::fit(lo, hi, maxTicks, whole);
     QTEST(a.min, "min");
     QTEST(a.max, "max");
     QTEST(a.step, "step");

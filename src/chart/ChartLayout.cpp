@@ -79,13 +79,16 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
     const int plotTop = area.top() + fm.height() / 2;
     const int plotBottom = area.bottom() - fm.height() - 6;
     double lo = 0.0, hi = 0.0;
+    bool wholeNumbers = true;
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= columns; ++c) {
-            lo = qMin(lo, grid.value(r, c));
-            hi = qMax(hi, grid.value(r, c));
+            const double v = grid.value(r, c);
+            lo = qMin(lo, v);
+            hi = qMax(hi, v);
+            wholeNumbers = wholeNumbers && v == std::floor(v);
         }
     }
-    axis = ValueAxis::fit(lo, hi, qMax(2, (plotBottom - plotTop) / kMinTickSpacing));
+    axis = ValueAxis::fit(lo, hi, qMax(2, (plotBottom - plotTop) / kMinTickSpacing), wholeNumbers);
     int labelWidth = 0;
     for (double t : axis.ticks())
         labelWidth = qMax(labelWidth, fm.horizontalAdvance(axis.tickText(t)));

@@ -18,7 +18,7 @@ double niceStep(double raw)
 }
 } // namespace
 
-ValueAxis ValueAxis::fit(double lo, double hi, int maxTicks)
+ValueAxis ValueAxis::fit(double lo, double hi, int maxTicks, bool wholeNumbers)
 {
     maxTicks = qMax(1, maxTicks);
     lo = qMin(lo, 0.0);
@@ -28,6 +28,8 @@ ValueAxis ValueAxis::fit(double lo, double hi, int maxTicks)
 
     ValueAxis a;
     a.step = niceStep((hi - lo) / maxTicks);
+    if (wholeNumbers)
+        a.step = qMax(a.step, 1.0);
     // Rounding the ends out can add an interval; widen the step until it fits. Bounded, so
     // values near the limits of double cannot keep it spinning.
     for (int tries = 0; tries < 8; ++tries) {

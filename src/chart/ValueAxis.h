@@ -13,7 +13,8 @@ struct ValueAxis {
     int decimals = 0; // digits after the point that the tick labels need
 
     // lo/hi are the data's extremes; at most maxTicks intervals (at least 1) are used.
-    static ValueAxis fit(double lo, double hi, int maxTicks);
+    // With wholeNumbers (licence counts) the step is never below 1: no "2.5 licences" ticks.
+    static ValueAxis fit(double lo, double hi, int maxTicks, bool wholeNumbers = false);
 
     QVector<double> ticks() const;
     QString tickText(double v) const;
