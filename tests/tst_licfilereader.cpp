@@ -1,3 +1,4 @@
+#include "LicRecords.h"
 #include "RecordingMessageSink.h"
 #include "data/LicFileReader.h"
 
@@ -9,20 +10,6 @@ using namespace seatwatch;
 Q_DECLARE_METATYPE(seatwatch::LicTable)
 
 namespace {
-
-LicData rec(const QString &date, const QString &time, const QString &host, qint16 max, qint16 cur, qint16 avail,
-            const QString &users)
-{
-    LicData d;
-    d.TDate = date;
-    d.TTime = time;
-    d.LicHost = host;
-    d.MaxLicense = max;
-    d.CurrentUsers = cur;
-    d.AvailableLicense = avail;
-    d.ActiveUsers = users;
-    return d;
-}
 
 LicTable resetTable(int size)
 {
@@ -38,19 +25,6 @@ QString fixture(const char *name)
 
 } // namespace
 
-namespace QTest {
-template <> char *toString(const LicData &d)
-{
-    return qstrdup(QStringLiteral("{%1|%2|%3|%4|%5|%6|%7}")
-                       .arg(d.TDate, d.TTime, d.LicHost)
-                       .arg(d.MaxLicense)
-                       .arg(d.CurrentUsers)
-                       .arg(d.AvailableLicense)
-                       .arg(d.ActiveUsers)
-                       .toUtf8()
-                       .constData());
-}
-} // namespace QTest
 
 class TestLicFileReader : public QObject {
     Q_OBJECT
@@ -75,40 +49,40 @@ void TestLicFileReader::readsFiles_data()
 
     const LicTable reset73 = resetTable(73);
     QTest::newRow("three samples") << fixture("three_samples.txt") << reset73
-                                   << LicTable{rec("12-05-2026", "09:00", "licsrv", 8, 4, 4, "anna bert"),
-                                               rec("12-05-2026", "09:15", "licsrv", 8, 6, 2, "anna bert carl"),
-                                               rec("12-05-2026", "09:30", "licsrv", 8, 5, 3, "anna")};
+                                   << LicTable{licRecord("12-05-2026", "09:00", "licsrv", 8, 4, 4, "anna bert"),
+                                               licRecord("12-05-2026", "09:15", "licsrv", 8, 6, 2, "anna bert carl"),
+                                               licRecord("12-05-2026", "09:30", "licsrv", 8, 5, 3, "anna")};
     // An empty file loads nothing and leaves the table as it was, reset records included.
     QTest::newRow("empty file keeps table") << fixture("empty.txt") << reset73 << reset73;
     QTest::newRow("lone CR ends a line, lone LF does not")
         << fixture("line_endings.txt") << LicTable{}
-        << LicTable{rec("d1", "t1", "h", 1, 1, 0, "a"), rec("d2", "t2", "h", 1, 1, 0, "b\nstill b"),
-                    rec("d3", "t3", "h", 1, 1, 0, "c")};
+        << LicTable{licRecord("d1", "t1", "h", 1, 1, 0, "a"), licRecord("d2", "t2", "h", 1, 1, 0, "b\nstill b"),
+                    licRecord("d3", "t3", "h", 1, 1, 0, "c")};
     QTest::newRow("blank line makes an empty element")
         << fixture("blank_line.txt") << reset73
-        << LicTable{rec("d1", "t1", "h", 1, 1, 0, "a"), LicData{}, rec("d3", "t3", "h", 1, 1, 0, "c")};
+        << LicTable{licRecord("d1", "t1", "h", 1, 1, 0, "a"), LicData{}, licRecord("d3", "t3", "h", 1, 1, 0, "c")};
     QTest::newRow("fields after the seventh ignored")
-        << fixture("nine_fields.txt") << LicTable{} << LicTable{rec("d", "t", "h", 5, 3, 2, "users")};
+        << fixture("nine_fields.txt") << LicTable{} << LicTable{licRecord("d", "t", "h", 5, 3, 2, "users")};
     QTest::newRow("users cut at a semicolon")
-        << fixture("users_with_semicolon.txt") << LicTable{} << LicTable{rec("d", "t", "h", 5, 3, 2, "anna")};
+        << fixture("users_with_semicolon.txt") << LicTable{} << LicTable{licRecord("d", "t", "h", 5, 3, 2, "anna")};
     // Element 0 survives the first resize and keeps the members the short line does not set;
     // later elements are fresh: empty texts and zeros.
     QTest::newRow("short first line keeps element 0's other members")
         << fixture("short_first_line.txt") << reset73
-        << LicTable{rec("d1", "t1", "h1", 0, 0, 0, "UNDEF"), rec("d2", "t2", "h2", 0, 0, 0, "")};
+        << LicTable{licRecord("d1", "t1", "h1", 0, 0, 0, "UNDEF"), licRecord("d2", "t2", "h2", 0, 0, 0, "")};
     QTest::newRow("short first line on a filled element 0")
-        << fixture("short_first_line.txt") << LicTable{rec("x", "y", "z", 7, 6, 1, "old users")}
-        << LicTable{rec("d1", "t1", "h1", 7, 6, 1, "old users"), rec("d2", "t2", "h2", 0, 0, 0, "")};
+        << fixture("short_first_line.txt") << LicTable{licRecord("x", "y", "z", 7, 6, 1, "old users")}
+        << LicTable{licRecord("d1", "t1", "h1", 7, 6, 1, "old users"), licRecord("d2", "t2", "h2", 0, 0, 0, "")};
     QTest::newRow("rounding half to even, blanks, signs, exponent")
         << fixture("rounding.txt") << LicTable{}
-        << LicTable{rec("d", "t", "h", 2, 4, -4, ""), rec("d", "t", "h", 32767, -32768, 0, ""),
-                    rec("d", "t", "h", 100, 7, 0, "")};
+        << LicTable{licRecord("d", "t", "h", 2, 4, -4, ""), licRecord("d", "t", "h", 32767, -32768, 0, ""),
+                    licRecord("d", "t", "h", 100, 7, 0, "")};
     QTest::newRow("UTF-8 accents") << fixture("accents_utf8.txt") << LicTable{}
-                                   << LicTable{rec("d", "t", "h", 1, 1, 0, QStringLiteral("Jürgen Łukasz"))};
+                                   << LicTable{licRecord("d", "t", "h", 1, 1, 0, QStringLiteral("Jürgen Łukasz"))};
     QTest::newRow("Latin-1 accents") << fixture("accents_latin1.txt") << LicTable{}
-                                     << LicTable{rec("d", "t", "h", 1, 1, 0, QStringLiteral("Jürgen Renée"))};
+                                     << LicTable{licRecord("d", "t", "h", 1, 1, 0, QStringLiteral("Jürgen Renée"))};
     QTest::newRow("last line without line end") << fixture("no_final_newline.txt") << LicTable{}
-                                                << LicTable{rec("d", "t", "h", 1, 2, 3, "u")};
+                                                << LicTable{licRecord("d", "t", "h", 1, 2, 3, "u")};
 }
 
 void TestLicFileReader::readsFiles()
@@ -133,12 +107,12 @@ void TestLicFileReader::failsOnBadCounts_data()
     // Lines before the bad one are complete; the bad line's element holds the members before the bad field.
     QTest::newRow("letters in line 4")
         << fixture("bad_count_line4.txt")
-        << LicTable{rec("d1", "t1", "h", 1, 1, 0, "a"), rec("d2", "t2", "h", 1, 1, 0, "b"),
-                    rec("d3", "t3", "h", 1, 1, 0, "c"), rec("d4", "t4", "h", 1, 0, 0, "")}
+        << LicTable{licRecord("d1", "t1", "h", 1, 1, 0, "a"), licRecord("d2", "t2", "h", 1, 1, 0, "b"),
+                    licRecord("d3", "t3", "h", 1, 1, 0, "c"), licRecord("d4", "t4", "h", 1, 0, 0, "")}
         << "* SysErr: Type mismatch";
-    QTest::newRow("40000 overflows") << fixture("overflow.txt") << LicTable{rec("d", "t", "h", 0, 0, 0, "UNDEF")}
+    QTest::newRow("40000 overflows") << fixture("overflow.txt") << LicTable{licRecord("d", "t", "h", 0, 0, 0, "UNDEF")}
                                      << "* SysErr: Overflow";
-    QTest::newRow("empty count") << fixture("empty_count.txt") << LicTable{rec("d", "t", "h", 0, 0, 0, "UNDEF")}
+    QTest::newRow("empty count") << fixture("empty_count.txt") << LicTable{licRecord("d", "t", "h", 0, 0, 0, "UNDEF")}
                                  << "* SysErr: Type mismatch";
 }
 

@@ -1,3 +1,4 @@
+#include "LicRecords.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
 
@@ -19,20 +20,6 @@ private slots:
 
 namespace {
 
-LicData record(const QString &date, const QString &time, const QString &host, qint16 max, qint16 cur,
-               qint16 avail, const QString &users)
-{
-    LicData d;
-    d.TDate = date;
-    d.TTime = time;
-    d.LicHost = host;
-    d.MaxLicense = max;
-    d.CurrentUsers = cur;
-    d.AvailableLicense = avail;
-    d.ActiveUsers = users;
-    return d;
-}
-
 LicTable readBack(const QByteArray &bytes)
 {
     QByteArray data = bytes;
@@ -49,7 +36,7 @@ LicTable readBack(const QByteArray &bytes)
 
 void TestLicLineWriter::exactLine()
 {
-    const LicData d = record("12-05-2026", "09:30", "lichost01", 25, 3, 22, "abauer bchen cdiaz");
+    const LicData d = licRecord("12-05-2026", "09:30", "lichost01", 25, 3, 22, "abauer bchen cdiaz");
     QCOMPARE(formatLicLine(d), QByteArray("12-05-2026;09:30;lichost01;25;3;22;abauer bchen cdiaz\r\n"));
 }
 
@@ -58,26 +45,26 @@ void TestLicLineWriter::roundTrip_data()
     QTest::addColumn<LicData>("written");
     QTest::addColumn<LicData>("readBack");
 
-    const LicData plain = record("12-05-2026", "09:30", "lichost01", 25, 3, 22, "abauer bchen");
+    const LicData plain = licRecord("12-05-2026", "09:30", "lichost01", 25, 3, 22, "abauer bchen");
     QTest::newRow("plain") << plain << plain;
     const LicData accents =
-        record("12-05-2026", "09:30", QString::fromUtf8("hôte-zürich"), 25, 2, 23, QString::fromUtf8("josé björn 王芳"));
+        licRecord("12-05-2026", "09:30", QString::fromUtf8("hôte-zürich"), 25, 2, 23, QString::fromUtf8("josé björn 王芳"));
     QTest::newRow("accents and wide characters") << accents << accents;
-    const LicData limits = record("01-07-2026", "00:00", "h", -32768, 32767, -1, "u");
+    const LicData limits = licRecord("01-07-2026", "00:00", "h", -32768, 32767, -1, "u");
     QTest::newRow("negative counts and 16-bit limits") << limits << limits;
-    const LicData noUsers = record("12-05-2026", "23:59", "lichost01", 25, 0, 25, "");
+    const LicData noUsers = licRecord("12-05-2026", "23:59", "lichost01", 25, 0, 25, "");
     QTest::newRow("empty users") << noUsers << noUsers;
-    const LicData blanks = record(" 12-05-2026", "09:30 ", "  ", 1, 1, 0, " a  b ");
+    const LicData blanks = licRecord(" 12-05-2026", "09:30 ", "  ", 1, 1, 0, " a  b ");
     QTest::newRow("blanks are kept as they stand") << blanks << blanks;
     QTest::newRow("separator in texts")
-        << record("12-05-2026", "09:30", "a;b", 25, 1, 24, "x;y;z")
-        << record("12-05-2026", "09:30", "a,b", 25, 1, 24, "x,y,z");
+        << licRecord("12-05-2026", "09:30", "a;b", 25, 1, 24, "x;y;z")
+        << licRecord("12-05-2026", "09:30", "a,b", 25, 1, 24, "x,y,z");
     QTest::newRow("line breaks and control characters in texts")
-        << record("12-05\r\n-2026", "09:\r30", "host\n", 25, 1, 24, QString("a\tb") + QChar(0) + "c")
-        << record("12-05  -2026", "09: 30", "host ", 25, 1, 24, "a b c");
+        << licRecord("12-05\r\n-2026", "09:\r30", "host\n", 25, 1, 24, QString("a\tb") + QChar(0) + "c")
+        << licRecord("12-05  -2026", "09: 30", "host ", 25, 1, 24, "a b c");
     QTest::newRow("lone surrogate")
-        << record("d", "t", QString(QChar(0xD800)), 1, 1, 0, "u")
-        << record("d", "t", QString(QChar::ReplacementCharacter), 1, 1, 0, "u");
+        << licRecord("d", "t", QString(QChar(0xD800)), 1, 1, 0, "u")
+        << licRecord("d", "t", QString(QChar::ReplacementCharacter), 1, 1, 0, "u");
 }
 
 void TestLicLineWriter::roundTrip()
@@ -100,7 +87,7 @@ void TestLicLineWriter::manyLinesReadBackInOrder()
     LicTable written;
     QByteArray file;
     for (int i = 0; i < 50; ++i) {
-        written.append(record("12-05-2026", QString::asprintf("%02d:%02d", i / 6 + 7, i % 6 * 10), "h", 25,
+        written.append(licRecord("12-05-2026", QString::asprintf("%02d:%02d", i / 6 + 7, i % 6 * 10), "h", 25,
                               qint16(i % 26), qint16(25 - i % 26), i % 3 ? QStringLiteral("u%1").arg(i) : QString()));
         file += formatLicLine(written.back());
     }
