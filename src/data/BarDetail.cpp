@@ -15,7 +15,8 @@ QString buildBarDetail(int series, const LicData &d)
 
 std::optional<QString> barDetailFor(int series, const LicTable &table)
 {
-    const qint16 index = qint16(series - 1);
+    // In full int width: a 16-bit index would wrap series 65537 round onto sample 0.
+    const qint64 index = qint64(series) - 1;
     if (index < 0 || index >= table.size())
         return std::nullopt;
     return buildBarDetail(series, table[index]);

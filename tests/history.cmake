@@ -1,0 +1,1 @@
+seatwatch_add_test(tst_bardetail SOURCES tst_bardetail.cpp LIBS seatwatch_core)
