@@ -10,11 +10,15 @@ QStringList QtFileChooser::nameFilters(const QString &filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString pattern = parts[i + 1];
+        // The dialog format lists patterns with ";", Qt with blanks.
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
 #ifndef Q_OS_WIN
-        if (pattern == QLatin1String("*.*"))
-            pattern = QStringLiteral("*");
+        for (QString &pattern : patterns) {
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
 #endif
+        const QString pattern = patterns.join(QLatin1Char(' '));
         QString description = parts[i];
         const qsizetype paren = description.indexOf(QLatin1String(" ("));
         if (paren >= 0)
@@ -28,7 +32,8 @@ OpenFileAnswer QtFileChooser::chooseOpenFile(const OpenFileRequest &request)
 {
     QFileDialog dialog(m_parent, request.title, request.initialFolder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A typed name of a missing file goes back as it is: the caller's existence test reports it.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(nameFilters(request.filter));
     OpenFileAnswer answer;
     answer.fileName = request.fileName;

@@ -12,7 +12,8 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
     OpenFileAnswer chooseOpenFile(const OpenFileRequest &request) override;
 
-    // "All Files (*.*)|*.*" -> "All Files (*)" where "*.*" would hide names without a dot.
+    // "All Files (*.*)|*.*" -> "All Files (*)" where "*.*" would hide names without a dot;
+    // a ";" list of patterns becomes a blank-separated one.
     static QStringList nameFilters(const QString &filter);
 
 private:

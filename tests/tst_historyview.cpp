@@ -1,0 +1,279 @@
+#include "app/frmMain.h"
+#include "chart/LicChart.h"
+#include "RecordingFileChooser.h"
+#include "RecordingMessageSink.h"
+#include "TempProgramFolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace seatwatch;
+
+namespace {
+QString fixture(const QString &name)
+{
+    return QFINDTESTDATA(QStringLiteral("data/history/") + name);
+}
+
+QString canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// A real main window in a throw-away program folder, started the way start-up does.
+struct Rig {
+    TempProgramFolder folder;
+    RecordingMessageSink sink;
+    RecordingFileChooser chooser;
+    QDate today{2026, 12, 5};
+    std::unique_ptr<frmMain> w;
+
+    Rig()
+    {
+        MainContext context;
+        context.programFolder = folder.path();
+        context.sink = &sink;
+        context.chooser = &chooser;
+        context.today = [this] { return today; };
+        w = std::make_unique<frmMain>(context);
+        w->Form_Load();
+        w->Form_Activate();
+    }
+    const MainControls &ui() const { return w->controls(); }
+    QString detail() const { return ui().txtDetail->property("exactText").toString(); }
+
+    // "View" with a chooser that picks path and, as a native dialog may, leaves the process in
+    // the folder it showed last.
+    void view(const QString &path)
+    {
+        chooser.choose(path);
+        chooser.whileOpen = [path](const OpenFileRequest &) { QDir::setCurrent(QFileInfo(path).absolutePath()); };
+        w->butViewHD_Click();
+    }
+
+    // What the chart shows: visibility, title and every series with its value.
+    QStringList chart() const
+    {
+        LicChart *c = ui().MSChart1;
+        QStringList shown{c->isVisibleTo(w.get()) ? QStringLiteral("visible") : QStringLiteral("hidden"),
+                          ui().swTitleLbl->text()};
+        for (int s = 1; s <= c->columnCount(); ++s)
+            shown << c->columnLabel(s) + QLatin1Char('=') + QString::number(c->value(1, s));
+        return shown;
+    }
+
+    void showAndWait()
+    {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void doubleClickBar(int series)
+    {
+        LicChart *c = ui().MSChart1;
+        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->barRect(1, series).center());
+    }
+};
+} // namespace
+
+class TestHistoryView : public QObject {
+    Q_OBJECT
+private slots:
+    void viewOpensInHistoryFolder_data();
+    void viewOpensInHistoryFolder();
+    void nothingChosenChangesNothing_data();
+    void nothingChosenChangesNothing();
+    void fileFromAnotherFolderIsCharted();
+    void vanishedFileIsReported();
+    void malformedFileLeavesChart();
+    void dialogErrorChartsNothing();
+    void doubleClickOnBarShowsItsSample();
+    void barWithoutSampleLeavesDetail();
+    void nextAutomaticSampleBringsBackToday();
+};
+
+void TestHistoryView::viewOpensInHistoryFolder_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("Day, selected at start") << -1 << QStringLiteral("data");
+    QTest::newRow("Month") << 1 << QStringLiteral("data/Month");
+}
+
+void TestHistoryView::viewOpensInHistoryFolder()
+{
+    QFETCH(int, index);
+    QFETCH(QString, relative);
+    Rig rig;
+    QCOMPARE(rig.ui().swHistoricalCombo->currentText(), QStringLiteral("Day"));
+    if (index >= 0)
+        rig.ui().swHistoricalCombo->setCurrentIndex(index);
+    rig.chooser.cancelDialog();
+    rig.w->butViewHD_Click();
+    QCOMPARE(rig.chooser.requests.size(), 1);
+    QCOMPARE(rig.chooser.requests[0].initialFolder, QDir::toNativeSeparators(rig.folder.file(relative)));
+}
+
+void TestHistoryView::nothingChosenChangesNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("no name") << false;
+}
+
+void TestHistoryView::nothingChosenChangesNothing()
+{
+    QFETCH(bool, cancel);
+    Rig rig;
+    rig.view(fixture(QStringLiteral("month_sample.txt")));
+    rig.w->MSChart1_SeriesActivated(3);
+    const QStringList chart = rig.chart();
+    const LicTable samples = rig.w->globLicData;
+    const QString detail = rig.detail();
+    QCOMPARE(chart.size(), 2 + 3);
+
+    if (cancel)
+        rig.chooser.cancelDialog();
+    else
+        rig.chooser.choose(QString());
+    QDir::setCurrent(QDir::tempPath());
+    rig.w->butViewHD_Click();
+    QCOMPARE(rig.chooser.requests.size(), 2);
+    QCOMPARE(rig.chart(), chart);
+    QCOMPARE(rig.w->globLicData, samples);
+    QCOMPARE(rig.detail(), detail);
+    QVERIFY(rig.sink.boxes.isEmpty());
+    QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
+}
+
+void TestHistoryView::fileFromAnotherFolderIsCharted()
+{
+    Rig rig;
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("curData11_30.txt"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("month_sample.txt")), path));
+    rig.view(path);
+
+    QVERIFY(rig.sink.boxes.isEmpty());
+    QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("11-30-2026 (histhost)"),
+                                       QStringLiteral("10:00(7)=7"), QStringLiteral("10:30(-2)=-2"),
+                                       QStringLiteral("11:00(9)=9")}));
+    QCOMPARE(rig.w->globLicData.size(), 3);
+    QCOMPARE(rig.w->globLicData[2].ActiveUsers, QStringLiteral("carl dora emil"));
+    QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
+}
+
+void TestHistoryView::vanishedFileIsReported()
+{
+    Rig rig;
+    rig.view(fixture(QStringLiteral("month_sample.txt")));
+    const QStringList chart = rig.chart();
+    const QString gone = rig.folder.file(QStringLiteral("data/Month/curData11_2.txt"));
+    rig.view(gone);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QCOMPARE(rig.sink.boxes[0].text, QStringLiteral("No current data found: ") + gone);
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("No Current Data file found"));
+    QCOMPARE(rig.chart(), chart);
+    QCOMPARE(rig.w->globLicData.size(), 3);
+}
+
+void TestHistoryView::malformedFileLeavesChart()
+{
+    Rig rig;
+    rig.view(fixture(QStringLiteral("month_sample.txt")));
+    const QStringList chart = rig.chart();
+    const QString bad = fixture(QStringLiteral("bad_count_line4.txt"));
+    rig.view(bad);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Error..."));
+    QVERIFY(rig.sink.boxes[0].text.contains(QStringLiteral("Could not load License data from file: ") + bad));
+    QCOMPARE(rig.chart(), chart);
+    QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
+}
+
+void TestHistoryView::dialogErrorChartsNothing()
+{
+    Rig rig;
+    rig.chooser.failWith(ErrorInfo{errnum::Unspecified, QStringLiteral("Dialogs"), QStringLiteral("No dialog")});
+    const QStringList chart = rig.chart();
+    QDir::setCurrent(QDir::tempPath());
+    rig.w->butViewHD_Click();
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QVERIFY(rig.sink.boxes[0].text.contains(QStringLiteral("Could not Load License Datafile : loadLicFile()")));
+    QCOMPARE(rig.chart(), chart);
+    QCOMPARE(rig.w->globLicData, LicTable(73, LicData::reset()));
+    QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
+}
+
+void TestHistoryView::doubleClickOnBarShowsItsSample()
+{
+    Rig rig;
+    rig.showAndWait();
+    rig.view(fixture(QStringLiteral("month_sample.txt")));
+    rig.doubleClickBar(1);
+    QCOMPARE(rig.detail(), QStringLiteral("Series=1   Date=11-30-2026   Time=10:00\r\nLicenses: Used=7   Max=12   "
+                                          "Available=5\r\nActive Users List: \r\nanna bert"));
+    QCOMPARE(rig.ui().txtDetail->toPlainText(), QStringLiteral("Series=1   Date=11-30-2026   Time=10:00\nLicenses: "
+                                                               "Used=7   Max=12   Available=5\nActive Users List: \nanna bert"));
+    rig.doubleClickBar(2); // the bar hanging below zero, a sample without users
+    QCOMPARE(rig.detail(), QStringLiteral("Series=2   Date=11-30-2026   Time=10:30\r\nLicenses: Used=-2   Max=12   "
+                                          "Available=14\r\nActive Users List: \r\n"));
+}
+
+void TestHistoryView::barWithoutSampleLeavesDetail()
+{
+    Rig rig;
+    rig.showAndWait();
+    rig.view(fixture(QStringLiteral("forty_samples.txt")));
+    QCOMPARE(rig.ui().MSChart1->columnCount(), 40);
+    rig.doubleClickBar(30);
+    QVERIFY(rig.detail().startsWith(QStringLiteral("Series=30   Date=11-27-2026   Time=15:15\r\n")));
+
+    rig.view(fixture(QStringLiteral("bad_count_line4.txt")));
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QCOMPARE(rig.w->globLicData.size(), 4);
+    QCOMPARE(rig.ui().MSChart1->columnCount(), 40);
+    const QString before = rig.detail();
+    rig.doubleClickBar(30);
+    rig.w->MSChart1_SeriesActivated(5);
+    QCOMPARE(rig.detail(), before);
+    // Bars that still have a sample show what the table holds now.
+    rig.doubleClickBar(3);
+    QVERIFY(rig.detail().startsWith(QStringLiteral("Series=3   Date=11-28-2026   Time=08:30\r\n")));
+}
+
+void TestHistoryView::nextAutomaticSampleBringsBackToday()
+{
+    Rig rig;
+    QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; printf '12-05-2026;14:00;todayhost;20;11;9;zoe\\r\\n"
+                                      "12-05-2026;14:10;todayhost;20;12;8;zoe yves\\r\\n' > data/curData12_5.txt"));
+    rig.ui().cmQueryMin->setCurrentText(QStringLiteral("1"));
+    rig.ui().cbTurnOnLicense->setChecked(true);
+    rig.w->cbTurnOnLicense_Click();
+
+    rig.view(fixture(QStringLiteral("month_sample.txt")));
+    QCOMPARE(rig.ui().swTitleLbl->text(), QStringLiteral("11-30-2026 (histhost)"));
+    QCOMPARE(rig.ui().MSChart1->columnCount(), 3);
+    QVERIFY(!QFile::exists(rig.folder.file(QStringLiteral("runs.txt")))); // "View" runs no collector
+    rig.w->MSChart1_SeriesActivated(1);
+    const QString detail = rig.detail();
+
+    rig.w->licDataTimer_Timer(); // a period of one minute: the first tick samples
+    QVERIFY(rig.sink.boxes.isEmpty());
+    QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-05-2026 (todayhost)"),
+                                       QStringLiteral("14:00(11)=11"), QStringLiteral("14:10(12)=12")}));
+    QCOMPARE(rig.w->globLicData.size(), 2);
+    QCOMPARE(rig.detail(), detail);
+    QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
+
+    rig.ui().cbTurnOnLicense->setChecked(false);
+    rig.w->cbTurnOnLicense_Click();
+}
+
+QTEST_MAIN(TestHistoryView)
+#include "tst_historyview.moc"
