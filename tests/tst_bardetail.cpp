@@ -1,4 +1,5 @@
 #include "data/BarDetail.h"
+#include "LicRecords.h"
 
 #include <QTest>
 
@@ -9,26 +10,15 @@ using namespace seatwatch;
 Q_DECLARE_METATYPE(seatwatch::LicData)
 
 namespace {
-LicData sample(const QString &date, const QString &time, qint16 max, qint16 used, qint16 available,
-               const QString &users)
-{
-    LicData d;
-    d.TDate = date;
-    d.TTime = time;
-    d.LicHost = QStringLiteral("licsrv");
-    d.MaxLicense = max;
-    d.CurrentUsers = used;
-    d.AvailableLicense = available;
-    d.ActiveUsers = users;
-    return d;
-}
+const QString host = QStringLiteral("licsrv"); // never shown in the detail
 
 // Three samples that differ in every shown member, so a wrong index is visible in the text.
 LicTable threeSamples()
 {
-    return {sample(QStringLiteral("12-05-2002"), QStringLiteral("09:00"), 8, 4, 4, QStringLiteral("anna")),
-            sample(QStringLiteral("12-05-2002"), QStringLiteral("09:15"), 8, 6, 2, QStringLiteral("bert")),
-            sample(QStringLiteral("12-05-2002"), QStringLiteral("09:30"), 8, 5, 3, QStringLiteral("user1"))};
+    const QString day = QStringLiteral("12-05-2002");
+    return {licRecord(day, QStringLiteral("09:00"), host, 8, 4, 4, QStringLiteral("anna")),
+            licRecord(day, QStringLiteral("09:15"), host, 8, 6, 2, QStringLiteral("bert")),
+            licRecord(day, QStringLiteral("09:30"), host, 8, 5, 3, QStringLiteral("user1"))};
 }
 } // namespace
 
@@ -50,7 +40,7 @@ void TestBarDetail::buildsFourLines_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("counts in used-max-available order")
-        << 3 << sample(QStringLiteral("12-05-2002"), QStringLiteral("09:30"), 8, 5, 3, QStringLiteral("user1"))
+        << 3 << licRecord(QStringLiteral("12-05-2002"), QStringLiteral("09:30"), host, 8, 5, 3, QStringLiteral("user1"))
         << QStringLiteral("Series=3   Date=12-05-2002   Time=09:30\r\n"
                           "Licenses: Used=5   Max=8   Available=3\r\n"
                           "Active Users List: \r\n"
@@ -61,18 +51,18 @@ void TestBarDetail::buildsFourLines_data()
                                                     "Active Users List: \r\n"
                                                     "UNDEF");
     QTest::newRow("negative and extreme counts")
-        << 501 << sample(QStringLiteral("d"), QStringLiteral("t"), -32768, -1, 32767, QStringLiteral("x"))
+        << 501 << licRecord(QStringLiteral("d"), QStringLiteral("t"), host, -32768, -1, 32767, QStringLiteral("x"))
         << QStringLiteral("Series=501   Date=d   Time=t\r\n"
                           "Licenses: Used=-1   Max=-32768   Available=32767\r\n"
                           "Active Users List: \r\n"
                           "x");
     QTest::newRow("no users: ends with the line break")
-        << 2 << sample(QStringLiteral("12-05-2002"), QStringLiteral("23:59"), 10, 0, 10, QString())
+        << 2 << licRecord(QStringLiteral("12-05-2002"), QStringLiteral("23:59"), host, 10, 0, 10, QString())
         << QStringLiteral("Series=2   Date=12-05-2002   Time=23:59\r\n"
                           "Licenses: Used=0   Max=10   Available=10\r\n"
                           "Active Users List: \r\n");
     QTest::newRow("texts copied as stored")
-        << 7 << sample(QStringLiteral(" 5-12-2002 "), QStringLiteral("9:05"), 3, 3, 0,
+        << 7 << licRecord(QStringLiteral(" 5-12-2002 "), QStringLiteral("9:05"), host, 3, 3, 0,
                        QStringLiteral("anna; bert\tcarl \u00e9mile\n"))
         << QStringLiteral("Series=7   Date= 5-12-2002    Time=9:05\r\n"
                           "Licenses: Used=3   Max=3   Available=0\r\n"

@@ -55,7 +55,8 @@ void TestHistoryChoice::dialogIsSetUpAndAnswered_data()
     QTest::addColumn<QString>("answer"); // "error", "cancel" or the picked name
     QTest::addColumn<QString>("result");
     QTest::addColumn<bool>("chosen");
-    QTest::newRow("picked") << QStringLiteral("/h/data/curData11_3.txt") << QStringLiteral("/h/data/curData11_3.txt") << true;
+    const QString picked = QStringLiteral("/h/data/curData11_3.txt");
+    QTest::newRow("picked") << picked << picked << true;
     QTest::newRow("cancelled") << QStringLiteral("cancel") << QStringLiteral("*.txt") << false;
     QTest::newRow("no name") << QString() << QString() << false;
     QTest::newRow("dialog failed") << QStringLiteral("error") << QString() << false;
@@ -101,7 +102,8 @@ void TestHistoryChoice::nameFiltersMapping_data()
     QTest::newRow("all files") << QStringLiteral("All Files (*.*)|*.*") << QStringList{QStringLiteral("All Files (*)")};
     QTest::newRow("two entries") << QStringLiteral("Samples (*.txt)|*.txt|All Files (*.*)|*.*")
                                  << QStringList{QStringLiteral("Samples (*.txt)"), QStringLiteral("All Files (*)")};
-    QTest::newRow("description without patterns") << QStringLiteral("Samples|*.txt") << QStringList{QStringLiteral("Samples (*.txt)")};
+    QTest::newRow("description without patterns")
+        << QStringLiteral("Samples|*.txt") << QStringList{QStringLiteral("Samples (*.txt)")};
     QTest::newRow("pattern list") << QStringLiteral("Data (*.txt;*.dat)|*.txt;*.dat")
                                   << QStringList{QStringLiteral("Data (*.txt *.dat)")};
     QTest::newRow("empty") << QString() << QStringList{};

@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 #include "chart/LicChart.h"
+#include "LicRecords.h"
 #include "RecordingFileChooser.h"
 #include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
@@ -218,8 +219,7 @@ void TestHistoryView::doubleClickOnBarShowsItsSample()
     rig.doubleClickBar(1);
     QCOMPARE(rig.detail(), QStringLiteral("Series=1   Date=11-30-2026   Time=10:00\r\nLicenses: Used=7   Max=12   "
                                           "Available=5\r\nActive Users List: \r\nanna bert"));
-    QCOMPARE(rig.ui().txtDetail->toPlainText(), QStringLiteral("Series=1   Date=11-30-2026   Time=10:00\nLicenses: "
-                                                               "Used=7   Max=12   Available=5\nActive Users List: \nanna bert"));
+    QCOMPARE(rig.ui().txtDetail->toPlainText(), rig.detail().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     rig.doubleClickBar(2); // the bar hanging below zero, a sample without users
     QCOMPARE(rig.detail(), QStringLiteral("Series=2   Date=11-30-2026   Time=10:30\r\nLicenses: Used=-2   Max=12   "
                                           "Available=14\r\nActive Users List: \r\n"));
