@@ -165,7 +165,7 @@ measure_platform >"$WORK/offscreen.txt"
 cat "$WORK/offscreen.txt"
 if command -v xvfb-run >/dev/null; then
     echo "== start-up, memory and idle CPU (Xvfb)"
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inner-platform "$BUILD" "$WORK" "$PROGDIR" >"$WORK/xvfb.txt"
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/bench.sh" --inner-platform "$BUILD" "$WORK" "$PROGDIR" >"$WORK/xvfb.txt"
     cat "$WORK/xvfb.txt"
 fi
 [ -s "$WORK/boxes.log" ] && { echo "bench.sh: Seatwatch showed message boxes:" >&2; cat "$WORK/boxes.log" >&2; }
@@ -188,7 +188,7 @@ lc73=$(bench bench_loadchart BM_LoadChartPainted/73/real_time real_time)
 echo
 printf '%-46s %14s %14s  %-30s %s\n' "Figure" "Measured" "Reference" "Target" "Verdict"
 row "loadChart+paint 501 / bare 501 bars (ms)" "$lc501" "$bare501" "ratio $(ratio "$lc501" "$bare501") <= 4" "$(check "$lc501 <= 4 * $bare501")"
-row "loadChart+paint 73 samples (ms)" "$lc73" "" "< 5 ms" "$(check "$lc73 < 5")"
+row "loadChart+paint 73 samples (ms)" "$lc73" "$(bench bench_loadchart BM_BareBarsWidgetPainted/73/real_time real_time)" "< 5 ms" "$(check "$lc73 < 5")"
 for p in offscreen xvfb; do
     [ -f "$WORK/$p.txt" ] || continue
     sb=$(fig $p startup_bare); ss=$(fig $p startup_seatwatch)
