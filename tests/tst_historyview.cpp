@@ -1,9 +1,7 @@
 #include "app/frmMain.h"
 #include "chart/LicChart.h"
 #include "LicRecords.h"
-#include "RecordingFileChooser.h"
-#include "RecordingMessageSink.h"
-#include "TempProgramFolder.h"
+#include "MainWindowRig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,26 +25,8 @@ QString canonical(const QString &path)
     return QFileInfo(path).canonicalFilePath();
 }
 
-// A real main window in a throw-away program folder, started the way start-up does.
-struct Rig {
-    TempProgramFolder folder;
-    RecordingMessageSink sink;
-    RecordingFileChooser chooser;
-    QDate today{2026, 12, 5};
-    std::unique_ptr<frmMain> w;
-
-    Rig()
-    {
-        MainContext context;
-        context.programFolder = folder.path();
-        context.sink = &sink;
-        context.chooser = &chooser;
-        context.today = [this] { return today; };
-        w = std::make_unique<frmMain>(context);
-        w->Form_Load();
-        w->Form_Activate();
-    }
-    const MainControls &ui() const { return w->controls(); }
+// The shared main-window rig, with the views these tests look through.
+struct Rig : MainWindowRig {
     QString detail() const { return ui().txtDetail->property("exactText").toString(); }
 
     // "View" with a chooser that picks path and, as a native dialog may, leaves the process in
@@ -55,14 +35,14 @@ struct Rig {
     {
         chooser.choose(path);
         chooser.whileOpen = [path](const OpenFileRequest &) { QDir::setCurrent(QFileInfo(path).absolutePath()); };
-        w->butViewHD_Click();
+        window->butViewHD_Click();
     }
 
     // What the chart shows: visibility, title and every series with its value.
     QStringList chart() const
     {
         LicChart *c = ui().MSChart1;
-        QStringList shown{c->isVisibleTo(w.get()) ? QStringLiteral("visible") : QStringLiteral("hidden"),
+        QStringList shown{c->isVisibleTo(window.get()) ? QStringLiteral("visible") : QStringLiteral("hidden"),
                           ui().swTitleLbl->text()};
         for (int s = 1; s <= c->columnCount(); ++s)
             shown << c->columnLabel(s) + QLatin1Char('=') + QString::number(c->value(1, s));
@@ -71,8 +51,8 @@ struct Rig {
 
     void showAndWait()
     {
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void doubleClickBar(int series)
     {
@@ -115,7 +95,7 @@ void TestHistoryView::viewOpensInHistoryFolder()
     if (index >= 0)
         rig.ui().swHistoricalCombo->setCurrentIndex(index);
     rig.chooser.cancelDialog();
-    rig.w->butViewHD_Click();
+    rig.window->butViewHD_Click();
     QCOMPARE(rig.chooser.requests.size(), 1);
     QCOMPARE(rig.chooser.requests[0].initialFolder, QDir::toNativeSeparators(rig.folder.file(relative)));
 }
@@ -132,9 +112,9 @@ void TestHistoryView::nothingChosenChangesNothing()
     QFETCH(bool, cancel);
     Rig rig;
     rig.view(fixture(QStringLiteral("month_sample.txt")));
-    rig.w->MSChart1_SeriesActivated(3);
+    rig.window->MSChart1_SeriesActivated(3);
     const QStringList chart = rig.chart();
-    const LicTable samples = rig.w->globLicData;
+    const LicTable samples = rig.window->globLicData;
     const QString detail = rig.detail();
     QCOMPARE(chart.size(), 2 + 3);
 
@@ -143,10 +123,10 @@ void TestHistoryView::nothingChosenChangesNothing()
     else
         rig.chooser.choose(QString());
     QDir::setCurrent(QDir::tempPath());
-    rig.w->butViewHD_Click();
+    rig.window->butViewHD_Click();
     QCOMPARE(rig.chooser.requests.size(), 2);
     QCOMPARE(rig.chart(), chart);
-    QCOMPARE(rig.w->globLicData, samples);
+    QCOMPARE(rig.window->globLicData, samples);
     QCOMPARE(rig.detail(), detail);
     QVERIFY(rig.sink.boxes.isEmpty());
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
@@ -164,8 +144,8 @@ void TestHistoryView::fileFromAnotherFolderIsCharted()
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("11-30-2026 (histhost)"),
                                        QStringLiteral("10:00(7)=7"), QStringLiteral("10:30(-2)=-2"),
                                        QStringLiteral("11:00(9)=9")}));
-    QCOMPARE(rig.w->globLicData.size(), 3);
-    QCOMPARE(rig.w->globLicData[2].ActiveUsers, QStringLiteral("carl dora emil"));
+    QCOMPARE(rig.window->globLicData.size(), 3);
+    QCOMPARE(rig.window->globLicData[2].ActiveUsers, QStringLiteral("carl dora emil"));
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
 }
 
@@ -180,7 +160,7 @@ void TestHistoryView::vanishedFileIsReported()
     QCOMPARE(rig.sink.boxes[0].text, QStringLiteral("No current data found: ") + gone);
     QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("No Current Data file found"));
     QCOMPARE(rig.chart(), chart);
-    QCOMPARE(rig.w->globLicData.size(), 3);
+    QCOMPARE(rig.window->globLicData.size(), 3);
 }
 
 void TestHistoryView::malformedFileLeavesChart()
@@ -203,11 +183,11 @@ void TestHistoryView::dialogErrorChartsNothing()
     rig.chooser.failWith(ErrorInfo{errnum::Unspecified, QStringLiteral("Dialogs"), QStringLiteral("No dialog")});
     const QStringList chart = rig.chart();
     QDir::setCurrent(QDir::tempPath());
-    rig.w->butViewHD_Click();
+    rig.window->butViewHD_Click();
     QCOMPARE(rig.sink.boxes.size(), 1);
     QVERIFY(rig.sink.boxes[0].text.contains(QStringLiteral("Could not Load License Datafile : loadLicFile()")));
     QCOMPARE(rig.chart(), chart);
-    QCOMPARE(rig.w->globLicData, LicTable(73, LicData::reset()));
+    QCOMPARE(rig.window->globLicData, LicTable(73, LicData::reset()));
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
 }
 
@@ -236,11 +216,11 @@ void TestHistoryView::barWithoutSampleLeavesDetail()
 
     rig.view(fixture(QStringLiteral("bad_count_line4.txt")));
     QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.w->globLicData.size(), 4);
+    QCOMPARE(rig.window->globLicData.size(), 4);
     QCOMPARE(rig.ui().MSChart1->columnCount(), 40);
     const QString before = rig.detail();
     rig.doubleClickBar(30);
-    rig.w->MSChart1_SeriesActivated(5);
+    rig.window->MSChart1_SeriesActivated(5);
     QCOMPARE(rig.detail(), before);
     // Bars that still have a sample show what the table holds now.
     rig.doubleClickBar(3);
@@ -254,25 +234,25 @@ void TestHistoryView::nextAutomaticSampleBringsBackToday()
                                       "12-05-2026;14:10;todayhost;20;12;8;zoe yves\\r\\n' > data/curData12_5.txt"));
     rig.ui().cmQueryMin->setCurrentText(QStringLiteral("1"));
     rig.ui().cbTurnOnLicense->setChecked(true);
-    rig.w->cbTurnOnLicense_Click();
+    rig.window->cbTurnOnLicense_Click();
 
     rig.view(fixture(QStringLiteral("month_sample.txt")));
     QCOMPARE(rig.ui().swTitleLbl->text(), QStringLiteral("11-30-2026 (histhost)"));
     QCOMPARE(rig.ui().MSChart1->columnCount(), 3);
     QVERIFY(!QFile::exists(rig.folder.file(QStringLiteral("runs.txt")))); // "View" runs no collector
-    rig.w->MSChart1_SeriesActivated(1);
+    rig.window->MSChart1_SeriesActivated(1);
     const QString detail = rig.detail();
 
-    rig.w->licDataTimer_Timer(); // a period of one minute: the first tick samples
+    rig.window->licDataTimer_Timer(); // a period of one minute: the first tick samples
     QVERIFY(rig.sink.boxes.isEmpty());
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-05-2026 (todayhost)"),
                                        QStringLiteral("14:00(11)=11"), QStringLiteral("14:10(12)=12")}));
-    QCOMPARE(rig.w->globLicData.size(), 2);
+    QCOMPARE(rig.window->globLicData.size(), 2);
     QCOMPARE(rig.detail(), detail);
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
 
     rig.ui().cbTurnOnLicense->setChecked(false);
-    rig.w->cbTurnOnLicense_Click();
+    rig.window->cbTurnOnLicense_Click();
 }
 
 QTEST_MAIN(TestHistoryView)

@@ -44,7 +44,7 @@ void TestLifecycle::laterActivationsChangeNothing()
 void TestLifecycle::firstActivationFollowsSelectedPeriod()
 {
     RecordingMessageSink sink;
-    NeverChooser chooser;
+    RecordingFileChooser chooser;
     MainContext context{QDir::tempPath(), &sink, &chooser};
     frmMain window(context);
     window.Form_Load();

@@ -1,24 +1,18 @@
 #pragma once
 // A real main window in a throw-away program folder, started the way Main starts it
-// (load step, then first activation), with recorded message boxes and an injected date.
+// (load step, then first activation), with recorded message boxes and file dialogs and an
+// injected date.
+#include "RecordingFileChooser.h"
 #include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
 #include "app/frmMain.h"
-#include "util/FileChooser.h"
 
 #include <memory>
-
-struct NeverChooser : seatwatch::FileChooser {
-    seatwatch::OpenFileAnswer chooseOpenFile(const seatwatch::OpenFileRequest &request) override
-    {
-        return {request.fileName, {}};
-    }
-};
 
 struct MainWindowRig {
     TempProgramFolder folder;
     RecordingMessageSink sink;
-    NeverChooser chooser;
+    RecordingFileChooser chooser; // cancels unless told otherwise
     QDate today{2026, 12, 5};
     std::unique_ptr<seatwatch::frmMain> window;
 

@@ -28,7 +28,7 @@ public:
 
     QList<seatwatch::OpenFileRequest> requests;
     QString pick;
-    bool cancel = false;
+    bool cancel = true;
     seatwatch::ErrorInfo error;
     std::function<void(const seatwatch::OpenFileRequest &)> whileOpen; // runs "while the dialog is open"
 };
