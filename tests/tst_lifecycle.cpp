@@ -101,11 +101,18 @@ void TestLifecycle::closingWhileCollectorRunsEndsCleanly()
     MainWindowRig rig(true);
     QVERIFY(rig.folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;licsrv;8;4;4;anna\r\n"));
     QVERIFY(rig.folder.writeCollector("exec sleep 30"));
-    QTimer::singleShot(200, [&] { rig.window->close(); });
+    qint64 closeTook = -1;
+    QTimer::singleShot(200, [&] {
+        QElapsedTimer closing;
+        closing.start();
+        rig.window->close();
+        closeTook = closing.elapsed();
+    });
     QElapsedTimer clock;
     clock.start();
     rig.window->butGetData_Click();
     QVERIFY(clock.elapsed() < 10000);
+    QVERIFY2(closeTook >= 0 && closeTook < 1000, qPrintable(QString::number(closeTook))); // the window goes at once
     QVERIFY(!rig.window->isVisible());       // not brought back
     QVERIFY(rig.sink.boxes.isEmpty());       // no boxes after the user closed the program
     QVERIFY(!rig.ui().MSChart1->isVisible()); // and nothing drawn

@@ -35,10 +35,7 @@ void applyWindowStyle(QProcess &process, int windowStyle)
 
 ProcessRunner::ProcessRunner(MessageSink &sink, QObject *parent) : QObject(parent), m_sink(sink) {}
 
-ProcessRunner::~ProcessRunner()
-{
-    abort(0);
-}
+ProcessRunner::~ProcessRunner() = default;
 
 QString ProcessRunner::displayCommandLine(const QString &program, const QStringList &args)
 {
@@ -80,8 +77,14 @@ ProcessRunner::Outcome ProcessRunner::runAndWait(const QString &program, const Q
     m_process = nullptr;
     m_loop = nullptr;
 
-    if (m_aborted)
+    if (m_aborted) {
+        // Let the program finish the sample it may be writing, then stop it.
+        if (process.state() != QProcess::NotRunning && !process.waitForFinished(m_graceMs)) {
+            process.kill();
+            process.waitForFinished(1000);
+        }
         return Outcome::Aborted;
+    }
     if (process.error() == QProcess::FailedToStart) {
         m_sink.show(QStringLiteral("ERROR: ") + process.errorString() + QStringLiteral("\r\n")
                         + QStringLiteral("Could not execute --> ") + displayCommandLine(program, args),
@@ -95,11 +98,10 @@ void ProcessRunner::abort(int graceMs)
 {
     if (!m_process)
         return;
+    // Only end the wait here: the grace period runs once control is back in runAndWait, after
+    // the caller (a window being closed, say) has finished, so nothing on screen stalls.
     m_aborted = true;
-    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(graceMs)) {
-        m_process->kill();
-        m_process->waitForFinished(1000);
-    }
+    m_graceMs = graceMs;
     if (m_loop)
         m_loop->quit();
 }

@@ -19,6 +19,7 @@ class ProcessRunner : public QObject {
 public:
     enum class Outcome { Finished, FailedToStart, Aborted };
 
+    // One wait at a time; the runner must outlive a wait in progress.
     explicit ProcessRunner(MessageSink &sink, QObject *parent = nullptr);
     ~ProcessRunner() override;
 
@@ -30,8 +31,8 @@ public:
 
     bool isRunning() const { return m_process != nullptr; }
 
-    // Ends a wait in progress: the program gets graceMs to finish the sample it is writing,
-    // then it is killed. The waiting runAndWait returns Aborted.
+    // Ends a wait in progress: the waiting runAndWait gives the program graceMs to finish the
+    // sample it is writing, kills it if it has not, and returns Aborted.
     void abort(int graceMs = 3000);
 
     // Command line as shown in messages: arguments with blanks are quoted for readability.
@@ -42,6 +43,7 @@ private:
     QProcess *m_process = nullptr;
     QPointer<QEventLoop> m_loop;
     bool m_aborted = false;
+    int m_graceMs = 0;
 };
 
 } // namespace seatwatch
