@@ -98,6 +98,9 @@ void TestLicChart::setDataReadsDecimalText_data()
     QTest::newRow("count") << "87" << true << 87.0;
     QTest::newRow("zero") << "0" << true << 0.0;
     QTest::newRow("negative") << "-3" << true << -3.0;
+    QTest::newRow("plus sign") << "+7" << true << 7.0;
+    QTest::newRow("sign only") << "-" << false << 42.0;
+    QTest::newRow("ten digits") << "1234567890" << true << 1234567890.0;
     QTest::newRow("blanks around") << " 12 " << true << 12.0;
     QTest::newRow("fraction") << "2.5" << true << 2.5;
     QTest::newRow("empty") << "" << false << 42.0;

@@ -5,6 +5,26 @@ namespace seatwatch {
 
 namespace {
 bool inRange(int index, int count) { return index >= 1 && index <= count; }
+
+// Plain whole numbers ("17", "-3"), which is all the usage chart sends, read without the general
+// number parser: that one costs more than the rest of a sample's drawing. Anything else is left
+// to it.
+bool readWholeNumber(const QString &text, double &value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = (n > 0 && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+'))) ? 1 : 0;
+    if (i == n || n - i > 9)
+        return false;
+    int v = 0;
+    for (; i < n; ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch < u'0' || ch > u'9')
+            return false;
+        v = v * 10 + (ch - u'0');
+    }
+    value = text[0] == QLatin1Char('-') ? -double(v) : double(v);
+    return true;
+}
 } // namespace
 
 ChartGrid::Column ChartGrid::newColumn(int number) const
@@ -89,10 +109,13 @@ bool ChartGrid::setData(const QString &decimalText)
         return false;
     // QString reads in the C locale whatever the user's settings, skips surrounding blanks and
     // refuses group separators, so "1,000" is neither a thousand nor one.
-    bool ok = false;
-    const double v = decimalText.toDouble(&ok);
-    if (!ok || !qIsFinite(v))
-        return false;
+    double v = 0.0;
+    if (!readWholeNumber(decimalText, v)) {
+        bool ok = false;
+        v = decimalText.toDouble(&ok);
+        if (!ok || !qIsFinite(v))
+            return false;
+    }
     m_columns[m_currentColumn - 1].values[m_currentRow - 1] = v;
     return true;
 }

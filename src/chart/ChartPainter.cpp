@@ -65,7 +65,9 @@ void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(kLegendFrame);
-    p.setBrush(kBackground);
+    // Outline only: the pane already has the background colour, and an antialiased fill of the
+    // whole pane costs more than all the bars together.
+    p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(l.legend).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     p.setRenderHint(QPainter::Antialiasing, false);
 
