@@ -317,6 +317,13 @@ void TestMonitoring::missingIconKeepsLastPicture()
     rig.window->workingTimer_Timer(); // light_off.ico is missing
     QCOMPARE(lightColour(rig), QColor(255, 0, 0).rgb());
     QVERIFY(rig.sink.boxes.isEmpty());
+
+    // The icons are read afresh on every tick: a replaced one shows at its next lit tick.
+    on.fill(QColor(0, 0, 255));
+    QVERIFY(on.save(rig.folder.file("light_on.ico"), "ICO"));
+    for (int i = 0; i < 4; ++i)
+        rig.window->workingTimer_Timer();
+    QCOMPARE(lightColour(rig), QColor(0, 0, 255).rgb());
 }
 
 void TestMonitoring::noPeriodSelectedIsReported()

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -198,10 +199,19 @@ void frmMain::licDataTimer_Timer()
 void frmMain::workingTimer_Timer()
 {
     const bool lit = m_scheduler.blinkStep();
-    // Read from disk each time so replaced icons show at once; a missing one keeps the last picture.
+    // Read from disk every tick so a replaced icon shows at once, but decode and repaint only
+    // when the picture differs from the one shown. A missing or unreadable file keeps the last.
+    QFile file(joinPath(m_context.programFolder, lit ? QStringLiteral("light_on.ico") : QStringLiteral("light_off.ico")));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes == m_lightShown)
+        return;
     QPixmap picture;
-    if (picture.load(joinPath(m_context.programFolder, lit ? QStringLiteral("light_on.ico") : QStringLiteral("light_off.ico"))))
-        m_ui.butLicStatus->setPixmap(picture.scaled(m_ui.butLicStatus->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (!picture.loadFromData(bytes))
+        return;
+    m_ui.butLicStatus->setPixmap(picture.scaled(m_ui.butLicStatus->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_lightShown = bytes;
 }
 
 void frmMain::butGetData_Click()

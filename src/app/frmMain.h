@@ -74,6 +74,7 @@ private:
     bool m_activated = false;
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
+    QByteArray m_lightShown; // the icon file's bytes now on the status light
 };
 
 } // namespace seatwatch
