@@ -200,8 +200,10 @@ for p in offscreen xvfb; do
     row "idle CPU, monitoring on, $p (% core)" "$ic" "" "< 1 % (icons read: $(fig $p idle_light_read))" "$(check "$ic < 1")"
 done
 rd=$(bench bench_reader BM_ReadDayFile501 real_time)
-row "read 501-line day file (ms)" "$rd" "$(bench bench_reader BM_ReadBytesOnly501 real_time)" "none stated (ref: bytes only)" ""
-row "wait 5 s collector, CPU share (%)" "$(bench bench_wait BM_WaitForFiveSecondCollector/iterations:1/real_time cpu_share_percent)" "" "sleeps, not polls" ""
+rb=$(bench bench_reader BM_ReadBytesOnly501 real_time)
+row "read 501-line day file (ms)" "$rd" "$rb" "< 1 ms, ratio $(ratio "$rd" "$rb") <= 10" "$(check "$rd < 1 && $rd <= 10 * $rb")"
+wc=$(bench bench_wait BM_WaitForFiveSecondCollector/iterations:1/real_time cpu_share_percent)
+row "wait 5 s collector, CPU share (%)" "$wc" "" "< 2 % of the wall time" "$(check "$wc < 2")"
 cs=$(bench bench_collector BM_CollectorSample/real_time real_time)
 [ "$cs" != nan ] && row "collector, one sample (ms)" "$cs" "" "< 20 ms" "$(check "$cs < 20")"
 cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)
