@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 using namespace seatwatch;
 
@@ -75,13 +75,5 @@ BENCHMARK(bareBars)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -18,7 +18,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,18 +60,7 @@ struct ProgramFolder {
     {
         QDir(dir.path()).mkpath(QStringLiteral("data"));
         dayFile = dayFileName(QDir::toNativeSeparators(dir.path()), QDate::currentDate());
-        QFile f(dayFile);
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        const QString date = QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy"));
-        for (int i = 0; i < lines; ++i)
-            f.write(QStringLiteral("%1;%2:%3;licsrv.example.com;25;%4;%5;anna bert carl dora emil\r\n")
-                        .arg(date)
-                        .arg(7 + i / 60, 2, 10, QLatin1Char('0'))
-                        .arg(i % 60, 2, 10, QLatin1Char('0'))
-                        .arg(i % 26)
-                        .arg(25 - i % 26)
-                        .toUtf8());
+        writeDayFile(dayFile, lines, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
     }
     QTemporaryDir dir;
     QString dayFile;
@@ -227,13 +216,5 @@ BENCHMARK(BM_BareBarsImage)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

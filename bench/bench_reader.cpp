@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 using namespace seatwatch;
 
@@ -16,15 +16,7 @@ QString dayFile()
     static QString path;
     if (path.isEmpty()) {
         path = dir.filePath(QStringLiteral("curData12_5.txt"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < 501; ++i)
-            f.write(QStringLiteral("12-05-2026;%1:%2;licsrv.example.com;25;%3;%4;anna bert carl dora emil frida gustav\r\n")
-                        .arg(7 + i / 60, 2, 10, QLatin1Char('0'))
-                        .arg(i % 60, 2, 10, QLatin1Char('0'))
-                        .arg(i % 26)
-                        .arg(25 - i % 26)
-                        .toUtf8());
+        writeDayFile(path, 501);
     }
     return path;
 }
