@@ -1,5 +1,7 @@
 #include "data/LicFileReader.h"
 
+#include "data/LineSource.h"
+
 #include "util/ErrorReport.h"
 #include "util/vendor.h"
 
@@ -90,78 +92,6 @@ template <typename View> bool parseCountIn(View field, qint16 &value, ErrorInfo 
     return true;
 }
 
-// Splits a device's bytes into lines: CR LF or a lone CR ends a line, a lone LF does not.
-class LineSource {
-public:
-    explicit LineSource(QIODevice &device) : m_device(device) {}
-
-    // False at the end of the data; m_failed tells a read error apart. The view stays valid
-    // until the next call.
-    bool next(QByteArrayView &line)
-    {
-        for (;;) {
-            const qsizetype cr = m_buffer.indexOf('\r', m_scanFrom);
-            if (cr >= 0) {
-                if (cr + 1 == m_buffer.size() && !m_eof) { // an LF may follow in the next chunk
-                    m_scanFrom = cr;
-                    if (!fill())
-                        return false;
-                    continue;
-                }
-                line = QByteArrayView(m_buffer.constData() + m_pos, cr - m_pos);
-                m_pos = cr + 1;
-                if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
-                    ++m_pos;
-                m_scanFrom = m_pos;
-                return true;
-            }
-            if (m_eof) {
-                if (m_pos < m_buffer.size()) {
-                    line = QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
-                    m_pos = m_scanFrom = m_buffer.size();
-                    return true;
-                }
-                return false;
-            }
-            m_scanFrom = m_buffer.size();
-            if (!fill())
-                return false;
-        }
-    }
-
-    bool failed() const { return m_failed; }
-    QString errorString() const { return m_device.errorString(); }
-
-private:
-    bool fill()
-    {
-        if (m_pos > 0) { // drop what has been handed out
-            m_buffer.remove(0, m_pos);
-            m_scanFrom -= m_pos;
-            m_pos = 0;
-        }
-        const qsizetype old = m_buffer.size();
-        m_buffer.resize(old + ChunkSize);
-        const qint64 got = m_device.read(m_buffer.data() + old, ChunkSize);
-        if (got < 0) {
-            m_buffer.resize(old);
-            m_failed = true;
-            return false;
-        }
-        m_buffer.resize(old + got);
-        if (got == 0)
-            m_eof = true;
-        return true;
-    }
-
-    static constexpr qsizetype ChunkSize = 64 * 1024;
-    QIODevice &m_device;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-    qsizetype m_scanFrom = 0;
-    bool m_eof = false;
-    bool m_failed = false;
-};
 
 // Fills one member from field j; false (with error) when a count does not convert.
 // Consecutive samples mostly repeat their date, host and often their users: share the
