@@ -7,6 +7,6 @@ apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl1-mesa-dev \
   libbenchmark-dev \
-  xvfb xauth xdotool x11-apps imagemagick \
+  xvfb xauth xdotool x11-apps x11-utils imagemagick \
   fonts-liberation fonts-dejavu-core \
   procps time >/dev/null
