@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -26,19 +28,34 @@ private slots:
 void TestLifecycle::laterActivationsChangeNothing()
 {
     MainWindowRig rig(true);
+    QVERIFY(rig.folder.writeFile("data/day.txt", "d1;09:00;h;8;4;4;anna\r\nd2;09:10;h;8;5;3;bert\r\n"));
+    QCOMPARE(rig.window->loadChart(rig.folder.file("data/day.txt")), CollectionCycle::Result::Charted);
     rig.ui().swHistoricalCombo->setCurrentIndex(1);
     rig.ui().cmQueryMin->setCurrentText("30");
-    rig.window->globLicData[5].TDate = "kept";
-    for (int i = 0; i < 3; ++i) {
-        rig.window->aboutWindows().aboutWindow()->hide();
-        rig.window->aboutWindows().helpWindow()->hide();
-        rig.window->Form_Activate();
+
+    // Open both windows through the Help menu several times, leaving them by OK or the close
+    // box; every return to the main window is a later activation.
+    for (int round = 0; round < 3; ++round) {
+        for (QAction *item : {rig.ui().about, rig.ui().GettingHelp}) {
+            QTimer::singleShot(50, [round] {
+                QWidget *modal = QApplication::activeModalWidget();
+                QVERIFY(modal);
+                if (round % 2 == 0)
+                    modal->findChild<QPushButton *>()->click(); // OK: hidden, stays loaded
+                else
+                    modal->close(); // close box: unloaded
+            });
+            item->trigger();
+            rig.window->Form_Activate();
+        }
     }
     QCOMPARE(rig.ui().swHistoricalCombo->count(), 2);
     QCOMPARE(rig.ui().swHistoricalCombo->currentIndex(), 1);
     QCOMPARE(rig.ui().cmQueryMin->currentText(), QStringLiteral("30"));
-    QCOMPARE(rig.window->globLicData.size(), 73);
-    QCOMPARE(rig.window->globLicData[5].TDate, QStringLiteral("kept"));
+    QCOMPARE(rig.window->globLicData.size(), 2);
+    rig.window->MSChart1_SeriesActivated(2); // a bar still shows its own sample
+    QVERIFY(rig.ui().txtDetail->property("exactText").toString().startsWith("Series=2   Date=d2   Time=09:10\r\n"));
+    QVERIFY(rig.sink.boxes.isEmpty());
 }
 
 void TestLifecycle::firstActivationFollowsSelectedPeriod()
