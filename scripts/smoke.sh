@@ -9,13 +9,18 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out"
 bash "$root/scripts/make-demo.sh" "$build" "$out/program" >/dev/null
-display=:$(( 60 + RANDOM % 200 ))
-Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$out/display" >/dev/null 2>&1 &
 xvfb=$!
 app=
-cleanup() { [ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null; }
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
+}
 trap cleanup EXIT
-export DISPLAY=$display
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=:$(head -n1 "$out/display")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 cd "$out/program"
 SEATWATCH_BOX_LOG="$out/boxes.log" ./seatwatch &
