@@ -10,12 +10,13 @@ cd "$root/demo-run"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./seatwatch
 fi
-echo "No DISPLAY: starting Seatwatch on a virtual display :57."
-Xvfb :57 -screen 0 1280x800x24 >/dev/null 2>&1 &
+rm -f display.txt
+Xvfb -displayfd 3 -screen 0 1280x800x24 3>display.txt >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-export DISPLAY=:57
-sleep 1
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 display.txt)
+echo "No DISPLAY: starting Seatwatch on the virtual display $DISPLAY."
 ./seatwatch &
 app=$!
 for _ in $(seq 50); do xdotool search --name '^Seatwatch - ' >/dev/null 2>&1 && break; sleep 0.2; done
