@@ -15,6 +15,7 @@ private slots:
     void secondCopyRefusesAndFirstStays();
     void crashedCopyDoesNotBlock();
     void lockIsPerExecutable();
+    void unwritableLockFolderDoesNotBlock();
 
 private:
     // A copy of the real program in its own folder, so its lock is its own.
@@ -95,6 +96,14 @@ void TestSingleInstance::lockIsPerExecutable()
     QVERIFY(a.tryAcquire());
     QVERIFY(!again.tryAcquire());
     QVERIFY(other.tryAcquire());
+}
+
+void TestSingleInstance::unwritableLockFolderDoesNotBlock()
+{
+    seatwatch::SingleInstance first(m_program, m_folder.file("no such folder")),
+        second(m_program, m_folder.file("no such folder"));
+    QVERIFY(first.tryAcquire());
+    QVERIFY(second.tryAcquire());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

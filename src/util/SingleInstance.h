@@ -16,7 +16,9 @@ public:
     explicit SingleInstance(const QString &executablePath, const QString &lockDir = QString());
     ~SingleInstance();
 
-    // True when this copy is the only one; it then holds the lock until destroyed.
+    // True when this copy is the only one; it then holds the lock until destroyed. When the
+    // lock cannot even be written (no temporary folder, no permission) nobody can hold it
+    // either: the answer is true then too, since refusing to start would help no one.
     bool tryAcquire();
     QString lockFilePath() const { return m_path; }
 
