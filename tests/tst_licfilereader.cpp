@@ -38,6 +38,7 @@ private slots:
     void parseCount_data();
     void parseCount();
     void crLfSplitAcrossReadChunks();
+    void endlessLineFailsInsteadOfFillingMemory();
     void initGlobLicDataResetsOnlyWithTrue();
 };
 
@@ -212,6 +213,21 @@ void TestLicFileReader::crLfSplitAcrossReadChunks()
     QVERIFY(readLicData(buffer, table).ok);
     QCOMPARE(table.size(), 2);
     QCOMPARE(table[1].TDate, QStringLiteral("d2"));
+}
+
+void TestLicFileReader::endlessLineFailsInsteadOfFillingMemory()
+{
+    // A file with no line end in sight (a binary picked by mistake) stops the load once the
+    // line passes 16 MiB; the lines before it are kept.
+    QByteArray data = "d;t;h;1;2;3;u\r\n" + QByteArray(17 * 1024 * 1024, 'x');
+    QBuffer buffer(&data);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    LicTable table;
+    const LicLoadResult r = readLicData(buffer, table);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error.number, errnum::OutOfMemory);
+    QCOMPARE(r.error.description, QStringLiteral("Line longer than 16 MiB"));
+    QCOMPARE(table.size(), 1);
 }
 
 void TestLicFileReader::initGlobLicDataResetsOnlyWithTrue()

@@ -197,7 +197,8 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
     }
     result.linesRead = c;
     if (lines.failed()) {
-        result.error = makeError(errnum::PathFileAccess, lines.errorString());
+        result.error = makeError(lines.lineTooLong() ? errnum::OutOfMemory : errnum::PathFileAccess,
+                                 lines.errorString());
         return result;
     }
     result.ok = true;

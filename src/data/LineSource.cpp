@@ -31,6 +31,10 @@ bool LineSource::next(QByteArrayView &line)
             return false;
         }
         m_scanFrom = m_buffer.size();
+        if (m_scanFrom - m_pos > MaxLineBytes) {
+            m_tooLong = true;
+            return false;
+        }
         if (!fill())
             return false;
     }
@@ -59,6 +63,8 @@ bool LineSource::fill()
 
 QString LineSource::errorString() const
 {
+    if (m_tooLong)
+        return QStringLiteral("Line longer than %1 MiB").arg(MaxLineBytes / (1024 * 1024));
     return m_device.errorString();
 }
 

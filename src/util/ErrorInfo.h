@@ -15,6 +15,7 @@ struct ErrorInfo {
 // Numbers in the style the error boxes print; stable so that users can quote them.
 namespace errnum {
 constexpr int Overflow = 6;
+constexpr int OutOfMemory = 7;
 constexpr int TypeMismatch = 13;
 constexpr int FileNotFound = 53;
 constexpr int PathFileAccess = 75;
