@@ -22,6 +22,7 @@ for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 [ -s "$out/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n1 "$out/display")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "FAIL: cannot reach the virtual display $DISPLAY"; exit 1; }
 cd "$out/program"
 SEATWATCH_BOX_LOG="$out/boxes.log" ./seatwatch &
 app=$!
