@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the About box and the help window: design measures in twips turned into
+// Helpers shared by the program's windows (main window, About box, help window): design measures in twips turned into
 // pixels, the fonts the windows were drawn with (or the nearest installed sans font), and texts
 // written with CR LF kept exact for callers while shown with plain line feeds.
 #include <QColor>

@@ -1,11 +1,11 @@
 #include "app/MainLayout.h"
 
+#include "about/FormLook.h"
 #include "app/Artwork.h"
 #include "chart/LicChart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -21,7 +21,7 @@ namespace {
 template <typename W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    widget->setGeometry(formlook::twipsRect(left, top, width, height));
     return widget;
 }
 
@@ -45,25 +45,6 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int 
 
 } // namespace
 
-QFont classicFont(const char *family, double pointSize, bool bold)
-{
-    // Windows faces first, then metric-compatible and common free sans faces.
-    const QStringList wanted{QLatin1String(family), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                             QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    const QStringList installed = QFontDatabase::families();
-    QFont font;
-    for (const QString &name : wanted) {
-        if (installed.contains(name)) {
-            font.setFamily(name);
-            break;
-        }
-    }
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
-}
-
 MainControls buildMainControls(QMainWindow *window)
 {
     MainControls c;
@@ -71,7 +52,7 @@ MainControls buildMainControls(QMainWindow *window)
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(813, 448);
     window->setCentralWidget(client);
-    window->setFont(classicFont("MS Sans Serif", 8.25));
+    window->setFont(formlook::sansSerifFont(8.25, false));
 
     c.licDataTimer = new QTimer(window);
     c.licDataTimer->setObjectName(QStringLiteral("licDataTimer"));
@@ -84,7 +65,7 @@ MainControls buildMainControls(QMainWindow *window)
     c.Image2->setPixmap(Artwork::banner(QSize(1183, 17)));
     c.headerLbl = place(new QLabel(QStringLiteral("Seatwatch"), strip), "headerLbl", 9600, 0, 2412, 372);
     c.headerLbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    c.headerLbl->setFont(classicFont("Arial", 12, true));
+    c.headerLbl->setFont(formlook::arialFont(12, true));
     c.headerLbl->setAttribute(Qt::WA_TranslucentBackground);
     setColours(c.headerLbl, QColor(0xFF, 0xFF, 0x00));
 
@@ -112,7 +93,7 @@ MainControls buildMainControls(QMainWindow *window)
 
     c.swTitleLbl = place(new QLabel(QStringLiteral("Title"), strip), "swTitleLbl", 0, 1920, 4692, 252);
     c.swTitleLbl->setAlignment(Qt::AlignCenter);
-    c.swTitleLbl->setFont(classicFont("MS Sans Serif", 8.25, true));
+    c.swTitleLbl->setFont(formlook::sansSerifFont(8.25, true));
     c.swTitleLbl->setFrameShape(QFrame::Box);
     setColours(c.swTitleLbl, QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80));
     c.lblDebug = place(new QLabel(QStringLiteral("Debug Mode"), strip), "lblDebug", 5520, 1920, 1092, 252);
@@ -126,7 +107,7 @@ MainControls buildMainControls(QMainWindow *window)
     c.loadDataLabel = place(new QLabel(QStringLiteral("Turn Auto License Monitoring or Get Data Now.  No Data."), strip),
                             "loadDataLabel", 120, 2280, 11892, 1812);
     c.loadDataLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    c.loadDataLabel->setFont(classicFont("MS Sans Serif", 13.5));
+    c.loadDataLabel->setFont(formlook::sansSerifFont(13.5, false));
     c.loadDataLabel->setFrameShape(QFrame::Box);
     setColours(c.loadDataLabel, QColor(0x00, 0x00, 0xFF), window->palette().color(QPalette::Base));
     c.MSChart1 = place(new LicChart(strip), "MSChart1", 0, 2160, 12252, 4572);

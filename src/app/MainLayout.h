@@ -2,8 +2,6 @@
 // The controls of the main window, their places, texts, colours and fonts, and its menu.
 // Places are kept in the window's design unit (twips, 15 to a pixel at 96 dpi) so the table
 // reads like the design; every control carries its design name as objectName.
-#include <QFont>
-
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -20,8 +18,6 @@ class QWidget;
 namespace seatwatch {
 
 class LicChart;
-
-constexpr int twips(int t) { return (t * 2 + 15) / 30; } // to pixels, rounded
 
 struct MainControls {
     QFrame *frameMainTabStrip = nullptr;
@@ -57,8 +53,5 @@ inline const char *detailHint() { return "<Double Click on graph bar for more de
 
 // Builds every control into window (a QMainWindow whose client area becomes 813 x 448 px).
 MainControls buildMainControls(QMainWindow *window);
-
-// The closest installed match for a classic UI face at a point size.
-QFont classicFont(const char *family, double pointSize, bool bold = false);
 
 } // namespace seatwatch

@@ -1,5 +1,7 @@
 #include "app/frmMain.h"
 
+#include "about/FormLook.h"
+
 #include "app/Artwork.h"
 #include "chart/LicChart.h"
 #include "data/BarDetail.h"
@@ -22,14 +24,6 @@ namespace seatwatch {
 
 namespace {
 
-// The detail box shows LF line breaks; the exact CR LF text stays readable as a property.
-void setDetailText(QPlainTextEdit *box, const QString &text)
-{
-    box->setProperty("exactText", text);
-    QString shown = text;
-    box->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-}
-
 ErrorInfo noPeriodSelected()
 {
     return ErrorInfo{errnum::TypeMismatch, QLatin1String(vendor::appTitle), QStringLiteral("Type mismatch")};
@@ -48,7 +42,7 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint());
-    setDetailText(m_ui.txtDetail, QLatin1String(detailHint()) + QStringLiteral("\r\n"));
+    formlook::setExactText(m_ui.txtDetail, QLatin1String(detailHint()) + QStringLiteral("\r\n"));
 
     connect(m_ui.cbTurnOnLicense, &QCheckBox::clicked, this, &frmMain::cbTurnOnLicense_Click);
     connect(m_ui.licDataTimer, &QTimer::timeout, this, &frmMain::licDataTimer_Timer);
@@ -219,7 +213,7 @@ void frmMain::butGetData_Click()
     if (m_cycle.isCollecting())
         return; // the sample under way brings fresh data; a second collector would only race it
     setBusy(true);
-    setDetailText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
+    formlook::setExactText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
     loadChart(QString());
     setBusy(false);
 }
@@ -250,7 +244,7 @@ void frmMain::swResetBut_Click()
 void frmMain::MSChart1_SeriesActivated(int series)
 {
     if (const auto text = barDetailFor(series, globLicData))
-        setDetailText(m_ui.txtDetail, *text);
+        formlook::setExactText(m_ui.txtDetail, *text);
 }
 
 void frmMain::butViewHD_Click()
