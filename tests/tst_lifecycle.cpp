@@ -86,7 +86,7 @@ void TestLifecycle::shutdownPaths()
     rig.ui().cbTurnOnLicense->setChecked(true);
     rig.window->cbTurnOnLicense_Click();
     QPointer<QWidget> about;
-    if (how == "about") {
+    if (how == "about" || how == "destroy") {
         about = rig.window->aboutWindows().aboutWindow();
         about->hide();
     }
@@ -97,8 +97,10 @@ void TestLifecycle::shutdownPaths()
     else
         rig.ui().Exit->trigger();
 
-    if (how == "destroy")
-        return; // nothing left to look at; sanitizers and the absence of a crash are the test
+    if (how == "destroy") {
+        QTRY_VERIFY(about.isNull()); // the hidden About box went with the window
+        return;
+    }
     QVERIFY(rig.window->isUnloading());
     QCOMPARE(rig.window->unloadRuns(), 1);
     QVERIFY(!rig.window->isVisible());
