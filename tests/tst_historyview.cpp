@@ -244,6 +244,7 @@ void TestHistoryView::nextAutomaticSampleBringsBackToday()
     const QString detail = rig.detail();
 
     rig.window->licDataTimer_Timer(); // a period of one minute: the first tick samples
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
     QVERIFY(rig.sink.boxes.isEmpty());
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-05-2026 (todayhost)"),
                                        QStringLiteral("14:00(11)=11"), QStringLiteral("14:10(12)=12")}));

@@ -45,6 +45,12 @@ void switchMonitoring(MainWindowRig &rig, bool on)
     rig.window->cbTurnOnLicense_Click();
 }
 
+// A sample runs on after the tick or click that started it; this waits for its end.
+void waitForSample(MainWindowRig &rig)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
+}
+
 bool isBusy(const MainWindowRig &rig)
 {
     return rig.window->cursor().shape() == Qt::WaitCursor;
@@ -171,6 +177,7 @@ void TestMonitoring::countdown()
     for (int i = 0; i < labels.size(); ++i) {
         rig.window->licDataTimer_Timer();
         QCOMPARE(rig.ui().timeLeftLbl->text(), "Time Left: " + labels[i]);
+        waitForSample(rig);
         QCOMPARE(collectorRuns(rig), runs[i]);
     }
     QVERIFY(rig.sink.boxes.isEmpty());
@@ -188,6 +195,7 @@ void TestMonitoring::getDataNowDuringCountdown()
     rig.window->licDataTimer_Timer();
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 3"));
     QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    waitForSample(rig);
     QCOMPARE(collectorRuns(rig), 1);
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 3")); // left alone
     rig.window->licDataTimer_Timer();
@@ -198,14 +206,14 @@ void TestMonitoring::getDataNowDuringCountdown()
 void TestMonitoring::hourglassOnlyWhileSampling()
 {
     MainWindowRig rig(true);
-    installCollector(rig, "sleep 0.4");
+    installCollector(rig, "while [ ! -e go ]; do sleep 0.05; done");
     rig.ui().txtDetail->setPlainText("old detail");
-    bool busyDuringSample = false;
-    QTimer::singleShot(150, [&] {
-        busyDuringSample = isBusy(rig);
-    });
-    rig.window->butGetData_Click();
-    QVERIFY(busyDuringSample);
+    QVERIFY(!isBusy(rig));
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QVERIFY(rig.window->isCollecting());
+    QVERIFY(isBusy(rig));
+    QVERIFY(rig.folder.writeFile("go", ""));
+    waitForSample(rig);
     QVERIFY(!isBusy(rig));
     // "Get Data Now" puts the hint back (the tag, without a line break).
     QCOMPARE(rig.ui().txtDetail->toPlainText(), QStringLiteral("<Double Click on graph bar for more detail>"));
@@ -213,8 +221,12 @@ void TestMonitoring::hourglassOnlyWhileSampling()
     // However the sample ends: here with no collector and no day file, two boxes.
     QFile::remove(rig.folder.file(collectorFileName()));
     QFile::remove(rig.folder.file("data/curData12_5.txt"));
-    rig.window->butGetData_Click();
+    bool busyUnderTheBoxes = true;
+    rig.sink.onShow = [&](const RecordedBox &) { busyUnderTheBoxes = busyUnderTheBoxes && isBusy(rig); };
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    waitForSample(rig);
     QCOMPARE(rig.sink.boxes.size(), 2);
+    QVERIFY(busyUnderTheBoxes); // the boxes belong to the sample
     QVERIFY(!isBusy(rig));
 }
 
@@ -225,6 +237,7 @@ void TestMonitoring::getDataNowChartsTheDayFile()
     const MainControls &ui = rig.ui();
     QVERIFY(!ui.MSChart1->isVisible());
     QTest::mouseClick(ui.butGetData, Qt::LeftButton);
+    waitForSample(rig);
     QVERIFY(rig.sink.boxes.isEmpty());
     QVERIFY(ui.MSChart1->isVisible());
     QCOMPARE(ui.MSChart1->rowCount(), 1);
@@ -249,6 +262,7 @@ void TestMonitoring::failedSampleKeepsMonitoringOn()
     switchMonitoring(rig, true);
     rig.window->licDataTimer_Timer();
     rig.window->licDataTimer_Timer(); // sample: no collector, no day file
+    waitForSample(rig);
     QCOMPARE(rig.sink.boxes.size(), 2);
     QVERIFY(rig.sink.boxes[0].text.contains("Could not execute --> "));
     QCOMPARE(rig.sink.boxes[1].title, QStringLiteral("No Current Data file found"));
@@ -261,16 +275,17 @@ void TestMonitoring::failedSampleKeepsMonitoringOn()
 void TestMonitoring::overlappingRequestsRunOneCollector()
 {
     MainWindowRig rig(true);
-    installCollector(rig, "sleep 0.5");
+    installCollector(rig, "while [ ! -e go ]; do sleep 0.05; done");
     selectPeriod(rig, "1");
     switchMonitoring(rig, true);
-    QTimer::singleShot(100, [&] {
-        rig.window->licDataTimer_Timer(); // a countdown tick during the sample
-        rig.window->butGetData_Click();   // and an impatient click
-    });
     rig.window->licDataTimer_Timer();
+    QVERIFY(rig.window->isCollecting());
+    rig.window->licDataTimer_Timer();                          // a countdown tick during the sample
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton); // and an impatient click
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->scheduler().blinkCount() >= 3, 20000); // the light blinks during the wait
+    QVERIFY(rig.folder.writeFile("go", ""));
+    waitForSample(rig);
     QCOMPARE(collectorRuns(rig), 1);
-    QVERIFY(rig.window->scheduler().blinkCount() >= 3); // the light kept blinking during the 0.5 s wait
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
     QVERIFY(!isBusy(rig));
 }

@@ -3,6 +3,7 @@
 #include "ui/FormLook.h"
 
 #include "app/Artwork.h"
+#include "app/MainBoxes.h"
 #include "chart/LicChart.h"
 #include "data/BarDetail.h"
 #include "data/HistoryChoice.h"
@@ -32,9 +33,8 @@ ErrorInfo noPeriodSelected()
 } // namespace
 
 frmMain::frmMain(const MainContext &context, QWidget *parent)
-    : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_runner(*context.sink),
-      m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
-      m_cycle(context.programFolder, globLicData, *context.sink, m_drawer, m_runner, context.today)
+    : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
+      m_cycle(context.programFolder, globLicData, m_drawer, context.today)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
@@ -55,6 +55,8 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.Exit, &QAction::triggered, this, &frmMain::Exit_Click);
     connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
     connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
+    connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
+    connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
     m_ui.cbTurnOnLicense->setFocus();
 }
 
@@ -115,7 +117,7 @@ void frmMain::unloadAllForms()
     ++m_unloadRuns;
     m_ui.licDataTimer->stop();
     m_ui.workingTimer->stop();
-    m_cycle.abort(); // a collection under way ends without boxes and without showing the window again
+    m_cycle.stop(); // a collection under way ends without boxes and without showing the window again
     m_aboutWindows.unloadAll();
     close();
 }
@@ -182,7 +184,7 @@ void frmMain::cbTurnOnLicense_Click()
 void frmMain::licDataTimer_Timer()
 {
     if (m_scheduler.countdownStep()) {
-        loadChart(QString());
+        m_cycle.collect(); // refused while a sample is under way: that one brings fresh data
         int minutes = 0;
         if (selectedPeriod(minutes))
             m_scheduler.reload(minutes); // read afresh after every sample
@@ -214,13 +216,36 @@ void frmMain::butGetData_Click()
         return; // the sample under way brings fresh data; a second collector would only race it
     setBusy(true);
     formlook::setExactText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
-    loadChart(QString());
-    setBusy(false);
+    if (m_cycle.collect() != CollectionCycle::Result::Started)
+        setBusy(false);
+}
+
+void frmMain::onCollectorEnded(const RunResult &run)
+{
+    showCollectorFailure(*m_context.sink, run);
+}
+
+void frmMain::onCollected(const ChartOutcome &outcome)
+{
+    reportChartOutcome(outcome);
+    setBusy(false); // after the boxes: they belong to the sample
 }
 
 CollectionCycle::Result frmMain::loadChart(const QString &fileName)
 {
-    return m_cycle.loadChart(fileName);
+    if (fileName.isEmpty())
+        return m_cycle.collect();
+    const ChartOutcome outcome = m_cycle.chartFile(fileName);
+    reportChartOutcome(outcome);
+    return outcome.result;
+}
+
+void frmMain::reportChartOutcome(const ChartOutcome &outcome)
+{
+    showChartOutcome(*m_context.sink, outcome);
+    // Shown anyway, with whatever it held; not once the user has closed the program.
+    if (outcome.result == CollectionCycle::Result::NoFile && !m_isUnloading)
+        m_drawer.makeChartVisible();
 }
 
 void frmMain::setBusy(bool busy)

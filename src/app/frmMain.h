@@ -10,7 +10,6 @@
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
-#include "util/ProcessRunner.h"
 
 #include <QMainWindow>
 
@@ -39,7 +38,10 @@ public:
     void MSChart1_SeriesActivated(int series);
     void butViewHD_Click();
 
+    // Empty fileName: starts a collection (Started, Ignored while one runs, Stopped after
+    // shutdown). Otherwise charts that file now and says what went wrong in boxes.
     CollectionCycle::Result loadChart(const QString &fileName);
+    bool isCollecting() const { return m_cycle.isCollecting(); }
     void setBusy(bool busy);
 
     LicTable globLicData;
@@ -61,11 +63,13 @@ private:
     void showTimeLeft();
     // N: the selected period in minutes; false when none is selected.
     bool selectedPeriod(int &minutes) const;
+    void onCollectorEnded(const RunResult &run);
+    void onCollected(const ChartOutcome &outcome);
+    void reportChartOutcome(const ChartOutcome &outcome);
 
     MainContext m_context;
     MainControls m_ui;
     MonitorScheduler m_scheduler;
-    ProcessRunner m_runner;
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
     AboutWindows m_aboutWindows;
