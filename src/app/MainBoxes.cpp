@@ -1,7 +1,7 @@
 #include "app/MainBoxes.h"
 
 #include "data/LicFileReader.h"
-#include "util/ErrorReport.h"
+#include "ui/ErrorBox.h"
 
 namespace seatwatch {
 
@@ -32,6 +32,22 @@ void showChartOutcome(MessageSink &sink, const ChartOutcome &outcome)
         showError(sink, outcome.error, QStringLiteral("Could not Load Chart:loadChart()"));
         break;
     default:
+        break;
+    }
+}
+
+void showDbFailure(MessageSink &sink, const DbResult &result)
+{
+    switch (result.failed) {
+    case DbResult::Failed::Nothing:
+        break;
+    case DbResult::Failed::Connect:
+        sink.show(QStringLiteral("Could not connect to Database\r\n") + result.path + QStringLiteral("\r\n"),
+                  QStringLiteral("Error Connecting to Database.."), BoxIcon::Critical);
+        break;
+    case DbResult::Failed::Execute:
+        sink.show(QStringLiteral("Error:") + result.description + QStringLiteral("\r\nCould not execute SQL:tExecuteSQL()"),
+                  QStringLiteral("Error..."), BoxIcon::Critical);
         break;
     }
 }

@@ -8,7 +8,7 @@
 #include "data/BarDetail.h"
 #include "data/HistoryChoice.h"
 #include "db/UsageTable.h"
-#include "util/ErrorReport.h"
+#include "ui/ErrorBox.h"
 #include "util/FileSystem.h"
 #include "util/vendor.h"
 
@@ -275,7 +275,9 @@ void frmMain::MSChart1_SeriesActivated(int series)
 void frmMain::butViewHD_Click()
 {
     const QString folder = historyFolder(m_context.programFolder, m_ui.swHistoricalCombo->currentText());
-    const QString chosen = loadLicFile(folder, *m_context.chooser, *m_context.sink);
+    ErrorInfo error;
+    const QString chosen = loadLicFile(folder, *m_context.chooser, error);
+    showError(*m_context.sink, error, QStringLiteral("Could not Load License Datafile : loadLicFile()"));
     if (isChosenFile(chosen))
         loadChart(chosen);
     setCurDir(m_context.programFolder);
@@ -283,7 +285,7 @@ void frmMain::butViewHD_Click()
 
 void frmMain::insertLicCurData()
 {
-    seatwatch::insertLicCurData(m_context.programFolder, dbConn, dbRecordset, *m_context.sink);
+    showDbFailure(*m_context.sink, seatwatch::insertLicCurData(m_context.programFolder, dbConn, dbRecordset));
 }
 
 } // namespace seatwatch
