@@ -51,14 +51,14 @@ void TestLifecycle::laterActivationsChangeNothing()
                     modal->close(); // close box: unloaded
             });
             item->trigger();
-            rig.window->Form_Activate();
+            rig.activate();
         }
     }
     QCOMPARE(rig.ui().swHistoricalCombo->count(), 2);
     QCOMPARE(rig.ui().swHistoricalCombo->currentIndex(), 1);
     QCOMPARE(rig.ui().cmQueryMin->currentText(), QStringLiteral("30"));
-    QCOMPARE(rig.window->globLicData.size(), 2);
-    rig.window->MSChart1_SeriesActivated(2); // a bar still shows its own sample
+    QCOMPARE(rig.window->samples().size(), 2);
+    rig.doubleClickBar(2); // a bar still shows its own sample
     QVERIFY(rig.ui().txtDetail->property("exactText").toString().startsWith("Series=2   Date=d2   Time=09:10\r\n"));
     QVERIFY(rig.sink.boxes.isEmpty());
 }
@@ -71,8 +71,9 @@ void TestLifecycle::firstActivationFollowsSelectedPeriod()
     frmMain window(context);
     window.Form_Load();
     window.controls().cmQueryMin->setCurrentText("50");
-    window.Form_Activate();
-    QCOMPARE(window.globLicData.size(), 15);
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&window, &activation);
+    QCOMPARE(window.samples().size(), 15);
 }
 
 void TestLifecycle::shutdownPaths_data()
@@ -88,12 +89,19 @@ void TestLifecycle::shutdownPaths()
 {
     QFETCH(QString, how);
     MainWindowRig rig(true);
-    rig.ui().cbTurnOnLicense->setChecked(true);
-    rig.window->cbTurnOnLicense_Click();
+    rig.setMonitoring(true);
+    QVERIFY(rig.ui().licDataTimer->isActive());
     QPointer<QWidget> about;
     if (how == "about" || how == "destroy") {
-        about = rig.window->aboutWindows().aboutWindow();
-        about->hide();
+        // Opened through the menu and left with OK: hidden, still loaded.
+        QTimer::singleShot(0, [&about] {
+            about = QApplication::activeModalWidget();
+            QVERIFY(about);
+            about->findChild<QPushButton *>("okBut")->click();
+        });
+        rig.ui().about->trigger();
+        QVERIFY(about && !about->isVisible());
+        QVERIFY(rig.window->aboutWindows().isAboutLoaded());
     }
     if (how == "close")
         rig.window->close();

@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -34,7 +33,8 @@ ErrorInfo noPeriodSelected()
 
 frmMain::frmMain(const MainContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
-      m_cycle(context.programFolder, globLicData, m_drawer, context.today)
+      m_cycle(context.programFolder, globLicData, m_drawer, context.today),
+      m_light(context.programFolder, m_ui.butLicStatus->size())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
@@ -57,6 +57,7 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
     connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
     connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
+    connect(&m_light, &StatusLight::changed, this, &frmMain::showLight);
     m_ui.cbTurnOnLicense->setFocus();
 }
 
@@ -194,20 +195,18 @@ void frmMain::licDataTimer_Timer()
 
 void frmMain::workingTimer_Timer()
 {
-    const bool lit = m_scheduler.blinkStep();
-    // Read from disk every tick so a replaced icon shows at once, but decode and repaint only
-    // when the picture differs from the one shown. A missing or unreadable file keeps the last.
-    QFile file(joinPath(m_context.programFolder, lit ? QStringLiteral("light_on.ico") : QStringLiteral("light_off.ico")));
-    if (!file.open(QIODevice::ReadOnly))
+    m_lit = m_scheduler.blinkStep();
+    showLight();
+}
+
+void frmMain::showLight()
+{
+    // Repaint only when the picture differs from the one shown; a picture never read keeps the last.
+    const QPixmap &picture = m_light.picture(m_lit);
+    if (picture.isNull() || picture.cacheKey() == m_lightShown)
         return;
-    const QByteArray bytes = file.readAll();
-    if (bytes == m_lightShown)
-        return;
-    QPixmap picture;
-    if (!picture.loadFromData(bytes))
-        return;
-    m_ui.butLicStatus->setPixmap(picture.scaled(m_ui.butLicStatus->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_lightShown = bytes;
+    m_ui.butLicStatus->setPixmap(picture);
+    m_lightShown = picture.cacheKey();
 }
 
 void frmMain::butGetData_Click()
