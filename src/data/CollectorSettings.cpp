@@ -3,6 +3,7 @@
 #include "util/FileSystem.h"
 #include "util/LogText.h"
 #include "data/LicCommand.h"
+#include "data/LicReportParser.h"
 
 #include <QFile>
 
@@ -58,6 +59,9 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
                 return fail(error, n + 1, QStringLiteral("command is empty"));
             s.command = value;
         } else if (key == QLatin1String("host")) {
+            if (value.toUtf8().size() > MaxHostBytes)
+                return fail(error, n + 1, QStringLiteral("host name of %1 bytes, longer than %2")
+                                              .arg(value.toUtf8().size()).arg(MaxHostBytes));
             s.host = value;
         } else if (key == QLatin1String("product")) {
             s.product = value;

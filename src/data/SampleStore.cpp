@@ -53,11 +53,12 @@ private:
     QString systemReason() const
     {
         QFile probe(m_lock.fileName());
-        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            probe.remove();
-            return QStringLiteral("the lock file could not be created");
-        }
-        return probe.errorString();
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return probe.errorString();
+        const bool written = probe.write("lock\n", 5) == 5; // a full disk fails here
+        const QString reason = written ? QStringLiteral("the lock file could not be written") : probe.errorString();
+        probe.remove();
+        return reason;
     }
 
     QLockFile m_lock;
