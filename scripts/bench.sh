@@ -239,4 +239,7 @@ pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
 [ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)
 [ "$cd501" != nan ] && row "chart draw+render 501 (ms)" "$cd501" "$(bench bench_chart bareBars/501 real_time)" "none stated (ref: bare bars)" ""
+cn501=$(bench bench_chart drawAndRenderWithoutCeiling/501 real_time)
+[ "$cd501" != nan ] && [ "$cn501" != nan ] && row "  with ceiling / without, 501 (ms)" "$cd501" "$cn501" \
+    "ratio $(ratio "$cd501" "$cn501") < 1.10" "$(check "$cd501 < 1.1 * $cn501")"
 exit 0
