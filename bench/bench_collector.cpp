@@ -1,8 +1,8 @@
 // The collector's own work for one sample, without the licence command: parse the report,
 // format the line, append it under the lock and bring the month file up to date.
-#include "data/Collector.h"
-#include "data/LicReportParser.h"
-#include "data/SampleStore.h"
+#include "collector/Collector.h"
+#include "collector/LicReportParser.h"
+#include "collector/SampleStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>

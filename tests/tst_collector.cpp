@@ -1,10 +1,10 @@
 #include "TempProgramFolder.h"
-#include "data/Collector.h"
+#include "collector/Collector.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
-#include "data/MonthFile.h"
-#include "data/UsageSimulator.h"
+#include "collector/MonthFile.h"
+#include "collector/UsageSimulator.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "SmallFileSystem.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
 #include "util/ProcessRunner.h"
 
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "data/LicReportParser.h"
+#include "collector/LicReportParser.h"
 
 #include <QFile>
 #include <QTest>

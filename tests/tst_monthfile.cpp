@@ -1,8 +1,8 @@
 #include "TempProgramFolder.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
-#include "data/MonthFile.h"
-#include "data/SampleStore.h"
+#include "collector/MonthFile.h"
+#include "collector/SampleStore.h"
 
 #include <QLockFile>
 #include <QTest>

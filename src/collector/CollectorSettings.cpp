@@ -1,9 +1,9 @@
-#include "data/CollectorSettings.h"
+#include "collector/CollectorSettings.h"
 
 #include "util/FileSystem.h"
 #include "util/LogText.h"
-#include "data/LicCommand.h"
-#include "data/LicReportParser.h"
+#include "collector/LicCommand.h"
+#include "collector/LicReportParser.h"
 
 #include <QFile>
 

@@ -5,8 +5,8 @@
 // data/getLicData.log and ends the run with a non-zero exit code (CollectorExit); a sample
 // that fails writes no line at all. A stored sample whose user list had to be cut is logged
 // as a warning and still exits 0. The program's folder and the clock are injected.
-#include "data/CollectorSettings.h"
-#include "data/LicReportParser.h"
+#include "collector/CollectorSettings.h"
+#include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
-#include "data/Collector.h"
+#include "collector/Collector.h"
 
 #include "data/DayFile.h"
-#include "data/LicCommand.h"
-#include "data/SampleStore.h"
-#include "data/UsageSimulator.h"
+#include "collector/LicCommand.h"
+#include "collector/SampleStore.h"
+#include "collector/UsageSimulator.h"
 #include "util/LogText.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "data/SampleStore.h"
+#include "collector/SampleStore.h"
 
 #include "data/DayFile.h"
 #include "data/LicLineWriter.h"
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
 #include "util/DiskSync.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"

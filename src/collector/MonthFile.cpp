@@ -1,4 +1,4 @@
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
 
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"

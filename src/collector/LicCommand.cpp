@@ -1,4 +1,4 @@
-#include "data/LicCommand.h"
+#include "collector/LicCommand.h"
 
 #include "util/LogText.h"
 #include "util/ProcessGroup.h"
