@@ -111,6 +111,27 @@ measure_idle() {
     echo "idle_light_read $(probe_value "$out" status-light-read)"
 }
 
+# One whole collector run (start to exit, simulation, data synced) against a bare Qt Core
+# program that starts and exits, interleaved so both see the same machine load.
+measure_collector_run() {
+    local dir="$WORK/collector prog" i t0
+    mkdir -p "$dir"
+    cp "$BUILD/src/collector/getLicData" "$dir/getLicData"
+    echo mode=simulate >"$dir/getLicData.conf"
+    : >"$WORK/core.ms"
+    : >"$WORK/collector.ms"
+    for ((i = 0; i < RUNS; i++)); do
+        t0=$(now_ns)
+        "$BUILD/bench/bare_core" || echo "bench.sh: bare_core failed" >&2
+        echo "$(( $(now_ns) - t0 ))" | awk '{print $1 / 1e6}' >>"$WORK/core.ms"
+        t0=$(now_ns)
+        "$dir/getLicData" 2>>"$WORK/stderr.log" || echo "bench.sh: getLicData failed" >&2
+        echo "$(( $(now_ns) - t0 ))" | awk '{print $1 / 1e6}' >>"$WORK/collector.ms"
+    done
+    echo "run_bare_core $(median <"$WORK/core.ms")"
+    echo "run_collector $(median <"$WORK/collector.ms")"
+}
+
 measure_platform() {
     local prog="$PROGDIR/seatwatch"
     export SEATWATCH_BOX_LOG=$WORK/boxes.log
@@ -136,7 +157,7 @@ fi
 BENCHES=$(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | grep -v _autogen | sort -u)
 [ -n "$BENCHES" ] || die "no benchmark targets in $BUILD"
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j2 --target seatwatch bare_window $BENCHES || die "build failed"
+cmake --build "$BUILD" -j2 --target seatwatch getLicData bare_window bare_core $BENCHES || die "build failed"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatwatch-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -165,6 +186,10 @@ bench() {
           else .[$f] * (if ($f == "real_time" or $f == "cpu_time")
                         then {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit] else 1 end) end' "$file"
 }
+
+echo "== whole collector run"
+measure_collector_run >"$WORK/collector.txt"
+cat "$WORK/collector.txt"
 
 echo "== start-up, memory and idle CPU (offscreen)"
 measure_platform >"$WORK/offscreen.txt"
@@ -218,6 +243,13 @@ cs=$(bench bench_collector BM_CollectorSample/real_time real_time)
 [ "$cs" != nan ] && row "collector, one sample (ms)" "$cs" "" "< 20 ms" "$(check "$cs < 20")"
 cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)
 [ "$cp" != nan ] && row "collector, new peak sample (ms)" "$cp" "" "< 20 ms" "$(check "$cp < 20")"
+cr=$(fig collector run_collector); cb=$(fig collector run_bare_core)
+row "collector run, simulation, synced (ms)" "$cr" "$cb" "ratio $(ratio "$cr" "$cb") <= 1.5" "$(check "$cr <= 1.5 * $cb")"
+pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
+[ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)
 [ "$cd501" != nan ] && row "chart draw+render 501 (ms)" "$cd501" "$(bench bench_chart bareBars/501 real_time)" "none stated (ref: bare bars)" ""
+cn501=$(bench bench_chart drawAndRenderWithoutCeiling/501 real_time)
+[ "$cd501" != nan ] && [ "$cn501" != nan ] && row "  with ceiling / without, 501 (ms)" "$cd501" "$cn501" \
+    "ratio $(ratio "$cd501" "$cn501") < 1.10" "$(check "$cd501 < 1.1 * $cn501")"
 exit 0

@@ -7,6 +7,12 @@
 namespace seatwatch {
 
 namespace {
+// No licence was free: none available, or as many in use as there are.
+bool exhausted(const LicData &d)
+{
+    return d.AvailableLicense <= 0 || d.CurrentUsers >= d.MaxLicense;
+}
+
 bool check(bool ok, const char *what, QString &reason)
 {
     if (!ok)
@@ -24,6 +30,7 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
         return false;
     }
     const int n = table.size() - 1; // upper bound, read once
+    m_chart->setCeiling({}); // a drawing that fails part way leaves no ceiling of the last file
 
     // Sample 1 (the second line) names the day; with a single sample the title stays as it was.
     if (n >= 1)
@@ -42,6 +49,11 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
             || !check(m_chart->setData(count), "set a value", reason))
             return false;
     }
+    QVector<SeriesCeiling> ceiling;
+    ceiling.reserve(n + 1);
+    for (const LicData &d : table)
+        ceiling.append({double(d.MaxLicense), exhausted(d)});
+    m_chart->setCeiling(ceiling);
     return true;
 }
 
