@@ -63,6 +63,8 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
                             QStringLiteral("timeout \"%1\" is not a number of seconds in 1..%2")
                                 .arg(value).arg(MaxTimeoutSeconds));
             s.timeoutSeconds = seconds;
+        } else if (key == QLatin1String("archive")) {
+            s.archive = value;
         } else if (key == QLatin1String("mode")) {
             if (value == QLatin1String("simulate"))
                 s.simulate = true;

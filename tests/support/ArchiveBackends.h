@@ -1,0 +1,45 @@
+#pragma once
+// Fresh, empty archives on both back ends for data-driven tests: an SQLite file in a
+// temporary folder, or a new database on the test's own PostgreSQL server.
+#include "PgCluster.h"
+
+#include "archive/ArchiveLocation.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class ArchiveBackends {
+public:
+    // Adds a "backend" column with one row per back end.
+    static void addRows()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+
+    PgCluster &cluster() { return m_cluster; }
+    bool startCluster(QString *error) { return m_cluster.start(error); }
+    QString folder() const { return m_dir.path(); }
+
+    // A location no one has used yet.
+    bool fresh(const QString &backend, seatwatch::ArchiveLocation &location, QString *error)
+    {
+        const QString name = QStringLiteral("archive%1").arg(++m_count);
+        if (backend == QLatin1String("sqlite")) {
+            location = {};
+            location.kind = seatwatch::ArchiveLocation::Kind::Sqlite;
+            location.sqlitePath = m_dir.filePath(name + QStringLiteral(".sqlite"));
+            return true;
+        }
+        if (!m_cluster.createDatabase(name, error))
+            return false;
+        location = m_cluster.location(name);
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    PgCluster m_cluster;
+    int m_count = 0;
+};
