@@ -16,23 +16,15 @@ using namespace seatwatch;
 class TestArchiveConcurrency : public QObject {
     Q_OBJECT
     ArchiveBackends m_backends;
-    bool m_serverUp = false;
-    QString m_serverError;
 
 private slots:
-    void initTestCase()
-    {
-        m_serverUp = m_backends.startCluster(&m_serverError);
-        if (!m_serverUp && PgCluster::required())
-            QFAIL(qPrintable(QStringLiteral("PostgreSQL test server: ") + m_serverError));
-    }
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
 
     void writersAtOnce_data() { ArchiveBackends::addRows(); }
     void writersAtOnce()
     {
+        SKIP_WITHOUT_SERVER(m_backends);
         QFETCH(QString, backend);
-        if (backend == QLatin1String("postgresql") && !m_serverUp)
-            QSKIP(qPrintable(m_serverError));
         ArchiveLocation location;
         QString error;
         QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));

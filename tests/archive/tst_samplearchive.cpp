@@ -47,8 +47,6 @@ class TestSampleArchive : public QObject {
     Q_OBJECT
 
     ArchiveBackends m_backends;
-    bool m_serverUp = false;
-    QString m_serverError;
 
     // Opens a fresh archive of the row's back end, or ends the test function.
     bool openFresh(SampleArchive &archive, ArchiveLocation *where = nullptr)
@@ -67,19 +65,12 @@ class TestSampleArchive : public QObject {
 
 #define OPEN_FRESH(archive, ...)                                                                     \
     do {                                                                                             \
-        QFETCH(QString, backend);                                                                    \
-        if (backend == QLatin1String("postgresql") && !m_serverUp && !PgCluster::required())         \
-            QSKIP(qPrintable(m_serverError));                                                        \
+        SKIP_WITHOUT_SERVER(m_backends);                                                             \
         QVERIFY(openFresh(archive, ##__VA_ARGS__));                                                  \
     } while (false)
 
 private slots:
-    void initTestCase()
-    {
-        m_serverUp = m_backends.startCluster(&m_serverError);
-        if (!m_serverUp && PgCluster::required())
-            QFAIL(qPrintable(QStringLiteral("PostgreSQL test server: ") + m_serverError));
-    }
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
 
     void roundTripAndReplacement_data() { ArchiveBackends::addRows(); }
     void roundTripAndReplacement()
@@ -188,9 +179,8 @@ private slots:
         ArchiveLocation location;
         {
             SampleArchive v1;
+            SKIP_WITHOUT_SERVER(m_backends);
             QFETCH(QString, backend);
-            if (backend == QLatin1String("postgresql") && !m_serverUp && !PgCluster::required())
-                QSKIP(qPrintable(m_serverError));
             QString error;
             QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
             QVERIFY2(v1.open(location, &error, 1), qPrintable(error));
@@ -289,8 +279,8 @@ private slots:
 
     void passwordsFromUriAndPgpass()
     {
-        if (!m_serverUp)
-            QSKIP(qPrintable(m_serverError));
+        if (!m_backends.serverUp())
+            QSKIP(qPrintable(m_backends.serverError()));
         QString error;
         QVERIFY2(m_backends.cluster().createDatabase("pwcheck", &error), qPrintable(error));
         ArchiveLocation location;

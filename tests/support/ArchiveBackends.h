@@ -19,7 +19,14 @@ public:
     }
 
     PgCluster &cluster() { return m_cluster; }
-    bool startCluster(QString *error) { return m_cluster.start(error); }
+    // Starts the server once per test program; a failure fails in CI (see PgCluster::required).
+    bool startCluster()
+    {
+        m_serverUp = m_cluster.start(&m_serverError);
+        return m_serverUp || !PgCluster::required();
+    }
+    bool serverUp() const { return m_serverUp; }
+    QString serverError() const { return QStringLiteral("PostgreSQL test server: ") + m_serverError; }
     QString folder() const { return m_dir.path(); }
 
     // A location no one has used yet.
@@ -28,6 +35,15 @@ public:
         const QString name = QStringLiteral("archive%1").arg(++m_count);
         if (backend == QLatin1String("sqlite")) {
             location = {};
+
+// In a test function with a "backend" column: skips PostgreSQL rows when the server is down
+// (only possible outside CI, where initTestCase has already failed otherwise).
+#define SKIP_WITHOUT_SERVER(backends)                                                              \
+    do {                                                                                           \
+        QFETCH(QString, backend);                                                                  \
+        if (backend == QLatin1String("postgresql") && !(backends).serverUp())                      \
+            QSKIP(qPrintable((backends).serverError()));                                           \
+    } while (false)
             location.kind = seatwatch::ArchiveLocation::Kind::Sqlite;
             location.sqlitePath = m_dir.filePath(name + QStringLiteral(".sqlite"));
             return true;
@@ -41,5 +57,16 @@ public:
 private:
     QTemporaryDir m_dir;
     PgCluster m_cluster;
+    bool m_serverUp = false;
+    QString m_serverError;
     int m_count = 0;
 };
+
+// In a test function with a "backend" column: skips PostgreSQL rows when the server is down
+// (only possible outside CI, where initTestCase has already failed otherwise).
+#define SKIP_WITHOUT_SERVER(backends)                                                              \
+    do {                                                                                           \
+        QFETCH(QString, backend);                                                                  \
+        if (backend == QLatin1String("postgresql") && !(backends).serverUp())                      \
+            QSKIP(qPrintable((backends).serverError()));                                           \
+    } while (false)
