@@ -106,7 +106,11 @@ bool readArchiveLocation(const QString &programFolder, ArchiveLocation &location
     CollectorSettings settings;
     if (!readCollectorSettings(programFolder, settings, error))
         return false;
-    return parseArchiveSetting(settings.archive, programFolder, location, error);
+    if (parseArchiveSetting(settings.archive, programFolder, location, error))
+        return true;
+    if (error)
+        *error = QStringLiteral("getLicData.conf: ") + *error;
+    return false;
 }
 
 } // namespace seatwatch

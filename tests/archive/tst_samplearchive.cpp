@@ -2,6 +2,7 @@
 // question, migrations that keep rows, the explorer's queries on a small archive whose
 // figures are worked out by hand, and the failures a user can meet.
 #include "ArchiveBackends.h"
+#include "KnownArchive.h"
 
 #include "archive/ArchiveSchema.h"
 #include "archive/SampleArchive.h"
@@ -12,26 +13,6 @@
 using namespace seatwatch;
 
 namespace {
-
-ArchiveSample sample(const QString &host, const QString &at, int max, int inUse, int available, const QString &users)
-{
-    return ArchiveSample{host, archiveTime(at), max, inUse, available, users};
-}
-
-// Two days of alpha (ceiling reached at 09:30 on the 2nd and 14:45/14:50 on the 3rd) and one
-// sample of beta.
-QVector<ArchiveSample> smallArchive()
-{
-    return {
-        sample("alpha", "2026-03-02 09:00:00", 10, 4, 6, "ann bob"),
-        sample("alpha", "2026-03-02 09:30:00", 10, 10, 0, "ann bob cy dan"),
-        sample("alpha", "2026-03-02 10:15:00", 10, 7, 3, "cy"),
-        sample("alpha", "2026-03-03 08:00:00", 12, 10, 2, "eve"),
-        sample("alpha", "2026-03-03 14:45:00", 12, 12, 0, "ann eve"),
-        sample("alpha", "2026-03-03 14:50:00", 12, 12, 0, "ann"),
-        sample("beta", "2026-03-02 09:00:00", 5, 1, 4, "zed"),
-    };
-}
 
 UsagePoint point(const QString &start, int inUse, int max, int minAvailable)
 {
@@ -78,7 +59,7 @@ private slots:
         SampleArchive archive;
         OPEN_FRESH(archive);
         QString error;
-        const ArchiveSample first = sample("licsrv01", "2026-12-05 09:30:00", 25, 3, 22, "abauer bchen");
+        const ArchiveSample first = archiveSample("licsrv01", "2026-12-05 09:30:00", 25, 3, 22, "abauer bchen");
         QVERIFY2(archive.store(first, &error), qPrintable(error));
         QVector<UsagePoint> points;
         QVERIFY2(archive.series("licsrv01", QDate(2026, 12, 5), QDate(2026, 12, 5), Granularity::EachSample, points, &error),
@@ -86,7 +67,7 @@ private slots:
         QCOMPARE(points, (QVector<UsagePoint>{point("2026-12-05 09:30:00", 3, 25, 22)}));
 
         // The same host and minute again: the later sample replaces the row, roll-up included.
-        const ArchiveSample later = sample("licsrv01", "2026-12-05 09:30:00", 25, 25, 0, "x y");
+        const ArchiveSample later = archiveSample("licsrv01", "2026-12-05 09:30:00", 25, 25, 0, "x y");
         QVERIFY2(archive.store(later, &error), qPrintable(error));
         qint64 count = 0;
         QVERIFY(archive.sampleCount(count, &error));
@@ -99,7 +80,7 @@ private slots:
         QCOMPARE(days[0].exhaustedHours, 1u << 9);
 
         // Users' texts come back exactly, accents and all.
-        const ArchiveSample accented = sample("licsrv01", "2026-12-05 10:00:00", 25, 1, 24, QStringLiteral("jürgen o'neil"));
+        const ArchiveSample accented = archiveSample("licsrv01", "2026-12-05 10:00:00", 25, 1, 24, QStringLiteral("jürgen o'neil"));
         QVERIFY(archive.store(accented, &error));
         QVERIFY(archive.dailyRollups("licsrv01", QDate(2026, 12, 5), QDate(2026, 12, 5), days, &error));
         QCOMPARE(days[0].users, (QStringList{QStringLiteral("jürgen"), "o'neil", "x", "y"}));
@@ -111,7 +92,7 @@ private slots:
         SampleArchive archive;
         OPEN_FRESH(archive);
         QString error;
-        const QVector<ArchiveSample> all = smallArchive();
+        const QVector<ArchiveSample> all = knownSamples();
         QVERIFY2(archive.storeBatch(all.mid(0, 3), &error), qPrintable(error));
         QVector<ArchiveSample> missing;
         QVERIFY2(archive.missingSamples(all, missing, &error), qPrintable(error));
@@ -119,7 +100,7 @@ private slots:
 
         // A batch holding the same minute twice keeps the later sample.
         QVector<ArchiveSample> twice = all.mid(3);
-        twice.append(sample("alpha", "2026-03-03 08:00:00", 12, 3, 9, "late"));
+        twice.append(archiveSample("alpha", "2026-03-03 08:00:00", 12, 3, 9, "late"));
         QVERIFY2(archive.storeBatch(twice, &error), qPrintable(error));
         QVERIFY(archive.missingSamples(all, missing, &error));
         QVERIFY(missing.isEmpty());
@@ -134,7 +115,7 @@ private slots:
         SampleArchive archive;
         OPEN_FRESH(archive);
         QString error;
-        QVERIFY2(archive.storeBatch(smallArchive(), &error), qPrintable(error));
+        QVERIFY2(archive.storeBatch(knownSamples(), &error), qPrintable(error));
 
         QStringList hosts;
         QVERIFY2(archive.hosts(hosts, &error), qPrintable(error));
@@ -188,7 +169,7 @@ private slots:
             QVERIFY(readSchemaVersion(v1.database(), version, &error));
             QCOMPARE(version, 1);
             // What a version-1 collector wrote: sample rows only.
-            for (const ArchiveSample &s : smallArchive()) {
+            for (const ArchiveSample &s : knownSamples()) {
                 QSqlQuery q(v1.database());
                 QVERIFY(q.prepare("INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users)"
                                   " VALUES (?, ?, ?, ?, ?, ?)"));
@@ -206,7 +187,7 @@ private slots:
         QCOMPARE(version, ArchiveSchemaVersion);
         qint64 count = 0;
         QVERIFY(current.sampleCount(count, &error));
-        QCOMPARE(count, smallArchive().size());
+        QCOMPARE(count, knownSamples().size());
         UsageSummary s;
         QVERIFY(current.summary("alpha", march2, march3, s, &error));
         QCOMPARE(s.peak, 12);
@@ -268,7 +249,7 @@ private slots:
         QString error;
         QVERIFY(!archive.open(location, &error));
         QVERIFY2(error.contains("plain-file"), qPrintable(error));
-        QVERIFY(!archive.store(sample("h", "2026-01-01 00:00:00", 1, 1, 0, ""), &error));
+        QVERIFY(!archive.store(archiveSample("h", "2026-01-01 00:00:00", 1, 1, 0, ""), &error));
 
         // Nothing listens on this port: the reason names the server, and no password is shown.
         QVERIFY(parseArchiveSetting("postgresql://u:hidden@127.0.0.1:1/db", dir.path(), location, &error));
