@@ -1,5 +1,6 @@
 // Drawing a sample table into the usage chart and painting it, against the floor of painting
-// the same bars with a bare QPainter into an image of the same size.
+// the same bars with a bare QPainter into an image of the same size, and against the same
+// drawing without the licence ceiling line and marks.
 #include "chart/ChartPainter.h"
 #include "chart/LicChart.h"
 #include "chart/UsageChartDrawer.h"
@@ -25,12 +26,14 @@ LicTable samples(int n)
         d.LicHost = QStringLiteral("lichost1");
         d.TTime = QStringLiteral("%1:%2").arg(8 + i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
         d.CurrentUsers = qint16(5 + (i * 7) % 23);
+        d.MaxLicense = 25; // some samples reach it: the chart marks those
+        d.AvailableLicense = qint16(qMax(0, 25 - d.CurrentUsers));
         t.append(d);
     }
     return t;
 }
 
-void drawAndRender(benchmark::State &state)
+void drawAndRenderLoop(benchmark::State &state, bool ceiling)
 {
     const LicTable table = samples(int(state.range(0)));
     LicChart chart;
@@ -40,10 +43,16 @@ void drawAndRender(benchmark::State &state)
     QImage image(kChartSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         drawer.drawChart(table);
+        if (!ceiling)
+            chart.setCeiling({});
         chart.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+void drawAndRender(benchmark::State &state) { drawAndRenderLoop(state, true); }
+// The same without the licence ceiling line and marks: what they add is the difference.
+void drawAndRenderWithoutCeiling(benchmark::State &state) { drawAndRenderLoop(state, false); }
 
 void bareBars(benchmark::State &state)
 {
@@ -71,6 +80,7 @@ void bareBars(benchmark::State &state)
 } // namespace
 
 BENCHMARK(drawAndRender)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawAndRenderWithoutCeiling)->Arg(501)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareBars)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)

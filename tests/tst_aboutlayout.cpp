@@ -1,5 +1,5 @@
 #include "about/AboutWindows.h"
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 #include "about/frmAbout.h"
 #include "util/AboutTexts.h"
 

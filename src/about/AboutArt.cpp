@@ -1,6 +1,6 @@
 #include "about/AboutArt.h"
 
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 #include "util/vendor.h"
 
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #include "about/SecondaryWindow.h"
 
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 
 #include <QCloseEvent>
 

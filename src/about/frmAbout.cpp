@@ -1,7 +1,7 @@
 #include "about/frmAbout.h"
 
 #include "about/AboutArt.h"
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 #include "util/AboutTexts.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "about/frmGettingHelp.h"
 
 #include "about/AboutArt.h"
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 #include "util/AboutTexts.h"
 #include "util/vendor.h"
 

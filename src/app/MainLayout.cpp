@@ -1,6 +1,6 @@
 #include "app/MainLayout.h"
 
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 #include "app/Artwork.h"
 #include "chart/LicChart.h"
 

@@ -5,7 +5,7 @@
 #include "app/frmMain.h"
 #include "util/LoggingMessageSink.h"
 #include "util/AboutTexts.h"
-#include "util/QtMessageSink.h"
+#include "ui/QtMessageSink.h"
 #include "util/SingleInstance.h"
 #include "version.h"
 

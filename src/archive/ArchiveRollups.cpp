@@ -28,7 +28,7 @@ bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, QS
     q.addBindValue(r.maxLicences);
     q.addBindValue(r.minAvailable);
     q.addBindValue(int(r.exhaustedHours));
-    q.addBindValue(r.users.join(QLatin1Char(' ')));
+    q.addBindValue(textValue(r.users.join(QLatin1Char(' '))));
     return execSql(q, QStringLiteral("storing a daily roll-up"), error);
 }
 

@@ -17,6 +17,13 @@ QString dayText(ArchiveDialect dialect, const QString &column);
 // The start of the hour of a timestamp column, as "yyyy-MM-dd HH".
 QString hourText(ArchiveDialect dialect, const QString &column);
 
+// Texts bound as values: a null QString would go to the database as NULL, and an empty user
+// list is an empty text, not a missing one.
+inline QString textValue(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 bool runSql(QSqlDatabase &db, const QString &sql, const QString &purpose, QString *error);
 bool prepareSql(QSqlQuery &query, const QString &sql, const QString &purpose, QString *error);
 bool execSql(QSqlQuery &query, const QString &purpose, QString *error);

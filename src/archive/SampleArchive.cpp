@@ -171,7 +171,7 @@ bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error
             q.addBindValue(s.maxLicences);
             q.addBindValue(s.inUse);
             q.addBindValue(s.available);
-            q.addBindValue(s.users);
+            q.addBindValue(textValue(s.users));
         }
         if (!execSql(q, purpose, error))
             return false;

@@ -1,5 +1,7 @@
 #include "chart/ChartLayout.h"
 
+#include <QLocale>
+
 #include <array>
 #include <cmath>
 
@@ -11,6 +13,9 @@ constexpr int kLegendPad = 8;
 constexpr int kSwatch = 12;
 constexpr int kTrackWidth = 8;
 constexpr int kMinTickSpacing = 36; // pixels between value-axis grid lines at the least
+constexpr int kMarkHeight = 3;
+constexpr int kMinMarkWidth = 3;     // a 1-pixel bar still gets a mark one can see
+const QString kExhaustedSuffix = QStringLiteral(" all in use");
 
 // Width of a legend label. Plain ASCII labels (all the usage chart makes) are summed from a
 // per-character table, since shaping 501 labels on every relayout costs far more than the
@@ -38,10 +43,15 @@ private:
 };
 } // namespace
 
-void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view)
+void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view,
+                          const QVector<SeriesCeiling> &ceiling)
 {
     rows = grid.rowCount();
     columns = grid.columnCount();
+    const int ceilings = qMin(columns, int(ceiling.size()));
+    exhausted.fill(false, columns);
+    for (int c = 0; c < ceilings; ++c)
+        exhausted[c] = ceiling[c].exhausted;
     QRect area = QRect(QPoint(0, 0), size).adjusted(kMargin, kMargin, -kMargin, -kMargin);
 
     legend = legendTrack = QRect();
@@ -52,7 +62,7 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
         LabelMeter meter(fm);
         int widest = 0;
         for (int c = 1; c <= columns; ++c)
-            widest = qMax(widest, meter.width(grid.columnLabel(c)));
+            widest = qMax(widest, meter.width(legendText(grid, c)));
         // The legend never takes more than about a third of the width; longer labels are elided.
         const int maxInner = qMax(80, area.width() / 3) - 2 * kLegendPad - kTrackWidth - 4;
         legendEntryWidth = qMin(kSwatch + 6 + widest + 12, maxInner);
@@ -88,6 +98,13 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
             wholeNumbers = wholeNumbers && v == std::floor(v);
         }
     }
+    // The axis always reaches the ceiling, so a bar's distance to it reads at a glance.
+    for (int c = 0; c < ceilings; ++c) {
+        const double v = ceiling[c].maximum;
+        lo = qMin(lo, v);
+        hi = qMax(hi, v);
+        wholeNumbers = wholeNumbers && v == std::floor(v);
+    }
     axis = ValueAxis::fit(lo, hi, qMax(2, (plotBottom - plotTop) / kMinTickSpacing), wholeNumbers);
     int labelWidth = 0;
     for (double t : axis.ticks())
@@ -99,6 +116,8 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
     // wide, so 501 bars in 600 pixels stay visible and never blur into their neighbours.
     bars.fill(QRect(), rows * columns);
     categorySlots.fill(QRect(), rows);
+    ceilingRuns.clear();
+    exhaustedMarks.clear();
     if (rows == 0 || columns == 0 || plot.width() <= 0)
         return;
     const double contentWidth = plot.width() * qMax(1.0, view.zoom);
@@ -122,9 +141,67 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
             if (height == 0 && v != 0.0)
                 height = 1; // a tiny non-zero count still shows
             const int top = v >= 0 ? zeroY - height : zeroY;
-            bars[r * columns + c] = QRect(left + (right - left - width) / 2, top, width, height);
+            const QRect bar(left + (right - left - width) / 2, top, width, height);
+            bars[r * columns + c] = bar;
+            if (c >= ceilings)
+                continue;
+            // The step line spans the whole category: the first series from its left edge, the
+            // last to its right edge, the others from slot to slot.
+            const int runLeft = c == 0 ? int(std::lround(catLeft)) : left;
+            const int runRight = c == columns - 1 ? int(std::lround(catLeft + categoryWidth)) : right;
+            const double maximum = ceiling[c].maximum;
+            if (c > 0 && !ceilingRuns.isEmpty() && ceilingRuns.last().value == maximum)
+                ceilingRuns.last().right = runRight;
+            else
+                ceilingRuns.append({runLeft, runRight, yFor(maximum), maximum, c > 0, QRect()});
+            if (ceiling[c].exhausted) {
+                const int markWidth = qMax(kMinMarkWidth, width);
+                const int markLeft = bar.left() - (markWidth - bar.width()) / 2;
+                const int capTop = v >= 0 ? bar.top() - 1 : bar.bottom() - 1;
+                exhaustedMarks.append(QRect(markLeft, capTop, markWidth, kMarkHeight));
+                exhaustedMarks.append(QRect(markLeft, plot.bottom() + 2, markWidth, kMarkHeight));
+            }
         }
     }
+    placeCeilingLabels(fm);
+}
+
+void ChartLayout::placeCeilingLabels(const QFontMetrics &fm)
+{
+    // Above the line at the run's right end; under it when there is no room above.
+    auto place = [&](CeilingRun &run, int right) {
+        const int width = fm.horizontalAdvance(ceilingText(run.value)) + 6;
+        run.label = QRect(qMax(plot.left(), right - width - 2), run.y - fm.height() - 1, width, fm.height());
+        if (run.label.top() < 0)
+            run.label.moveTop(run.y + 3);
+    };
+    // Every run wide enough gets its label; when none is, the widest visible run gets one
+    // anyway, so the ceiling's value is always written somewhere.
+    int widest = -1, widestWidth = 0;
+    bool placed = false;
+    for (int i = 0; i < ceilingRuns.size(); ++i) {
+        CeilingRun &run = ceilingRuns[i];
+        const int right = qMin(run.right, plot.right() + 1);
+        const int visible = right - qMax(run.left, plot.left());
+        if (visible > widestWidth)
+            widest = i, widestWidth = visible;
+        if (visible >= fm.horizontalAdvance(ceilingText(run.value)) + 10) {
+            place(run, right);
+            placed = true;
+        }
+    }
+    if (!placed && widest >= 0)
+        place(ceilingRuns[widest], qMin(ceilingRuns[widest].right, plot.right() + 1));
+}
+
+QString ChartLayout::ceilingText(double value)
+{
+    return QStringLiteral("Max ") + QLocale::c().toString(value, 'g', 15);
+}
+
+QString ChartLayout::legendText(const ChartGrid &grid, int column) const
+{
+    return isExhausted(column) ? grid.columnLabel(column) + kExhaustedSuffix : grid.columnLabel(column);
 }
 
 int ChartLayout::yFor(double v) const

@@ -1,7 +1,8 @@
 #pragma once
 // Where everything of the chart goes for one widget size: plot area, value axis, one rectangle
 // per bar, category label slots and the legend pane with its entries and scroll track.
-// Computed from the grid and the font only; painting and mouse handling both read it.
+// Computed from the grid, the licence ceiling and the font only; painting and mouse handling
+// both read it.
 #include "chart/ChartGrid.h"
 #include "chart/ValueAxis.h"
 
@@ -12,6 +13,23 @@
 
 namespace seatwatch {
 
+// The licence ceiling of one series: the most licences there were when that sample was taken,
+// and whether none of them was free.
+struct SeriesCeiling {
+    double maximum = 0.0;
+    bool exhausted = false;
+};
+
+// One horizontal piece of the ceiling's step line: neighbouring series with the same maximum.
+struct CeilingRun {
+    int left = 0;  // widget x, unclipped; the run ends before right
+    int right = 0;
+    int y = 0;
+    double value = 0.0;
+    bool joinsPrevious = false; // a vertical step connects it to the run before
+    QRect label;                // where "Max N" goes; empty when the run is too narrow
+};
+
 struct ChartView {
     bool legendShown = true;
     double zoom = 1.0;   // horizontal magnification of the plot, 1 = everything fits
@@ -21,7 +39,9 @@ struct ChartView {
 
 class ChartLayout {
 public:
-    void compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view);
+    // ceiling[c - 1] belongs to series c; series without an entry have no ceiling.
+    void compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view,
+                 const QVector<SeriesCeiling> &ceiling = {});
 
     QRect plot;                    // bars are clipped to this
     ValueAxis axis;
@@ -30,6 +50,10 @@ public:
     QVector<QRect> categorySlots;  // [row - 1]: where the row label goes under the plot
     int rows = 0;
     int columns = 0;
+
+    QVector<CeilingRun> ceilingRuns; // left to right, row after row
+    QVector<QRect> exhaustedMarks;   // a cap over and a tick under every exhausted bar
+    QVector<bool> exhausted;         // [column - 1]
 
     QRect legend;                  // the whole pane; empty when the legend is hidden
     QRect legendTrack;             // scroll track; empty when every entry fits
@@ -41,6 +65,11 @@ public:
     int legendVisibleLines = 0;
     int legendTopLine = 0;         // clamped copy of the view's scroll position
 
+    static QString ceilingText(double value); // "Max 25"
+    bool isExhausted(int column) const { return column >= 1 && column <= exhausted.size() && exhausted[column - 1]; }
+    // What the legend shows for a series: its label, and for an exhausted one that it was full.
+    QString legendText(const ChartGrid &grid, int column) const;
+
     int maxLegendTopLine() const { return qMax(0, legendLines - legendVisibleLines); }
     QRect barRect(int row, int column) const;
     // Rectangle of the entry for a series, empty while it is scrolled out of the pane.
@@ -50,6 +79,9 @@ public:
     // Series under a point, 0 for none; the row is written to *row when asked.
     int seriesAt(QPoint p, int *row = nullptr) const;
     int legendSeriesAt(QPoint p) const;
+
+private:
+    void placeCeilingLabels(const QFontMetrics &fm);
 };
 
 } // namespace seatwatch

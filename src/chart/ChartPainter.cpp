@@ -15,6 +15,9 @@ const QColor kLegendFrame(0xDD, 0xE1, 0xE8);
 const QColor kLegendHover(0xEE, 0xF2, 0xF8);
 const QColor kTrack(0xEE, 0xF0, 0xF4);
 const QColor kThumb(0xB4, 0xBC, 0xC8);
+const QColor kCeiling(0x1F, 0x26, 0x30);
+const QColor kExhausted(0xC0, 0x00, 0x00);
+constexpr int kCeilingWidth = 2;
 
 void paintAxis(QPainter &p, const ChartLayout &l, const QFontMetrics &fm)
 {
@@ -44,6 +47,39 @@ void paintBars(QPainter &p, const ChartLayout &l, const ChartHover &hover)
     p.restore();
     // The zero line goes over the bars' feet so positive and negative bars share a clear base.
     p.fillRect(QRect(l.plot.left(), l.zeroY, l.plot.width(), 1), kZeroLine);
+}
+
+// The licence ceiling as a step line over the bars, the red marks of the samples in which no
+// licence was free, then the "Max N" labels on top of everything in the plot.
+void paintCeiling(QPainter &p, const ChartLayout &l, const QFontMetrics &fm)
+{
+    if (l.ceilingRuns.isEmpty())
+        return;
+    const QRect markArea = l.plot.adjusted(0, -kCeilingWidth, 0, 8);
+    p.save();
+    p.setClipRect(l.plot.adjusted(0, -kCeilingWidth, 0, 0));
+    for (int i = 0; i < l.ceilingRuns.size(); ++i) {
+        const CeilingRun &run = l.ceilingRuns[i];
+        p.fillRect(QRect(run.left, run.y - kCeilingWidth + 1, run.right - run.left, kCeilingWidth), kCeiling);
+        if (run.joinsPrevious) {
+            const int y0 = qMin(run.y, l.ceilingRuns[i - 1].y);
+            const int y1 = qMax(run.y, l.ceilingRuns[i - 1].y);
+            p.fillRect(QRect(run.left - kCeilingWidth / 2, y0 - kCeilingWidth + 1, kCeilingWidth, y1 - y0 + kCeilingWidth),
+                       kCeiling);
+        }
+    }
+    // Marks go over the line: a full bar's cap sits right on it.
+    p.setClipRect(markArea);
+    for (const QRect &mark : l.exhaustedMarks)
+        p.fillRect(mark, kExhausted);
+    p.restore();
+    p.setPen(kCeiling);
+    for (const CeilingRun &run : l.ceilingRuns) {
+        if (run.label.isEmpty())
+            continue;
+        p.fillRect(run.label, kBackground);
+        p.drawText(QPoint(run.label.left() + 3, run.label.top() + fm.ascent()), ChartLayout::ceilingText(run.value));
+    }
 }
 
 void paintCategories(QPainter &p, const ChartLayout &l, const ChartGrid &grid)
@@ -80,10 +116,10 @@ void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const
         const QRect swatch(e.left() + 2, e.center().y() - 5, 11, 11);
         p.fillRect(swatch, seriesColor(c));
         const QRect text = e.adjusted(swatch.width() + 8, 0, -4, 0);
-        p.setPen(kLegendText);
+        p.setPen(l.isExhausted(c) ? kExhausted : kLegendText);
         // Drawn at a baseline rather than into a box: the boxed form lays text out again for
         // every entry and doubles the cost of the legend.
-        const QString label = grid.columnLabel(c);
+        const QString label = l.legendText(grid, c);
         const int baseline = e.top() + (e.height() - fm.height()) / 2 + fm.ascent();
         p.drawText(QPoint(text.left(), baseline),
                    l.legendElides ? fm.elidedText(label, Qt::ElideRight, text.width()) : label);
@@ -115,6 +151,7 @@ void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, c
     p.fillRect(p.window(), kBackground);
     paintAxis(p, layout, fm);
     paintBars(p, layout, hover);
+    paintCeiling(p, layout, fm);
     paintCategories(p, layout, grid);
     paintLegend(p, layout, grid, hover, fm);
 }

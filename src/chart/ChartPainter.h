@@ -1,6 +1,6 @@
 #pragma once
-// Draws a computed chart layout: soft grid, value axis, bars in a cycling palette, category
-// labels and the legend pane. Stateless; everything it draws comes from its arguments.
+// Draws a computed chart layout: soft grid, value axis, bars in a cycling palette, the licence
+// ceiling with the red marks of exhausted samples, category labels and the legend pane. Stateless; everything it draws comes from its arguments.
 #include "chart/ChartGrid.h"
 #include "chart/ChartLayout.h"
 

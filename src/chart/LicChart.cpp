@@ -39,6 +39,7 @@ void LicChart::resetToDesignState()
         m_grid.setData(QString::fromLatin1(values[r - 1]));
     }
     m_grid.setCurrentRow(1);
+    m_ceiling.clear();
     m_view = ChartView();
     m_hover = ChartHover();
     changed(true);
@@ -76,6 +77,12 @@ bool LicChart::setCurrentRow(int row) { return m_grid.setCurrentRow(row); }
 bool LicChart::setCurrentColumn(int column) { return m_grid.setCurrentColumn(column); }
 bool LicChart::setData(const QString &decimalText) { return changed(m_grid.setData(decimalText)); }
 
+void LicChart::setCeiling(const QVector<SeriesCeiling> &ceiling)
+{
+    m_ceiling = ceiling;
+    changed(true);
+}
+
 void LicChart::setShowLegend(bool show)
 {
     if (show != m_view.legendShown) {
@@ -96,7 +103,7 @@ void LicChart::resetPlotLayout()
 const ChartLayout &LicChart::layout() const
 {
     if (m_layoutDirty) {
-        m_layout.compute(m_grid, size(), fontMetrics(), m_view);
+        m_layout.compute(m_grid, size(), fontMetrics(), m_view, m_ceiling);
         m_layoutDirty = false;
     }
     return m_layout;
@@ -106,6 +113,11 @@ int LicChart::seriesAt(QPoint pos) const { return layout().seriesAt(pos); }
 QRect LicChart::barRect(int row, int column) const { return layout().barRect(row, column); }
 QRect LicChart::plotRect() const { return layout().plot; }
 QRect LicChart::legendRect() const { return layout().legend; }
+ValueAxis LicChart::valueAxis() const { return layout().axis; }
+int LicChart::yForValue(double v) const { return layout().yFor(v); }
+QVector<CeilingRun> LicChart::ceilingRuns() const { return layout().ceilingRuns; }
+QVector<QRect> LicChart::exhaustedMarks() const { return layout().exhaustedMarks; }
+QString LicChart::legendText(int column) const { return layout().legendText(m_grid, column); }
 QRect LicChart::legendEntryRect(int column) const { return layout().legendEntryRect(column); }
 int LicChart::legendScrollPosition() const { return layout().legendTopLine; }
 int LicChart::legendScrollMaximum() const { return layout().maxLegendTopLine(); }
@@ -129,12 +141,13 @@ QString LicChart::toolTipAt(QPoint pos) const
     }
     if (series == 0)
         return toolTip();
+    const QString label = layout().legendText(m_grid, series);
     if (row == 0)
-        return m_grid.columnLabel(series);
+        return label;
     const QString value = QLocale::c().toString(m_grid.value(row, series), 'g', 15);
     if (m_grid.rowCount() > 1)
-        return QStringLiteral("%1 (%2): %3").arg(m_grid.columnLabel(series), m_grid.rowLabel(row), value);
-    return QStringLiteral("%1: %2").arg(m_grid.columnLabel(series), value);
+        return QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value);
+    return QStringLiteral("%1: %2").arg(label, value);
 }
 
 bool LicChart::event(QEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 // The usage chart widget: a bar chart over a data grid of rows (categories) and columns (series),
-// with a value axis, a scrollable legend and hover tooltips, painted with QPainter.
+// with a value axis, a scrollable legend and hover tooltips, painted with QPainter, and the
+// licence ceiling of each series as a labelled step line with its exhausted samples marked.
 // Data goes in through the grid operations, which return false for what they cannot use;
 // a double click on a bar comes out as seriesActivated.
 #include "chart/ChartGrid.h"
@@ -27,6 +28,11 @@ public:
     bool setCurrentRow(int row);
     bool setCurrentColumn(int column);
     bool setData(const QString &decimalText); // the current cell
+    // The licence ceiling, ceiling[c - 1] for series c: a step line labelled "Max N" that the
+    // value axis always reaches, and a red cap and tick on every exhausted series, whose legend
+    // entry says so. Empty: no ceiling. Entries past the last series are ignored.
+    void setCeiling(const QVector<SeriesCeiling> &ceiling);
+    const QVector<SeriesCeiling> &ceiling() const { return m_ceiling; }
     void setShowLegend(bool show);
     // Default zoom, scroll and placement again; data and legend setting stay.
     void resetPlotLayout();
@@ -45,6 +51,11 @@ public:
     QRect barRect(int row, int column) const;
     QRect plotRect() const;
     QRect legendRect() const;
+    ValueAxis valueAxis() const;
+    int yForValue(double v) const;
+    QVector<CeilingRun> ceilingRuns() const;
+    QVector<QRect> exhaustedMarks() const;
+    QString legendText(int column) const; // as the legend writes it
     QRect legendEntryRect(int column) const; // empty while scrolled out of view
     int legendScrollPosition() const;        // first visible legend line
     int legendScrollMaximum() const;
@@ -77,6 +88,7 @@ private:
     void zoomAt(int x, double factor);
 
     ChartGrid m_grid;
+    QVector<SeriesCeiling> m_ceiling;
     ChartView m_view;
     ChartHover m_hover;
     mutable ChartLayout m_layout;

@@ -9,6 +9,12 @@
 namespace seatwatch {
 
 namespace {
+// No licence was free: none available, or as many in use as there are.
+bool exhausted(const LicData &d)
+{
+    return d.AvailableLicense <= 0 || d.CurrentUsers >= d.MaxLicense;
+}
+
 void check(bool ok, const char *what)
 {
     if (!ok)
@@ -23,6 +29,7 @@ void UsageChartDrawer::drawChart(const LicTable &table)
     if (!m_chart || !m_title)
         throw std::runtime_error("The usage chart is gone");
     const int n = table.size() - 1; // upper bound, read once
+    m_chart->setCeiling({}); // a drawing that fails part way leaves no ceiling of the last file
 
     // Sample 1 (the second line) names the day; with a single sample the title stays as it was.
     if (n >= 1)
@@ -40,6 +47,11 @@ void UsageChartDrawer::drawChart(const LicTable &table)
         check(m_chart->setCurrentRow(1) && m_chart->setCurrentColumn(i + 1), "select a cell");
         check(m_chart->setData(count), "set a value");
     }
+    QVector<SeriesCeiling> ceiling;
+    ceiling.reserve(n + 1);
+    for (const LicData &d : table)
+        ceiling.append({double(d.MaxLicense), exhausted(d)});
+    m_chart->setCeiling(ceiling);
 }
 
 void UsageChartDrawer::makeChartVisible()

@@ -1,7 +1,8 @@
 #pragma once
 // Puts a loaded sample table into the usage chart: one series per sample, labelled with its
-// time and licence count, under the single category "Time", and names the date and licence host
-// in the title label. A chart operation that fails, or a widget that is gone, throws
+// time and licence count, under the single category "Time", with each sample's licence maximum
+// as the ceiling (exhausted when none was free), and names the date and licence host in the
+// title label. A chart operation that fails, or a widget that is gone, throws
 // std::runtime_error, so the caller's error report names the failed load.
 #include "data/ChartSink.h"
 

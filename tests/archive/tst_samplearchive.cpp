@@ -79,6 +79,12 @@ private slots:
         QCOMPARE(days[0].users, (QStringList{"x", "y"}));
         QCOMPARE(days[0].exhaustedHours, 1u << 9);
 
+        // A quiet day: no user at all is an empty text, not a missing one.
+        QVERIFY2(archive.store(archiveSample("licsrv01", "2026-12-06 03:00:00", 25, 0, 25, QString()), &error), qPrintable(error));
+        QVERIFY(archive.dailyRollups("licsrv01", QDate(2026, 12, 6), QDate(2026, 12, 6), days, &error));
+        QCOMPARE(days.size(), 1);
+        QVERIFY(days[0].users.isEmpty());
+
         // Users' texts come back exactly, accents and all.
         const ArchiveSample accented = archiveSample("licsrv01", "2026-12-05 10:00:00", 25, 1, 24, QStringLiteral("jürgen o'neil"));
         QVERIFY(archive.store(accented, &error));

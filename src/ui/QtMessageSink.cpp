@@ -1,4 +1,4 @@
-#include "util/QtMessageSink.h"
+#include "ui/QtMessageSink.h"
 
 #include <QMessageBox>
 

@@ -1,4 +1,4 @@
-#include "about/FormLook.h"
+#include "ui/FormLook.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

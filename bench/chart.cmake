@@ -1,1 +1,0 @@
-seatwatch_add_bench(bench_chart SOURCES bench_chart.cpp LIBS seatwatch_widgets)

@@ -1,3 +1,0 @@
-seatwatch_add_test(tst_abouttexts SOURCES tst_abouttexts.cpp LIBS seatwatch_core)
-seatwatch_add_test(tst_aboutlayout SOURCES tst_aboutlayout.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_aboutwindows SOURCES tst_aboutwindows.cpp LIBS seatwatch_widgets)

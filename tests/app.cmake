@@ -1,6 +1,0 @@
-seatwatch_add_test(tst_mainwindow SOURCES tst_mainwindow.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_monitoring SOURCES tst_monitoring.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_lifecycle SOURCES tst_lifecycle.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_singleinstance SOURCES tst_singleinstance.cpp LIBS seatwatch_core)
-target_compile_definitions(tst_singleinstance PRIVATE SEATWATCH_BIN="$<TARGET_FILE:seatwatch>")
-add_dependencies(tst_singleinstance seatwatch)

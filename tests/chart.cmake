@@ -1,3 +1,0 @@
-seatwatch_add_test(tst_licchart SOURCES tst_licchart.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_usagechartdrawer SOURCES tst_usagechartdrawer.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_licchart_view SOURCES tst_licchart_view.cpp LIBS seatwatch_widgets)

@@ -1,3 +1,0 @@
-seatwatch_add_test(tst_bardetail SOURCES tst_bardetail.cpp LIBS seatwatch_core)
-seatwatch_add_test(tst_historyview SOURCES tst_historyview.cpp LIBS seatwatch_widgets)
-seatwatch_add_test(tst_historychoice SOURCES tst_historychoice.cpp LIBS seatwatch_widgets)
