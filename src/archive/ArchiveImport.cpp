@@ -113,7 +113,25 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
             *error = QStringLiteral("folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    // About a month of day files per transaction: few commits, and a failure loses little.
+    constexpr qsizetype SamplesPerTransaction = 8000;
+    QVector<ArchiveSample> pending;
+    int pendingFiles = 0;
+    auto store = [&]() {
+        QString reason;
+        if (!pending.isEmpty() && !archive.storeBatch(pending, &reason)) {
+            if (error)
+                *error = QStringLiteral("cannot import the day files of %1: %2")
+                             .arg(QDir::toNativeSeparators(folder), reason);
+            return false;
+        }
+        report.files += pendingFiles;
+        report.samples += pending.size();
+        pending.clear();
+        pendingFiles = 0;
+        return true;
+    };
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
     for (const QString &name : names) {
         if (!isDayFileName(name))
             continue;
@@ -123,19 +141,13 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
                 *error = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
             return false;
         }
-        QVector<ArchiveSample> samples;
-        if (!readDayFile(file, name, samples, report, error))
+        if (!readDayFile(file, name, pending, report, error))
             return false;
-        QString reason;
-        if (!archive.storeBatch(samples, &reason)) {
-            if (error)
-                *error = QStringLiteral("cannot import %1: %2").arg(name, reason);
+        ++pendingFiles;
+        if (pending.size() >= SamplesPerTransaction && !store())
             return false;
-        }
-        ++report.files;
-        report.samples += samples.size();
     }
-    return true;
+    return store();
 }
 
 } // namespace seatwatch

@@ -1,9 +1,10 @@
 #pragma once
 // Reads day files (curData<MM>_<d>.txt) into the archive; the year of each sample comes from
-// the date inside its line. Each file goes in as one transaction and samples replace those of
-// the same host and minute, so importing twice gives the same rows. Lines that are no sample
-// are skipped and counted by reason. A file that cannot be read or stored stops the import
-// with a reason; the files before it stay imported, and running again completes the rest.
+// the date inside its line. Whole files go in together, a few weeks' worth per transaction,
+// and samples replace those of the same host and minute, so importing twice gives the same
+// rows. Lines that are no sample are skipped and counted by reason. A file that cannot be read
+// or stored stops the import with a reason; the transactions before it stay, and running
+// again completes the rest.
 #include "archive/ArchiveTypes.h"
 
 #include <QMap>

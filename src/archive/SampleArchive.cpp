@@ -150,30 +150,40 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
 
 bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)
 {
-    // Several rows per statement: one round trip per hundred samples on a server.
-    constexpr int RowsPerStatement = 100;
-    for (qsizetype first = 0; first < samples.size(); first += RowsPerStatement) {
-        const qsizetype n = qMin<qsizetype>(RowsPerStatement, samples.size() - first);
-        QStringList tuples(n, QStringLiteral("(?, ?, ?, ?, ?, ?)"));
-        QSqlQuery q(m_db);
-        const ArchiveSample &head = samples.at(first);
-        const QString purpose = QStringLiteral("storing the sample of %1 at %2").arg(head.host, archiveTimeText(head.takenAt));
-        if (!prepareSql(q, QStringLiteral(
-                "INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users) VALUES %1"
-                " ON CONFLICT (host, taken_at) DO UPDATE SET max_licences = excluded.max_licences,"
-                " in_use = excluded.in_use, available = excluded.available, users = excluded.users")
-                               .arg(tuples.join(QStringLiteral(", "))), purpose, error))
-            return false;
+    // A server costs a round trip per statement, so PostgreSQL takes many rows at once; SQLite
+    // runs in-process and looks parameters up by a linear search, so one row per execution of
+    // a statement prepared once is fastest there.
+    const qsizetype perStatement = m_dialect == ArchiveDialect::Postgres ? 250 : 1;
+    const QString purpose = QStringLiteral("storing samples of %1").arg(samples.isEmpty() ? QString() : samples.first().host);
+    QSqlQuery full(m_db);
+    qsizetype preparedRows = 0;
+    for (qsizetype first = 0; first < samples.size(); first += perStatement) {
+        const qsizetype n = qMin(perStatement, samples.size() - first);
+        QSqlQuery partial(m_db);
+        QSqlQuery &q = n == perStatement ? full : partial;
+        if (n != perStatement || preparedRows != n) {
+            const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?, ?, ?)"));
+            if (!prepareSql(q, QStringLiteral(
+                    "INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users) VALUES %1"
+                    " ON CONFLICT (host, taken_at) DO UPDATE SET max_licences = excluded.max_licences,"
+                    " in_use = excluded.in_use, available = excluded.available, users = excluded.users")
+                                   .arg(tuples.join(QStringLiteral(", "))), purpose, error))
+                return false;
+            if (n == perStatement)
+                preparedRows = n;
+        }
         for (qsizetype i = first; i < first + n; ++i) {
             const ArchiveSample &s = samples.at(i);
-            q.addBindValue(s.host);
-            q.addBindValue(archiveTimeText(s.takenAt));
-            q.addBindValue(s.maxLicences);
-            q.addBindValue(s.inUse);
-            q.addBindValue(s.available);
-            q.addBindValue(textValue(s.users));
+            const qsizetype base = (i - first) * 6;
+            q.bindValue(int(base), s.host);
+            q.bindValue(int(base + 1), archiveTimeText(s.takenAt));
+            q.bindValue(int(base + 2), s.maxLicences);
+            q.bindValue(int(base + 3), s.inUse);
+            q.bindValue(int(base + 4), s.available);
+            q.bindValue(int(base + 5), textValue(s.users));
         }
-        if (!execSql(q, purpose, error))
+        if (!execSql(q, QStringLiteral("storing the sample of %1 at %2")
+                            .arg(samples.at(first).host, archiveTimeText(samples.at(first).takenAt)), error))
             return false;
     }
     return true;
