@@ -192,20 +192,53 @@ void ExplorerChart::paintEvent(QPaintEvent *)
             p.fillRect(bar, i == m_hover ? barColor.darker(140) : barColor);
         }
     }
-    // Ceiling: a step line at the licences offered in each period.
-    p.setPen(QPen(ceilingColor, 1.5, Qt::DashLine));
+    // Ceiling: one step line at the licences offered in each period, and a red mark along
+    // the top of the plot over each run of periods with no licence free. Runs are merged, so
+    // a month of samples costs a handful of strokes, not thousands.
+    QPainterPath ceiling;
+    double stepY = 0;
+    double stepEnd = 0;
+    double runStart = -1;
+    double runEnd = -1;
+    auto flushExhausted = [&] {
+        if (runStart >= 0)
+            p.fillRect(QRectF(runStart, r.top() - 8, std::max(2.0, runEnd - runStart), 5), exhaustedColor);
+        runStart = -1;
+    };
+    p.setPen(Qt::NoPen);
     for (int i = 0; i < m_points.size(); ++i) {
         const UsagePoint &pt = m_points[i];
-        const double y = yOf(pt.maxLicences);
         const double x1 = xOf(pt.start);
-        const double x2 = i + 1 < m_points.size() ? std::min(xOf(m_points[i + 1].start), x1 + periodWidth) : x1 + periodWidth;
-        p.drawLine(QPointF(x1, y), QPointF(std::max(x2, x1 + 1), y));
+        const double next = i + 1 < m_points.size() ? xOf(m_points[i + 1].start) : x1 + periodWidth;
+        const double x2 = std::max(x1 + 1, std::min(next, x1 + periodWidth));
+        const double y = yOf(pt.maxLicences);
+        if (i > 0 && x1 <= stepEnd + 0.5 && y == stepY) {
+            stepEnd = x2; // the same ceiling goes on
+        } else {
+            if (i > 0)
+                ceiling.lineTo(stepEnd, stepY);
+            if (i == 0 || x1 > stepEnd + 0.5)
+                ceiling.moveTo(x1, y);
+            else
+                ceiling.lineTo(x1, y);
+            stepY = y;
+            stepEnd = x2;
+        }
+        if (pt.exhausted()) {
+            if (runStart < 0 || x1 > runEnd + 1) {
+                flushExhausted();
+                runStart = x1;
+            }
+            runEnd = x2;
+        } else {
+            flushExhausted();
+        }
     }
-    // Exhausted: a red mark along the top of the plot over each such period.
-    p.setPen(Qt::NoPen);
-    for (const UsagePoint &pt : m_points)
-        if (pt.exhausted())
-            p.fillRect(QRectF(xOf(pt.start), r.top() - 8, std::max(2.0, periodWidth), 5), exhaustedColor);
+    flushExhausted();
+    ceiling.lineTo(stepEnd, stepY);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ceilingColor, 1.5, Qt::DashLine));
+    p.drawPath(ceiling);
 }
 
 void ExplorerChart::mouseMoveEvent(QMouseEvent *e)
