@@ -10,6 +10,7 @@
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
+#include "explorer/UsageExplorer.h"
 #include "util/ProcessRunner.h"
 
 #include <QMainWindow>
@@ -27,6 +28,8 @@ public:
     void Exit_Click();
     void about_Click();
     void GettingHelp_Click();
+    void usageExplorer_Click();
+    UsageExplorer *usageExplorer() const { return m_explorer.get(); }
 
     void cbTurnOnLicense_Click();
     void licDataTimer_Timer();
@@ -69,6 +72,7 @@ private:
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
     AboutWindows m_aboutWindows;
+    std::unique_ptr<UsageExplorer> m_explorer; // made on first use, closed with the main window
     DbConnectionPtr dbConn;
     DbRecordsetPtr dbRecordset;
     bool m_activated = false;
