@@ -59,10 +59,17 @@ bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reaso
         return reject(reason, detail, QStringLiteral("empty line"), {});
     if (f.size() < 7)
         return reject(reason, detail, QStringLiteral("fewer than seven fields"), line.left(60));
-    const QDate day = QDate::fromString(f[0], QStringLiteral("MM-dd-yyyy"));
+    // By hand rather than with a format string: this runs for every line of a year of files.
+    const QString &d = f[0];
+    const QDate day = d.size() == 10 && d.at(2) == QLatin1Char('-') && d.at(5) == QLatin1Char('-')
+                          && decimalDigits(d, 6, 4) >= 0
+        ? QDate(decimalDigits(d, 6, 4), decimalDigits(d, 0, 2), decimalDigits(d, 3, 2))
+        : QDate();
     if (!day.isValid())
         return reject(reason, detail, QStringLiteral("date is not mm-dd-yyyy"), f[0].left(40));
-    const QTime time = QTime::fromString(f[1], QStringLiteral("HH:mm"));
+    const QString &t = f[1];
+    const QTime time = t.size() == 5 && t.at(2) == QLatin1Char(':') ? QTime(decimalDigits(t, 0, 2), decimalDigits(t, 3, 2))
+                                                                   : QTime();
     if (!time.isValid())
         return reject(reason, detail, QStringLiteral("time is not HH:MM"), f[1].left(40));
     if (f[2].isEmpty())

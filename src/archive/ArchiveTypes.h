@@ -74,6 +74,8 @@ struct UsageSummary {
 // A naive date and time from "yyyy-MM-dd HH:mm:ss" (a "T" instead of the blank is taken too);
 // invalid when the text is not one.
 QDateTime archiveTime(const QString &text);
+// The n digits at from as a number; -1 when one of them is no digit or they run past the end.
+int decimalDigits(QStringView text, int from, int n);
 // The form the archive stores: "yyyy-MM-dd HH:mm:ss".
 QString archiveTimeText(const QDateTime &time);
 QString archiveDayText(const QDate &day);

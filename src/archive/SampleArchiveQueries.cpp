@@ -18,11 +18,10 @@ QString dayStart(const QDate &day)
 // "yyyy-MM-dd", "yyyy-MM-dd HH" or "yyyy-MM-dd HH:mm:ss".
 QDateTime pointTime(const QString &text)
 {
-    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (text.size() == 13)
-        return naiveTime(day, QTime(text.mid(11, 2).toInt(), 0));
+        return archiveTime(text + QStringLiteral(":00:00"));
     if (text.size() == 10)
-        return naiveTime(day, QTime(0, 0));
+        return archiveTime(text + QStringLiteral(" 00:00:00"));
     return archiveTime(text);
 }
 
@@ -111,7 +110,7 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     days.clear();
     while (q.next()) {
         DailyRollup r;
-        r.day = QDate::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd"));
+        r.day = pointTime(q.value(0).toString()).date();
         r.samples = q.value(1).toInt();
         r.sumInUse = q.value(2).toLongLong();
         r.peakInUse = q.value(3).toInt();

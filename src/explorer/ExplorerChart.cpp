@@ -39,6 +39,10 @@ void ExplorerChart::setSeries(const QVector<UsagePoint> &points, Granularity gra
     m_granularity = granularity;
     m_from = naiveTime(from, QTime(0, 0));
     m_to = naiveTime(to.addDays(1), QTime(0, 0));
+    int top = 1;
+    for (const UsagePoint &p : m_points)
+        top = std::max({top, p.inUse, p.maxLicences});
+    m_valueTop = top + std::max(1, top / 10);
     m_hover = -1;
     update();
 }
@@ -79,14 +83,6 @@ qint64 ExplorerChart::periodSeconds() const
         gaps.append(m_points[i - 1].start.secsTo(m_points[i].start));
     std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
     return std::max<qint64>(60, gaps[gaps.size() / 2]);
-}
-
-int ExplorerChart::valueTop() const
-{
-    int top = 1;
-    for (const UsagePoint &p : m_points)
-        top = std::max({top, p.inUse, p.maxLicences});
-    return top + std::max(1, top / 10);
 }
 
 double ExplorerChart::xOf(const QDateTime &t) const

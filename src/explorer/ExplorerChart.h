@@ -37,12 +37,13 @@ private:
     double xOf(const QDateTime &t) const;
     double yOf(double value) const;
     qint64 periodSeconds() const;
-    int valueTop() const;
+    int valueTop() const { return m_valueTop; }
 
     QVector<UsagePoint> m_points;
     Granularity m_granularity = Granularity::DailyPeak;
     QDateTime m_from;
     QDateTime m_to;
+    int m_valueTop = 1; // the value axis' top: the highest count plus a tenth
     int m_hover = -1;
 };
 

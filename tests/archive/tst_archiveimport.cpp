@@ -47,6 +47,10 @@ private slots:
         QTest::newRow("short") << "12-05-2026;09:30;h;25" << "fewer than seven fields";
         QTest::newRow("year missing") << "12-05;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
         QTest::newRow("day 31 of November") << "11-31-2026;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("one-digit month") << "1-05-2026;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("letters in the year") << "12-05-20x6;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("one-digit hour") << "12-05-2026;9:30;h;25;3;22;a" << "time is not HH:MM";
+        QTest::newRow("minute 60") << "12-05-2026;09:60;h;25;3;22;a" << "time is not HH:MM";
         QTest::newRow("time with seconds") << "12-05-2026;09:30:10;h;25;3;22;a" << "time is not HH:MM";
         QTest::newRow("no host") << "12-05-2026;09:30;;25;3;22;a" << "no licence host";
         QTest::newRow("count too big") << "12-05-2026;09:30;h;40000;3;22;a" << "count is not a number in -32768..32767";

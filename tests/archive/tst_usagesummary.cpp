@@ -116,7 +116,10 @@ private slots:
     {
         QCOMPARE(archiveTimeText(archiveTime("2026-03-29 02:30:00")), QStringLiteral("2026-03-29 02:30:00"));
         QCOMPARE(archiveTime("2026-03-29T02:30:00"), archiveTime("2026-03-29 02:30:00"));
-        QVERIFY(!archiveTime("03-29-2026 02:30").isValid());
+        QCOMPARE(archiveTime("2026-03-29 02:30"), archiveTime("2026-03-29 02:30:00"));
+        for (const char *bad : {"03-29-2026 02:30", "2026-02-30 10:00:00", "2026-03-29 24:00:00", "2026-3-29 10:00:00",
+                                "2026-03-29 10:0x:00", "-026-03-29 10:00:00", ""})
+            QVERIFY2(!archiveTime(bad).isValid(), bad);
     }
 };
 
