@@ -13,6 +13,7 @@
 #include "explorer/ExplorerChart.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -126,7 +127,10 @@ void viewPainted(benchmark::State &state, const QDate &from, Granularity granula
     chart.resize(1000, 400);
     QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
     qsizetype points = 0;
+    qint64 queryNs = 0, paintNs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         QVector<UsagePoint> series;
         UsageSummary summary;
         if (!archive.series(QStringLiteral("licsrv03"), from, lastDay, granularity, series, &error)
@@ -134,13 +138,18 @@ void viewPainted(benchmark::State &state, const QDate &from, Granularity granula
             state.SkipWithError(qPrintable(error));
             return;
         }
+        queryNs += clock.nsecsElapsed();
+        clock.start();
         chart.setSeries(series, granularity, from, lastDay);
         const QString line = summaryLine(summary);
         QPainter p(&image);
         chart.render(&p);
+        paintNs += clock.nsecsElapsed();
         points = series.size();
         benchmark::DoNotOptimize(line);
     }
+    state.counters["query_ms"] = benchmark::Counter(queryNs / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paintNs / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["points"] = double(points);
 }
 

@@ -169,16 +169,19 @@ void ExplorerChart::paintEvent(QPaintEvent *)
     const double periodWidth = r.width() * double(period) / std::max<qint64>(1, m_from.secsTo(m_to));
     p.setClipRect(r.adjusted(0, -TopMargin, 1, 1));
     if (drawsArea()) {
-        // More points than pixels: one filled outline instead of bars thinner than a pixel.
-        QPainterPath area;
-        area.moveTo(xOf(m_points.first().start), r.bottom());
-        for (const UsagePoint &pt : m_points)
-            area.lineTo(xOf(pt.start), yOf(pt.inUse));
-        area.lineTo(xOf(m_points.last().start), r.bottom());
-        area.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(barColor);
-        p.drawPath(area);
+        // More points than pixels: each pixel column shows the peak of the points it covers,
+        // so the area costs one stroke per column however many points there are.
+        QVector<int> columnPeak(r.width() + 1, -1);
+        for (const UsagePoint &pt : m_points) {
+            const double x1 = xOf(pt.start) - r.left();
+            const int first = qBound(0, int(x1), r.width());
+            const int last = qBound(first, int(x1 + periodWidth) - 1, r.width());
+            for (int c = first; c <= last; ++c)
+                columnPeak[c] = std::max(columnPeak[c], pt.inUse);
+        }
+        for (int c = 0; c <= r.width(); ++c)
+            if (columnPeak[c] >= 0)
+                p.fillRect(QRectF(r.left() + c, yOf(columnPeak[c]), 1, r.bottom() - yOf(columnPeak[c])), barColor);
     } else {
         const double gap = periodWidth >= 4 ? 1 : 0;
         for (int i = 0; i < m_points.size(); ++i) {
