@@ -123,6 +123,11 @@ MainControls buildMainControls(QMainWindow *window)
     file->addSeparator()->setObjectName(QStringLiteral("sep1"));
     c.Exit = file->addAction(QStringLiteral("Exit"));
     c.Exit->setObjectName(QStringLiteral("Exit"));
+    QMenu *view = window->menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("view"));
+    c.usageExplorer = view->addAction(QStringLiteral("Usage Explorer..."));
+    c.usageExplorer->setObjectName(QStringLiteral("usageExplorer"));
+    c.usageExplorer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     QMenu *help = window->menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("help"));
     c.GettingHelp = help->addAction(QStringLiteral("Getting Help from Zentrova"));

@@ -43,6 +43,7 @@ struct MainControls {
     QTimer *workingTimer = nullptr;
     QTimer *licDataTimer = nullptr;
     QAction *Exit = nullptr;
+    QAction *usageExplorer = nullptr;
     QAction *GettingHelp = nullptr;
     QAction *content = nullptr;
     QAction *about = nullptr;

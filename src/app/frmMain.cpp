@@ -55,6 +55,7 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.Exit, &QAction::triggered, this, &frmMain::Exit_Click);
     connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
     connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
+    connect(m_ui.usageExplorer, &QAction::triggered, this, &frmMain::usageExplorer_Click);
     connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
     connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
     connect(&m_light, &StatusLight::changed, this, &frmMain::showLight);
@@ -120,7 +121,17 @@ void frmMain::unloadAllForms()
     m_ui.workingTimer->stop();
     m_cycle.stop(); // a collection under way ends without boxes and without showing the window again
     m_aboutWindows.unloadAll();
+    m_explorer.reset(); // its query thread is joined here
     close();
+}
+
+void frmMain::usageExplorer_Click()
+{
+    if (!m_explorer)
+        m_explorer = std::make_unique<UsageExplorer>(m_context.programFolder, m_context.today);
+    m_explorer->show();
+    m_explorer->raise();
+    m_explorer->activateWindow();
 }
 
 void frmMain::about_Click()

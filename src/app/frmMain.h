@@ -12,6 +12,7 @@
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
+#include "explorer/UsageExplorer.h"
 
 #include <QMainWindow>
 
@@ -43,6 +44,7 @@ public:
     bool isCollecting() const { return m_cycle.isCollecting(); }
     bool isUnloading() const { return m_isUnloading; }
     int unloadRuns() const { return m_unloadRuns; }
+    UsageExplorer *usageExplorer() const { return m_explorer.get(); }
 
 protected:
     bool event(QEvent *e) override;
@@ -54,6 +56,7 @@ private:
     void Exit_Click();
     void about_Click();
     void GettingHelp_Click();
+    void usageExplorer_Click();
     void cbTurnOnLicense_Click();
     void butGetData_Click();
     void cbShowLegend_Click();
@@ -79,6 +82,7 @@ private:
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
     AboutWindows m_aboutWindows;
+    std::unique_ptr<UsageExplorer> m_explorer; // made on first use, closed with the main window
     DbConnectionPtr dbConn;
     DbRecordsetPtr dbRecordset;
     bool m_activated = false;
