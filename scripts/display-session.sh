@@ -3,6 +3,13 @@
 # for the window, for the day file to grow and for the chart area to change.
 # Screenshots use ImageMagick's import, which includes menus and boxes (xwd shows them black).
 
+XVFB_PID= APP_PID=
+# Ends Seatwatch (and waits for it) before its display.
+stop_session() {
+  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+}
+
 # wait_for <seconds> <command...>: true once the command succeeds, false at the deadline.
 wait_for() {
   local deadline=$((SECONDS + $1))

@@ -15,12 +15,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 # shellcheck source=display-session.sh
 . "$root/scripts/display-session.sh"
-XVFB_PID= APP_PID=
-cleanup() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+trap stop_session EXIT
 start_xvfb "$root/demo-run/display.txt"
 echo "No DISPLAY: running Seatwatch on the virtual display $DISPLAY."
 start_seatwatch "$root/demo-run"

@@ -11,12 +11,7 @@ out=$2
 rm -rf "$out"
 mkdir -p "$out"
 bash "$root/scripts/make-demo.sh" "$build" "$out/program" >/dev/null
-XVFB_PID= APP_PID=
-cleanup() {
-  if [ -n "$APP_PID" ]; then kill "$APP_PID" 2>/dev/null || true; wait "$APP_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
-}
-trap cleanup EXIT
+trap stop_session EXIT
 start_xvfb "$out/display"
 export SEATWATCH_BOX_LOG="$out/boxes.log"
 start_seatwatch "$out/program"
