@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace seatwatch;
 
@@ -174,7 +176,7 @@ void TestSampleFailures::hostIsPlainText()
 {
     MainWindowRig rig(true, [](TempProgramFolder &folder) {
         QVERIFY(folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;<b>x</b>;8;4;4;<i>anna</i>\r\n"
-                                                         "12-05-2026;09:15;<b>x</b>;8;6;2;<i>bert</i>\r\n"));
+                                                         "12-05-2026;<i>9</i>;<b>x</b>;8;6;2;<i>bert</i>\r\n"));
         QVERIFY(folder.writeCollector("true"));
     });
     sample(rig, false);
@@ -182,9 +184,15 @@ void TestSampleFailures::hostIsPlainText()
     QCOMPARE(rig.ui().swTitleLbl->textFormat(), Qt::PlainText);
     rig.doubleClickBar(2);
     QVERIFY(detailText(rig).contains("<i>bert</i>"));
-    // The chart's tool tip is handed over as markup that shows the text as it stands.
-    const QString tip = rig.ui().MSChart1->toolTipAt(rig.ui().MSChart1->barRect(1, 2).center());
-    QCOMPARE(tip, QStringLiteral("Double click a graph bar for more detail\n09:15(6): 6"));
+    // The chart's tool tip shows the bar's time as the text it is, not as markup.
+    LicChart *chart = rig.ui().MSChart1;
+    const QPoint bar = chart->barRect(1, 2).center();
+    QCOMPARE(chart->toolTipAt(bar), QStringLiteral("Double click a graph bar for more detail\n<i>9</i>(6): 6"));
+    QHelpEvent help(QEvent::ToolTip, bar, chart->mapToGlobal(bar));
+    QCoreApplication::sendEvent(chart, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains("&lt;i&gt;9&lt;/i&gt;(6): 6"), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
 }
 
 void TestSampleFailures::fileMenuShowsItsSeparator()
