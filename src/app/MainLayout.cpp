@@ -93,6 +93,7 @@ MainControls buildMainControls(QMainWindow *window)
 
     c.swTitleLbl = place(new QLabel(QStringLiteral("Title"), strip), "swTitleLbl", 0, 1920, 4692, 252);
     c.swTitleLbl->setAlignment(Qt::AlignCenter);
+    c.swTitleLbl->setTextFormat(Qt::PlainText); // the host comes from the sample file
     c.swTitleLbl->setFont(formlook::sansSerifFont(8.25, true));
     c.swTitleLbl->setFrameShape(QFrame::Box);
     setColours(c.swTitleLbl, QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80));
@@ -120,6 +121,7 @@ MainControls buildMainControls(QMainWindow *window)
 
     QMenu *file = window->menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File"));
+    file->setSeparatorsCollapsible(false); // the line above Exit is part of the design
     file->addSeparator()->setObjectName(QStringLiteral("sep1"));
     c.Exit = file->addAction(QStringLiteral("Exit"));
     c.Exit->setObjectName(QStringLiteral("Exit"));

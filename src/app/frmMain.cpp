@@ -196,7 +196,9 @@ void frmMain::cbTurnOnLicense_Click()
 void frmMain::licDataTimer_Timer()
 {
     if (m_scheduler.countdownStep()) {
-        m_cycle.collect(); // refused while a sample is under way: that one brings fresh data
+        // Refused while a sample is under way: that one brings fresh data.
+        if (m_cycle.collect() == CollectionCycle::Result::Started)
+            m_automaticSample = true;
         int minutes = 0;
         if (selectedPeriod(minutes))
             m_scheduler.reload(minutes); // read afresh after every sample
@@ -226,18 +228,39 @@ void frmMain::butGetData_Click()
         return; // the sample under way brings fresh data; a second collector would only race it
     setBusy(true);
     formlook::setExactText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
-    if (m_cycle.collect() != CollectionCycle::Result::Started)
+    if (m_cycle.collect() == CollectionCycle::Result::Started)
+        m_automaticSample = false;
+    else
         setBusy(false);
 }
 
-void frmMain::onCollectorEnded(const RunResult &run)
+void frmMain::onCollectorEnded(const RunResult &run, const QString &reason)
 {
-    showCollectorFailure(*m_context.sink, run);
+    m_quietSample = false;
+    if (run.succeeded()) {
+        m_sampleFailure.clear();
+        m_failureShown = false;
+        return;
+    }
+    const QString why = reason.isEmpty() ? collectorEndingText(run) : reason;
+    m_sampleFailure = QStringLiteral("Last sample failed at ") + m_context.clock().toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(": ") + why;
+    // While monitoring, a failure that goes on is said once; the detail box keeps showing it.
+    m_quietSample = m_automaticSample && m_failureShown;
+    if (m_quietSample)
+        return;
+    showCollectorFailure(*m_context.sink, run, reason);
+    m_failureShown = true;
 }
 
 void frmMain::onCollected(const ChartOutcome &outcome)
 {
-    reportChartOutcome(outcome);
+    if (!m_quietSample)
+        showChartOutcome(*m_context.sink, outcome);
+    if (outcome.result == CollectionCycle::Result::Charted)
+        m_ui.swHistoricalCombo->setCurrentIndex(0); // today's chart is a day's
+    if (m_automaticSample || !m_sampleFailure.isEmpty())
+        showDetailHint();
     setBusy(false); // after the boxes: they belong to the sample
 }
 
@@ -246,16 +269,17 @@ CollectionCycle::Result frmMain::loadChart(const QString &fileName)
     if (fileName.isEmpty())
         return m_cycle.collect();
     const ChartOutcome outcome = m_cycle.chartFile(fileName);
-    reportChartOutcome(outcome);
+    showChartOutcome(*m_context.sink, outcome);
+    showDetailHint(); // the bars changed: no bar's detail stands any more
     return outcome.result;
 }
 
-void frmMain::reportChartOutcome(const ChartOutcome &outcome)
+void frmMain::showDetailHint()
 {
-    showChartOutcome(*m_context.sink, outcome);
-    // Shown anyway, with whatever it held; not once the user has closed the program.
-    if (outcome.result == CollectionCycle::Result::NoFile && !m_isUnloading)
-        m_drawer.makeChartVisible();
+    QString text = QLatin1String(detailHint()) + QStringLiteral("\r\n");
+    if (!m_sampleFailure.isEmpty())
+        text += m_sampleFailure + QStringLiteral("\r\n");
+    formlook::setExactText(m_ui.txtDetail, text);
 }
 
 void frmMain::setBusy(bool busy)

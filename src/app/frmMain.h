@@ -71,9 +71,9 @@ private:
     void showTimeLeft();
     // N: the selected period in minutes; false when none is selected.
     bool selectedPeriod(int &minutes) const;
-    void onCollectorEnded(const RunResult &run);
+    void onCollectorEnded(const RunResult &run, const QString &reason);
     void onCollected(const ChartOutcome &outcome);
-    void reportChartOutcome(const ChartOutcome &outcome);
+    void showDetailHint();
 
     LicTable globLicData;
     MainContext m_context;
@@ -86,6 +86,10 @@ private:
     DbConnectionPtr dbConn;
     DbRecordsetPtr dbRecordset;
     bool m_activated = false;
+    bool m_automaticSample = false; // the collection under way was started by the countdown
+    bool m_failureShown = false;    // a failed sample's box was shown; none since succeeded
+    bool m_quietSample = false;     // this sample's boxes are held back (a failure goes on)
+    QString m_sampleFailure;        // "Last sample failed at ...", until a sample succeeds
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
     StatusLight m_light;
