@@ -6,6 +6,7 @@
 #include "collector/LicReportParser.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace seatwatch {
 
@@ -73,6 +74,18 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
                             QStringLiteral("timeout \"%1\" is not a number of seconds in 1..%2")
                                 .arg(boundedLogText(value)).arg(MaxTimeoutSeconds));
             s.timeoutSeconds = seconds;
+        } else if (key == QLatin1String("alert_at")) {
+            QString reason;
+            if (!parseAlertThreshold(value, s.alertAt, &reason))
+                return fail(error, n + 1, boundedLogText(reason));
+        } else if (key == QLatin1String("alert_command")) {
+            s.alertCommand = QProcess::splitCommand(value);
+            if (s.alertCommand.isEmpty())
+                return fail(error, n + 1, QStringLiteral("alert_command is empty"));
+        } else if (key == QLatin1String("metrics_file")) {
+            if (value.isEmpty())
+                return fail(error, n + 1, QStringLiteral("metrics_file is empty"));
+            s.metricsFile = value;
         } else if (key == QLatin1String("mode")) {
             if (value == QLatin1String("simulate"))
                 s.simulate = true;
@@ -83,6 +96,11 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
         } else {
             return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
         }
+    }
+    if (s.alertAt.isSet() != !s.alertCommand.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("getLicData.conf: alert_at and alert_command go together; one of them is missing");
+        return false;
     }
     settings = s;
     return true;

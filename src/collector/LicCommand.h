@@ -20,8 +20,10 @@ struct LicCommandResult {
 // A real report is a few KB; anything near this is not a report.
 constexpr qint64 MaxReportBytes = 16 * 1024 * 1024;
 
+// label names the command in reasons ("licence command", "alert command").
 LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
-                               qint64 maxOutputBytes = MaxReportBytes);
+                               qint64 maxOutputBytes = MaxReportBytes,
+                               const QString &label = QStringLiteral("licence command"));
 
 // UTF-8 when the bytes are valid UTF-8, otherwise the system's 8-bit code page (Latin-1 on
 // Unix-like systems, the ANSI code page on Windows), so "J\xfcrgen" stays "Jürgen".

@@ -146,6 +146,16 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
     return true;
 }
 
+bool SampleStore::withLock(const std::function<bool(QString *)> &work, QString *error)
+{
+    if (!prepareFolders(error))
+        return false;
+    DataLock lock(lockFileName(), m_lockTimeoutMs);
+    if (!lock.locked())
+        return fail(error, lock.reason());
+    return work(error);
+}
+
 bool SampleStore::replaceDay(const QDate &day, const LicTable &samples, QString *error)
 {
     if (!prepareFolders(error))

@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace seatwatch {
 
 // Appends bytes to fileName (created if missing) in one write call and syncs it. Should the
@@ -32,6 +34,10 @@ public:
     // Writes the day file anew (temp file, sync and rename) with samples, and sets the month line
     // to their peak. Used to invent history for the demo.
     bool replaceDay(const QDate &day, const LicTable &samples, QString *error);
+
+    // Runs work under the data folder's lock (for other state kept beside the samples, such
+    // as the alert state); false with the lock's reason, or work's own result and reason.
+    bool withLock(const std::function<bool(QString *)> &work, QString *error);
 
     QString lockFileName() const;
 

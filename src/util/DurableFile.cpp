@@ -36,6 +36,24 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason)
     return true;
 }
 
+bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error, qint64 maxBytes)
+{
+    bytes.clear();
+    QFile in(fileName);
+    if (existed)
+        *existed = in.exists();
+    if (!in.exists())
+        return true;
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot read %1: %2").arg(fileName, in.errorString()));
+    if (in.size() > maxBytes)
+        return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(fileName).arg(maxBytes));
+    bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
+        return fail(error, QStringLiteral("cannot read all of %1: %2").arg(fileName, in.errorString()));
+    return true;
+}
+
 bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error)
 {
     const QFileInfo target(fileName);

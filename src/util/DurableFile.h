@@ -16,6 +16,12 @@ namespace seatwatch {
 // says why it stopped. On failure *reason holds that (the caller names the file).
 bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason);
 
+// Reads all of fileName into bytes, at most maxBytes; a missing file gives empty bytes and
+// *existed false. A file that cannot be read whole (or is larger) is a failure, so nobody
+// rewrites a file from part of it.
+bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error,
+                   qint64 maxBytes = 64 * 1024 * 1024);
+
 // Replaces (or creates) fileName with exactly bytes; see above.
 bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error);
 
