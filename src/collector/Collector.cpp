@@ -181,8 +181,16 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
     bool alertFailed = false;
     LicData sample;
     for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
-        code = takeSample(settings, simulator, store, sample);
-        if (code == CollectorExit::Ok && settings.alertAt.isSet() && !alert(settings, store, sample))
+        bool send = false;
+        QString stateError;
+        code = takeSample(settings, simulator, store, sample, [&] {
+            // Decided under the sample's own lock, so collectors running at once send one
+            // alert per crossing.
+            if (settings.alertAt.isSet())
+                updateAlertState(m_programFolder, sample.LicHost, sample.CurrentUsers, sample.MaxLicense,
+                                 settings.alertAt, &send, &stateError);
+        });
+        if (code == CollectorExit::Ok && settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
             alertFailed = true;
     }
     if (code == CollectorExit::Ok && alertFailed)
@@ -201,7 +209,7 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 }
 
 CollectorExit Collector::takeSample(const CollectorSettings &settings, const UsageSimulator &simulator,
-                                    SampleStore &store, LicData &sample)
+                                    SampleStore &store, LicData &sample, const std::function<void()> &thenUnderLock)
 {
     QString output;
     if (settings.simulate) {
@@ -220,7 +228,7 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     if (!parseLicReport(output, report, &error))
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
     sample = licDataFromReport(report, now);
-    if (!store.appendSample(now.date(), sample, &error))
+    if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
         return fail(CollectorExit::StoreFailed, error);
     const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
     if (report.skippedUsers > 0 || kept < report.users.size())
@@ -236,18 +244,10 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     return CollectorExit::Ok;
 }
 
-bool Collector::alert(const CollectorSettings &settings, SampleStore &store, const LicData &sample)
+bool Collector::alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError)
 {
-    // Decided under the data lock, so collectors running at once send one alert per crossing.
-    bool send = false;
-    QString error;
-    if (!store.withLock(
-            [&](QString *reason) {
-                return updateAlertState(m_programFolder, sample.LicHost, sample.CurrentUsers, sample.MaxLicense,
-                                        settings.alertAt, &send, reason);
-            },
-            &error)) {
-        fail(CollectorExit::AlertFailed, QStringLiteral("alert state not updated: ") + error);
+    if (!stateError.isEmpty()) {
+        fail(CollectorExit::AlertFailed, QStringLiteral("alert state not updated: ") + stateError);
         return false;
     }
     if (!send)

@@ -68,8 +68,8 @@ private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
-                             LicData &sample);
-    bool alert(const CollectorSettings &settings, SampleStore &store, const LicData &sample);
+                             LicData &sample, const std::function<void()> &thenUnderLock);
+    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError);
     int report(const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);

@@ -4,6 +4,7 @@
 #include "util/LogText.h"
 #include "util/ProcessGroup.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
@@ -47,6 +48,8 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
         return failed(QStringLiteral("%1 \"%2\" not found%3")
                           .arg(label, boundedLogText(command), hasPath ? QString() : QStringLiteral(" on PATH")));
 
+    if (!QCoreApplication::instance()) // the wait below needs an event loop
+        return failed(QStringLiteral("%1 \"%2\" not run: no QCoreApplication").arg(label, program));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

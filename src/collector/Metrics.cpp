@@ -67,7 +67,8 @@ bool writeMetricsFile(const QString &fileName, bool success, const LicData &samp
         if (readWholeFile(fileName, old, nullptr, nullptr, 1024 * 1024))
             snapshot.lastSuccessSeconds = lastSuccessIn(old);
     }
-    return replaceFileDurably(fileName, formatMetrics(snapshot), error);
+    // Rewritten by every run: a power cut may cost one run's figures, never half a file.
+    return replaceFileDurably(fileName, formatMetrics(snapshot), error, FileSync::RenameOnly);
 }
 
 } // namespace seatwatch

@@ -130,7 +130,8 @@ bool SampleStore::prepareFolders(QString *error) const
     return true;
 }
 
-bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString *error)
+bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString *error,
+                               const std::function<void()> &thenUnderLock)
 {
     if (!prepareFolders(error))
         return false;
@@ -143,17 +144,9 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
     if (!updateMonthFile(monthFileName(m_programFolder, day), day, sanitizeLicData(sample),
                          MonthUpdate::KeepHigher, &monthError))
         return fail(error, QStringLiteral("sample appended, but the month file was not updated: ") + monthError);
+    if (thenUnderLock)
+        thenUnderLock();
     return true;
-}
-
-bool SampleStore::withLock(const std::function<bool(QString *)> &work, QString *error)
-{
-    if (!prepareFolders(error))
-        return false;
-    DataLock lock(lockFileName(), m_lockTimeoutMs);
-    if (!lock.locked())
-        return fail(error, lock.reason());
-    return work(error);
 }
 
 bool SampleStore::replaceDay(const QDate &day, const LicTable &samples, QString *error)

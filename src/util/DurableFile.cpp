@@ -54,7 +54,7 @@ bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QS
     return true;
 }
 
-bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error)
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error, FileSync sync)
 {
     const QFileInfo target(fileName);
     const QString folder = target.absolutePath();
@@ -65,7 +65,7 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
     if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, temp.errorString()));
     QString reason;
-    bool ok = writeAll(temp, bytes, &reason) && syncFile(temp, &reason);
+    bool ok = writeAll(temp, bytes, &reason) && (sync == FileSync::RenameOnly || syncFile(temp, &reason));
     if (ok) {
         temp.close();
         ok = temp.error() == QFileDevice::NoError;
@@ -81,7 +81,7 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
         QFile::remove(tempName);
         return fail(error, reason);
     }
-    if (!syncFolder(folder, &reason))
+    if (sync == FileSync::ToDisk && !syncFolder(folder, &reason))
         return fail(error, QStringLiteral("%1 written, but not yet safe on disk: %2").arg(fileName, reason));
     return true;
 }
