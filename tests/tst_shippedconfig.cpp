@@ -1,5 +1,6 @@
-// The shipped systemd units pass systemd-analyze verify, with the paths pointing at a real
-// program folder holding the built collector.
+// Files shipped for administrators pass their own tools: the systemd units pass
+// systemd-analyze verify (paths pointing at a real program folder with the built collector),
+// the example Prometheus alert rules pass promtool check rules.
 #include "util/FileSystem.h"
 
 #include <QTemporaryDir>
@@ -8,13 +9,14 @@
 #include <QStandardPaths>
 #include <QTest>
 
-class TestSystemdUnits : public QObject {
+class TestShippedConfig : public QObject {
     Q_OBJECT
 private slots:
     void unitsVerify();
+    void alertRulesCheck();
 };
 
-void TestSystemdUnits::unitsVerify()
+void TestShippedConfig::unitsVerify()
 {
     const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
     if (analyze.isEmpty())
@@ -44,5 +46,18 @@ void TestSystemdUnits::unitsVerify()
     QVERIFY2(verify.exitCode() == 0 && said.trimmed().isEmpty(), said.constData()); // warnings count too
 }
 
-QTEST_GUILESS_MAIN(TestSystemdUnits)
-#include "tst_systemdunits.moc"
+void TestShippedConfig::alertRulesCheck()
+{
+    const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
+    if (promtool.isEmpty())
+        QFAIL("promtool is needed to check the rules (scripts/deps.sh installs Debian's prometheus)");
+    QProcess check;
+    check.setProcessChannelMode(QProcess::MergedChannels);
+    check.start(promtool, {"check", "rules", QStringLiteral(SEATWATCH_SOURCE_DIR "/dist/prometheus/seatwatch-rules.yml")});
+    QVERIFY(check.waitForFinished(60000));
+    const QByteArray said = check.readAll();
+    QVERIFY2(check.exitCode() == 0 && said.contains("SUCCESS: 2 rules found"), said.constData());
+}
+
+QTEST_GUILESS_MAIN(TestShippedConfig)
+#include "tst_shippedconfig.moc"
