@@ -22,6 +22,7 @@ private slots:
     void failingAlertCommand_data();
     void failingAlertCommand();
     void metricsAfterGoodAndFailedRun();
+    void unwritableMetricsFile();
 };
 
 namespace {
@@ -229,6 +230,19 @@ void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
     QVERIFY2(!failed.contains("seatwatch_licenses_"), failed.constData()); // no invented values
     QCOMPARE(stamp.match(QString::fromLatin1(failed)).captured(1).toLongLong(), lastSuccess);
     QCOMPARE(QDir(rig.folder().path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+}
+
+void TestCollectorAlerts::unwritableMetricsFile()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {12}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=no such folder/seatwatch.prom\n"));
+    QCOMPARE(rig.run(), 8);
+    const QByteArray day = readAll(dayFileName(rig.folder().path(), QDate::currentDate()));
+    QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
+    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    QVERIFY2(log.contains(" error 8: cannot write ") && log.contains("No such file or directory"), log.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCollectorAlerts)
