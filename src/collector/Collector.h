@@ -1,10 +1,12 @@
 #pragma once
 // The collector program's work, apart from its main(): reads getLicData.conf, takes one
-// sample (or several with --repeat) from the licence command or the simulator and stores it;
-// --backfill invents earlier days for the demo. Every failure is written with a timestamp to
-// data/getLicData.log and ends the run with a non-zero exit code (CollectorExit); a sample
-// that fails writes no line at all. A stored sample whose user list had to be cut is logged
-// as a warning and still exits 0. The program's folder and the clock are injected.
+// sample (or several with --repeat) from the licence command or the simulator and stores it,
+// then sends a threshold alert and writes the metrics file when configured; --backfill
+// invents earlier days for the demo, --report prints a day's summary. Every failure is
+// written with a timestamp to data/getLicData.log and ends the run with a non-zero exit code
+// (CollectorExit); a sample that fails writes no line at all, while a failed alert or metrics
+// write keeps the stored sample. A stored sample whose user list had to be cut is logged as a
+// warning and still exits 0. The program's folder and the clock are injected.
 #include "collector/CollectorSettings.h"
 #include "collector/DailyReport.h"
 #include "collector/LicReportParser.h"
