@@ -5,13 +5,13 @@
 #   scripts/bench.sh [build-dir]      (default build-bench; configured as Release when absent)
 #
 # Knobs: SEATWATCH_BENCH_RUNS (start-up runs per program, 20), SEATWATCH_BENCH_REPS (benchmark
-# repetitions, 5), SEATWATCH_IDLE_SECONDS (idle CPU window, 10). Xvfb figures need xvfb-run.
+# repetitions, 5), SEATWATCH_IDLE_SECONDS (idle CPU window, 60). Xvfb figures need xvfb-run.
 set -u
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RUNS=${SEATWATCH_BENCH_RUNS:-20}
 REPS=${SEATWATCH_BENCH_REPS:-5}
-IDLE_SECONDS=${SEATWATCH_IDLE_SECONDS:-10}
+IDLE_SECONDS=${SEATWATCH_IDLE_SECONDS:-60}
 
 die() { echo "bench.sh: $*" >&2; exit 1; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -85,24 +85,51 @@ measure_memory() {
     echo "memory_chart_painted $painted"
 }
 
-# CPU share of one core over IDLE_SECONDS of wall time, monitoring on and no sample due.
+# CPU share of one core over IDLE_SECONDS of wall time: Seatwatch with monitoring on and no
+# sample due, beside a bare window whose 16x16 label a 100 ms timer repaints, over the same
+# seconds so both see the same machine load.
 measure_idle() {
-    local prog=$1 out=$WORK/idle.out pid t0 t1 c0 c1 i tck
+    local prog=$1 out=$WORK/idle.out bout=$WORK/idle-bare.out pid bpid t0 t1 c0 c1 b0 b1 i tck
     tck=$(getconf CLK_TCK)
     SEATWATCH_MONITOR_ON=1 "$prog" >"$out" 2>>"$WORK/stderr.log" &
     pid=$!
-    for ((i = 0; i < 300; i++)); do
-        grep -q status-light-read "$out" && break
+    "$BUILD/bench/bare_window" --blink >"$bout" 2>>"$WORK/stderr.log" &
+    bpid=$!
+    for ((i = 0; i < 600; i++)); do
+        grep -q status-light-read "$out" && grep -q blink-ready "$bout" && break
         sleep 0.1
     done
-    cpu_ticks() { awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$pid/stat"; }
-    c0=$(cpu_ticks); t0=$(now_ns)
+    cpu_ticks() { awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$1/stat"; }
+    c0=$(cpu_ticks $pid); b0=$(cpu_ticks $bpid); t0=$(now_ns)
     sleep "$IDLE_SECONDS"
-    c1=$(cpu_ticks); t1=$(now_ns)
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    echo "idle_cpu_percent $(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v k="$tck" 'BEGIN {printf "%.2f", 100 * c / k / (t / 1e9)}')"
+    c1=$(cpu_ticks $pid); b1=$(cpu_ticks $bpid); t1=$(now_ns)
+    kill "$pid" "$bpid" 2>/dev/null
+    wait "$pid" "$bpid" 2>/dev/null
+    share() { awk -v c="$1" -v t=$((t1 - t0)) -v k="$tck" 'BEGIN {printf "%.3f", 100 * c / k / (t / 1e9)}'; }
+    echo "idle_cpu_percent $(share $((c1 - c0)))"
+    echo "idle_cpu_bare_percent $(share $((b1 - b0)))"
     echo "idle_light_read $(probe_value "$out" status-light-read)"
+}
+
+# One whole collector run (start to exit, simulation, data synced) against a bare Qt Core
+# program that starts and exits, interleaved so both see the same machine load.
+measure_collector_run() {
+    local dir="$WORK/collector prog" i t0
+    mkdir -p "$dir"
+    cp "$BUILD/src/collector/getLicData" "$dir/getLicData"
+    echo mode=simulate >"$dir/getLicData.conf"
+    : >"$WORK/core.ms"
+    : >"$WORK/collector.ms"
+    for ((i = 0; i < RUNS; i++)); do
+        t0=$(now_ns)
+        "$BUILD/bench/bare_core" || echo "bench.sh: bare_core failed" >&2
+        echo "$(( $(now_ns) - t0 ))" | awk '{print $1 / 1e6}' >>"$WORK/core.ms"
+        t0=$(now_ns)
+        "$dir/getLicData" 2>>"$WORK/stderr.log" || echo "bench.sh: getLicData failed" >&2
+        echo "$(( $(now_ns) - t0 ))" | awk '{print $1 / 1e6}' >>"$WORK/collector.ms"
+    done
+    echo "run_bare_core $(median <"$WORK/core.ms")"
+    echo "run_collector $(median <"$WORK/collector.ms")"
 }
 
 measure_platform() {
@@ -130,7 +157,7 @@ fi
 BENCHES=$(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | grep -v _autogen | sort -u)
 [ -n "$BENCHES" ] || die "no benchmark targets in $BUILD"
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j2 --target seatwatch bare_window $BENCHES || die "build failed"
+cmake --build "$BUILD" -j2 --target seatwatch getLicData bare_window bare_core $BENCHES || die "build failed"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatwatch-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -159,6 +186,10 @@ bench() {
           else .[$f] * (if ($f == "real_time" or $f == "cpu_time")
                         then {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit] else 1 end) end' "$file"
 }
+
+echo "== whole collector run"
+measure_collector_run >"$WORK/collector.txt"
+cat "$WORK/collector.txt"
 
 echo "== start-up, memory and idle CPU (offscreen)"
 measure_platform >"$WORK/offscreen.txt"
@@ -196,8 +227,12 @@ for p in offscreen xvfb; do
     mb=$(fig $p memory_bare); ms=$(fig $p memory_seatwatch)
     row "peak RSS, 501 drawn, $p (KiB)" "$ms" "$mb" "ratio $(ratio "$ms" "$mb") <= 1.5" \
         "$(check "$ms <= 1.5 * $mb && $(fig $p memory_chart_painted) == 1")"
-    ic=$(fig $p idle_cpu_percent)
-    row "idle CPU, monitoring on, $p (% core)" "$ic" "" "< 1 % (icons read: $(fig $p idle_light_read))" "$(check "$ic < 1")"
+    ic=$(fig $p idle_cpu_percent); ib=$(fig $p idle_cpu_bare_percent)
+    # Clock ticks are 10 ms: below one tick a second either way the ratio says nothing, so the
+    # floor gets one tick over the window.
+    ibf=$(awk -v b="$ib" -v s="$IDLE_SECONDS" 'BEGIN {f = 100 / '"$(getconf CLK_TCK)"' / s; print (b > f ? b : f)}')
+    row "idle CPU, monitoring on, ${IDLE_SECONDS}s, $p (% core)" "$ic" "$ib" \
+        "<= 1.5 x bare (icons read: $(fig $p idle_light_read))" "$(check "$ic <= 1.5 * $ibf")"
 done
 rd=$(bench bench_reader BM_ReadDayFile501 real_time)
 rb=$(bench bench_reader BM_ReadBytesOnly501 real_time)
@@ -208,6 +243,10 @@ cs=$(bench bench_collector BM_CollectorSample/real_time real_time)
 [ "$cs" != nan ] && row "collector, one sample (ms)" "$cs" "" "< 20 ms" "$(check "$cs < 20")"
 cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)
 [ "$cp" != nan ] && row "collector, new peak sample (ms)" "$cp" "" "< 20 ms" "$(check "$cp < 20")"
+cr=$(fig collector run_collector); cb=$(fig collector run_bare_core)
+row "collector run, simulation, synced (ms)" "$cr" "$cb" "ratio $(ratio "$cr" "$cb") <= 1.5" "$(check "$cr <= 1.5 * $cb")"
+pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
+[ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)
 [ "$cd501" != nan ] && row "chart draw+render 501 (ms)" "$cd501" "$(bench bench_chart bareBars/501 real_time)" "none stated (ref: bare bars)" ""
 cn501=$(bench bench_chart drawAndRenderWithoutCeiling/501 real_time)

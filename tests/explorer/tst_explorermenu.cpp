@@ -42,7 +42,7 @@ private slots:
         open->trigger();
         QCOMPARE(rig.window->usageExplorer(), explorer);
 
-        rig.window->Exit_Click();
+        rig.ui().Exit->trigger();
         QVERIFY(!rig.window->usageExplorer());
     }
 };
