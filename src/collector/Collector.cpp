@@ -1,6 +1,7 @@
 #include "collector/Collector.h"
 
 #include "data/DayFile.h"
+#include "collector/CollectorArchive.h"
 #include "collector/LicCommand.h"
 #include "collector/SampleStore.h"
 #include "collector/UsageSimulator.h"
@@ -67,6 +68,10 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
             if (!numberArgument(arguments, i, 0, 0xffffffffLL, value, error))
                 return false;
             o.seed = static_cast<quint32>(value);
+        } else if (arg == QLatin1String("--import")) {
+            o.import = true;
+            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+                o.importFolder = arguments[++i];
         } else {
             if (error)
                 *error = QStringLiteral("unknown argument \"%1\"").arg(boundedLogText(arg));
@@ -140,6 +145,8 @@ int Collector::run(const QStringList &arguments)
         code = fail(CollectorExit::BadArguments, error);
     else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
+    else if (options.import)
+        code = import(settings, options);
     else if (options.backfillDays >= 0)
         code = backfill(settings, options);
     else
@@ -151,6 +158,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
+    CollectorArchive archive(m_programFolder, settings.archive);
+    QString archiveError;
     for (int n = 0; n < options.repeat; ++n) {
         QString output;
         if (settings.simulate) {
@@ -171,6 +180,10 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         const LicData sample = licDataFromReport(report, now);
         if (!store.appendSample(now.date(), sample, &error))
             return fail(CollectorExit::StoreFailed, error);
+        // After an archive failure the rest of a --repeat run only writes the day file; the
+        // next run catches the archive up from it.
+        if (archiveError.isEmpty() && !archive.archive(sample, dayFileName(m_programFolder, now.date()), &archiveError))
+            log(QStringLiteral("error 6"), QStringLiteral("sample stored; archive not updated: ") + archiveError);
         const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
         if (report.skippedUsers > 0 || kept < report.users.size())
             log(QStringLiteral("warning"),
@@ -183,6 +196,20 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
                     .arg(report.users.size() - kept)
                     .arg(MaxUserListBytes));
     }
+    return archiveError.isEmpty() ? CollectorExit::Ok : CollectorExit::ArchiveFailed;
+}
+
+CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
+{
+    const QString folder = options.importFolder.isEmpty() ? dataFolder(m_programFolder) : options.importFolder;
+    CollectorArchive archive(m_programFolder, settings.archive);
+    ImportReport report;
+    QString error;
+    const bool ok = archive.importFolder(folder, report, &error);
+    std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
+    if (!ok)
+        return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
+    log(QStringLiteral("import"), report.text().section(QLatin1Char('\n'), 0, 0));
     return CollectorExit::Ok;
 }
 

@@ -23,13 +23,16 @@ enum class CollectorExit : int {
     BadSettings = 2,
     CommandFailed = 3,    // not found, cannot start, crashed, non-zero exit, timed out
     ReportUnreadable = 4, // the command's output is not a licence report
-    StoreFailed = 5       // data folder, lock, day or month file could not be written
+    StoreFailed = 5,      // data folder, lock, day or month file could not be written
+    ArchiveFailed = 6     // sample stored; archive not updated (or --import failed)
 };
 
 struct CollectorOptions {
     int repeat = 1;        // --repeat N: take N samples in a row
     int backfillDays = -1; // --backfill N: invent N earlier days (and today up to now); -1 = off
     quint32 seed = 1;      // --seed N: the simulation's seed
+    bool import = false;   // --import [folder]: read day files into the archive
+    QString importFolder;  // empty: the data folder
 };
 
 // The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
@@ -58,6 +61,7 @@ public:
 private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
+    CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);
 
