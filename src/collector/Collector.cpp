@@ -145,6 +145,8 @@ int Collector::run(const QStringList &arguments)
         code = fail(CollectorExit::BadArguments, error);
     else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
+    else if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
+        code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
     else if (options.import)
         code = import(settings, options);
     else if (options.backfillDays >= 0)
@@ -209,7 +211,6 @@ CollectorExit Collector::import(const CollectorSettings &settings, const Collect
     std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
     if (!ok)
         return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
-    log(QStringLiteral("import"), report.text().section(QLatin1Char('\n'), 0, 0));
     return CollectorExit::Ok;
 }
 

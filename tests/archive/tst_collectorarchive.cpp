@@ -125,6 +125,12 @@ private slots:
         QVERIFY(QFile::remove(rig.folder().file("data/archive.sqlite")));
         QCOMPARE(rig.run(), 0);
         QVERIFY(!QFile::exists(rig.folder().file("data/archive.sqlite")));
+
+        // A value that names no archive makes the settings invalid, as any bad value does.
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\narchive=mysql://u@h/db\n"));
+        QCOMPARE(rig.run(), 2);
+        QVERIFY2(logOf(rig).contains("error 2: getLicData.conf: archive \"mysql://u@h/db\""), logOf(rig));
+        QCOMPARE(dayFileSamples(rig).size(), 2); // the two runs before; this one wrote nothing
     }
 
     void sqliteOutageIsCaughtUp()
