@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lays out a ready program folder: scripts/make-demo.sh <build-dir> <dest>
 # Seatwatch, its collector in simulation mode, the two status-light icons and a data folder
-# with a few days of simulated history (day files and a month file).
+# with a few days of simulated history (day files, a month file and the sample archive).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
@@ -16,4 +16,6 @@ host=licsrv01
 CONF
 rm -rf "$dest/data"
 "$dest/getLicData" --backfill 10
+# The history goes into the sample archive too (data/archive.sqlite), for the usage explorer.
+"$dest/getLicData" --import
 echo "Demo program folder ready: $dest"

@@ -63,14 +63,20 @@ void TestSampleFailures::failingCollectorSaysWhy_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("stored");
     const QByteArray notFound = "error 3: licence command \"clearlicense\" not found on PATH";
     // Only the line this run wrote counts, not an older failure already in the log.
     QTest::newRow("its log line") << logLine(notFound) + "; exit 3" << "the collector ended with exit code 3"
-                                  << QString::fromLatin1(notFound);
+                                  << QString::fromLatin1(notFound) << false;
     QTest::newRow("its standard error") << QByteArray("echo 'getLicData: disk on fire' >&2; exit 5")
-                                        << "the collector ended with exit code 5" << "getLicData: disk on fire";
+                                        << "the collector ended with exit code 5" << "getLicData: disk on fire" << false;
     QTest::newRow("ended by a signal") << QByteArray("kill -TERM $$") << "the collector crashed or was ended"
-                                       << "It gave no reason.";
+                                       << "It gave no reason." << false;
+    // The sample is in the day file; only the archive behind it was out of reach.
+    const QByteArray archiveDown = "error 6: sample stored; archive not updated: connection refused";
+    QTest::newRow("sample stored, archive not") << logLine(archiveDown) + "; exit 6"
+                                                << "the collector ended with exit code 6"
+                                                << QString::fromLatin1(archiveDown) << true;
 }
 
 void TestSampleFailures::failingCollectorSaysWhy()
@@ -78,6 +84,7 @@ void TestSampleFailures::failingCollectorSaysWhy()
     QFETCH(QByteArray, script);
     QFETCH(QString, ending);
     QFETCH(QString, reason);
+    QFETCH(bool, stored);
     MainWindowRig rig(true, [&](TempProgramFolder &folder) {
         QVERIFY(folder.writeFile("data/getLicData.log", "2026-12-04 08:00:00 error 5: an old failure\r\n"));
         QVERIFY(folder.writeFile("data/curData12_5.txt", daySoFar));
@@ -85,12 +92,13 @@ void TestSampleFailures::failingCollectorSaysWhy()
     });
     sample(rig, false);
     QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Sample failed"));
-    QCOMPARE(rig.sink.boxes[0].text, "The sample failed: " + ending + ".\r\n" + reason);
+    QCOMPARE(rig.sink.boxes[0].title, stored ? QStringLiteral("Sample stored with a problem") : QStringLiteral("Sample failed"));
+    QCOMPARE(rig.sink.boxes[0].text,
+             (stored ? "The sample was stored, but " : "The sample failed: ") + ending + ".\r\n" + reason);
     // The samples of the day so far are charted as before.
     QVERIFY(rig.ui().MSChart1->isVisible());
     QCOMPARE(rig.ui().MSChart1->columnCount(), 2);
-    QVERIFY(detailText(rig).contains("Last sample failed at "));
+    QVERIFY(detailText(rig).contains(stored ? "was stored, but: " + reason : QString("Last sample failed at ")));
 }
 
 void TestSampleFailures::failuresWhileMonitoringShowOneBox()

@@ -1,13 +1,15 @@
 // The archive's figures on both back ends, over an archive of 10 hosts x 365 days x 288
 // samples (about 1.05 million rows): the explorer's 12-month daily-peak view and 30-day
 // per-sample view of one host from the query to the painted chart (summary line included),
-// and the import of one host's year of day files (105,120 lines) into an empty archive.
+// and the import of one host's year of day files (105,120 lines) into an empty archive; and
+// a collector run with the SQLite archive beside one with archive=off.
 // PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
 // are skipped with the reason.
 #include "BenchSupport.h"
 #include "PgCluster.h"
 
 #include "archive/ArchiveImport.h"
+#include "collector/Collector.h"
 #include "archive/SampleArchive.h"
 #include "archive/UsageSummary.h"
 #include "explorer/ExplorerChart.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -231,8 +234,60 @@ void BM_ImportHostYear(benchmark::State &state)
     state.counters["lines"] = double(samples);
 }
 
+// One collector run (simulated licence server) with archive=off and with the default SQLite
+// archive: the archive may cost at most half a run more. The clock moves five minutes a run,
+// so the day files grow to a real day's 288 lines and a new day starts after that.
+void BM_CollectorRun(benchmark::State &state)
+{
+    const bool archived = state.range(0) == 1;
+    state.SetLabel(archived ? "archive=sqlite" : "archive=off");
+    QTemporaryDir folder;
+    QFile conf(folder.filePath(QStringLiteral("getLicData.conf")));
+    if (!conf.open(QIODevice::WriteOnly)
+        || conf.write(archived ? "mode=simulate\nhost=licsrv01\n" : "mode=simulate\nhost=licsrv01\narchive=off\n") < 0) {
+        state.SkipWithError("cannot write getLicData.conf");
+        return;
+    }
+    conf.close();
+    QDateTime now(QDate(2026, 12, 7), QTime(0, 0));
+    Collector collector(folder.path(), [&now] { return now; });
+    for (auto _ : state) {
+        now = now.addSecs(300);
+        if (collector.run({}) != 0) {
+            state.SkipWithError("collector run failed");
+            return;
+        }
+    }
+}
+
+// The same as Seatwatch sees it: the built getLicData started as a process, both ways.
+void BM_CollectorProcess(benchmark::State &state)
+{
+    const bool archived = state.range(0) == 1;
+    state.SetLabel(archived ? "archive=sqlite" : "archive=off");
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("getLicData"));
+    QFile conf(folder.filePath(QStringLiteral("getLicData.conf")));
+    if (!QFile::copy(QStringLiteral(GETLICDATA_PATH), program) || !conf.open(QIODevice::WriteOnly)
+        || conf.write(archived ? "mode=simulate\nhost=licsrv01\n" : "mode=simulate\nhost=licsrv01\narchive=off\n") < 0) {
+        state.SkipWithError("cannot lay out the program folder");
+        return;
+    }
+    conf.close();
+    for (auto _ : state) {
+        QProcess p;
+        p.start(program, {});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            state.SkipWithError("collector run failed");
+            return;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CollectorProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SamplesMonthPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportHostYear)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,10 +12,23 @@ QString collectorEndingText(const RunResult &run)
     return QStringLiteral("the collector ended with exit code ") + QString::number(run.exitCode);
 }
 
+bool sampleStoredDespite(const RunResult &run)
+{
+    // The collector's codes for "sample stored, but the archive, the alert or the metrics
+    // file failed": the day file has the sample, so the sample itself did not fail.
+    return run.outcome == RunResult::Outcome::Finished && run.exitCode >= 6 && run.exitCode <= 8;
+}
+
 void showCollectorFailure(MessageSink &sink, const RunResult &run, const QString &reason)
 {
     if (run.succeeded() || run.outcome == RunResult::Outcome::Stopped)
         return;
+    if (sampleStoredDespite(run)) {
+        sink.show(QStringLiteral("The sample was stored, but ") + collectorEndingText(run) + QStringLiteral(".\r\n")
+                      + (reason.isEmpty() ? QStringLiteral("It gave no reason.") : reason),
+                  QStringLiteral("Sample stored with a problem"), BoxIcon::Exclamation);
+        return;
+    }
     if (run.outcome != RunResult::Outcome::FailedToStart) {
         sink.show(QStringLiteral("The sample failed: ") + collectorEndingText(run) + QStringLiteral(".\r\n")
                       + (reason.isEmpty() ? QStringLiteral("It gave no reason.") : reason),

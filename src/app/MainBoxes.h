@@ -11,9 +11,14 @@ namespace seatwatch {
 // How a run that failed ended, when the collector gave no reason of its own.
 QString collectorEndingText(const RunResult &run);
 
+// True when the collector stored the sample but then failed at the archive, the alert or the
+// metrics file (exit codes 6, 7, 8).
+bool sampleStoredDespite(const RunResult &run);
+
 // Nothing for a run that succeeded or was stopped by us; "ERROR: <reason>" / "Could not execute
-// --> <command line>" for one that could not be started; otherwise "The sample failed: ..." with
-// how it ended and reason, the collector's own words (empty: it gave none).
+// --> <command line>" for one that could not be started; "The sample was stored, but ..." for a
+// sample stored despite a later failure; otherwise "The sample failed: ..." with how it ended
+// and reason, the collector's own words (empty: it gave none).
 void showCollectorFailure(MessageSink &sink, const RunResult &run, const QString &reason);
 
 // Nothing for a charted file; otherwise the box (or, for a malformed name, two) that says why not.

@@ -243,8 +243,10 @@ void frmMain::onCollectorEnded(const RunResult &run, const QString &reason)
         return;
     }
     const QString why = reason.isEmpty() ? collectorEndingText(run) : reason;
-    m_sampleFailure = QStringLiteral("Last sample failed at ") + m_context.clock().toString(QStringLiteral("HH:mm"))
-        + QStringLiteral(": ") + why;
+    const QString at = m_context.clock().toString(QStringLiteral("HH:mm"));
+    m_sampleFailure = sampleStoredDespite(run)
+        ? QStringLiteral("Last sample at ") + at + QStringLiteral(" was stored, but: ") + why
+        : QStringLiteral("Last sample failed at ") + at + QStringLiteral(": ") + why;
     // While monitoring, a failure that goes on is said once; the detail box keeps showing it.
     m_quietSample = m_automaticSample && m_failureShown;
     if (m_quietSample)

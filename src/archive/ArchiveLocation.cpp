@@ -1,8 +1,5 @@
 #include "archive/ArchiveLocation.h"
 
-#include "data/CollectorSettings.h"
-#include "util/FileSystem.h"
-
 #include <QDir>
 #include <QUrl>
 #include <QUrlQuery>
@@ -99,18 +96,6 @@ bool parseArchiveSetting(const QString &value, const QString &programFolder, Arc
     }
     location = loc;
     return true;
-}
-
-bool readArchiveLocation(const QString &programFolder, ArchiveLocation &location, QString *error)
-{
-    CollectorSettings settings;
-    if (!readCollectorSettings(programFolder, settings, error))
-        return false;
-    if (parseArchiveSetting(settings.archive, programFolder, location, error))
-        return true;
-    if (error)
-        *error = QStringLiteral("getLicData.conf: ") + *error;
-    return false;
 }
 
 } // namespace seatwatch

@@ -27,8 +27,4 @@ QString defaultArchivePath(const QString &programFolder);
 bool parseArchiveSetting(const QString &value, const QString &programFolder, ArchiveLocation &location,
                          QString *error);
 
-// The archive that getLicData.conf in the program's folder names (its settings reader decides
-// whether the file is valid).
-bool readArchiveLocation(const QString &programFolder, ArchiveLocation &location, QString *error);
-
 } // namespace seatwatch

@@ -2,6 +2,7 @@
 
 #include "collector/AlertCommand.h"
 #include "collector/AlertState.h"
+#include "collector/CollectorArchive.h"
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
 #include "collector/SampleStore.h"
@@ -86,6 +87,10 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
             if (!numberArgument(arguments, i, 0, 0xffffffffLL, value, error))
                 return false;
             o.seed = static_cast<quint32>(value);
+        } else if (arg == QLatin1String("--import")) {
+            o.import = true;
+            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
+                o.importFolder = arguments[++i];
         } else {
             if (error)
                 *error = QStringLiteral("unknown argument \"%1\"").arg(boundedLogText(arg));
@@ -166,6 +171,10 @@ int Collector::run(const QStringList &arguments)
         return report(options); // reads the day file only: no settings, no log
     else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
+    else if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
+        code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
+    else if (options.import)
+        code = import(settings, options);
     else if (options.backfillDays >= 0)
         code = backfill(settings, options);
     else
@@ -177,26 +186,38 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
+    CollectorArchive archive(m_programFolder, settings.archive);
+    QString archiveError;
     CollectorExit code = CollectorExit::Ok;
     bool alertFailed = false;
     LicData sample;
     for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
         bool send = false;
         QString stateError;
-        code = takeSample(settings, simulator, store, sample, [&] {
+        QDate day;
+        code = takeSample(settings, simulator, store, sample, day, [&] {
             // Decided under the sample's own lock, so collectors running at once send one
             // alert per crossing.
             if (settings.alertAt.isSet())
                 updateAlertState(m_programFolder, sample.LicHost, sample.CurrentUsers, sample.MaxLicense,
                                  settings.alertAt, &send, &stateError);
         });
-        if (code == CollectorExit::Ok && settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
+        if (code != CollectorExit::Ok)
+            break;
+        // After an archive failure the rest of a --repeat run only writes the day file; the
+        // next run catches the archive up from it.
+        if (archiveError.isEmpty() && !archive.archive(sample, dayFileName(m_programFolder, day), &archiveError))
+            log(QStringLiteral("error 6"), QStringLiteral("sample stored; archive not updated: ") + archiveError);
+        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
             alertFailed = true;
     }
-    if (code == CollectorExit::Ok && alertFailed)
+    if (code == CollectorExit::Ok && !archiveError.isEmpty())
+        code = CollectorExit::ArchiveFailed;
+    else if (code == CollectorExit::Ok && alertFailed)
         code = CollectorExit::AlertFailed;
     if (!settings.metricsFile.isEmpty()) {
-        const bool stored = code == CollectorExit::Ok || code == CollectorExit::AlertFailed;
+        const bool stored = code == CollectorExit::Ok || code == CollectorExit::ArchiveFailed
+            || code == CollectorExit::AlertFailed;
         QString error;
         if (!writeMetricsFile(QDir(m_programFolder).absoluteFilePath(settings.metricsFile), stored, sample, m_clock(),
                               &error)) {
@@ -209,7 +230,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 }
 
 CollectorExit Collector::takeSample(const CollectorSettings &settings, const UsageSimulator &simulator,
-                                    SampleStore &store, LicData &sample, const std::function<void()> &thenUnderLock)
+                                    SampleStore &store, LicData &sample, QDate &day,
+                                    const std::function<void()> &thenUnderLock)
 {
     QString output;
     if (settings.simulate) {
@@ -228,6 +250,7 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     if (!parseLicReport(output, report, &error))
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
     sample = licDataFromReport(report, now);
+    day = now.date();
     if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
         return fail(CollectorExit::StoreFailed, error);
     const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
@@ -241,6 +264,19 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
                 .arg(MaxUserNameBytes)
                 .arg(report.users.size() - kept)
                 .arg(MaxUserListBytes));
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
+{
+    const QString folder = options.importFolder.isEmpty() ? dataFolder(m_programFolder) : options.importFolder;
+    CollectorArchive archive(m_programFolder, settings.archive);
+    ImportReport report;
+    QString error;
+    const bool ok = archive.importFolder(folder, report, &error);
+    std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
+    if (!ok)
+        return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
     return CollectorExit::Ok;
 }
 

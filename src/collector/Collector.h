@@ -30,6 +30,7 @@ enum class CollectorExit : int {
     CommandFailed = 3,    // not found, cannot start, crashed, non-zero exit, timed out
     ReportUnreadable = 4, // the command's output is not a licence report
     StoreFailed = 5,      // data folder, lock, day or month file could not be written
+    ArchiveFailed = 6,    // sample stored; archive not updated (or --import failed)
     AlertFailed = 7,      // sample stored; the alert state or the alert command failed
     MetricsFailed = 8     // sample stored; the metrics file could not be written
 };
@@ -41,6 +42,8 @@ struct CollectorOptions {
     bool report = false;   // --report: print a day's summary instead of sampling
     QDate reportDate;      // --date YYYY-MM-DD; invalid: today
     ReportFormat reportFormat = ReportFormat::Text; // --format text|csv|json
+    bool import = false;   // --import [folder]: read day files into the archive
+    QString importFolder;  // empty: the data folder
 };
 
 // The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
@@ -70,9 +73,10 @@ private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
-                             LicData &sample, const std::function<void()> &thenUnderLock);
+                             LicData &sample, QDate &day, const std::function<void()> &thenUnderLock);
     bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError);
     int report(const CollectorOptions &options);
+    CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);
 

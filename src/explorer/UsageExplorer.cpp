@@ -1,6 +1,7 @@
 #include "explorer/UsageExplorer.h"
 
 #include "archive/UsageSummary.h"
+#include "explorer/ArchiveSettingsFile.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerExport.h"
 #include "explorer/ExplorerWorker.h"

@@ -1,6 +1,7 @@
 // The archive= setting: the forms an administrator writes, and the mistakes that must be
 // refused instead of quietly archiving somewhere else.
 #include "archive/ArchiveLocation.h"
+#include "explorer/ArchiveSettingsFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,0 +1,263 @@
+// The real getLicData with the archive: rows match the day-file lines, a database outage
+// costs nothing (exit 6, day file written, caught up by the next run), many collectors at once
+// on SQLite and several program folders on one PostgreSQL database, and --import twice.
+#include "ArchiveBackends.h"
+#include "CollectorRig.h"
+
+#include "archive/ArchiveImport.h"
+#include "archive/SampleArchive.h"
+#include "data/DayFile.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+using namespace seatwatch;
+
+namespace {
+
+QVector<ArchiveSample> dayFileSamples(const CollectorRig &rig)
+{
+    QVector<ArchiveSample> samples;
+    QFile file(dayFileName(rig.folder().path(), QDate::currentDate()));
+    ImportReport report;
+    if (file.open(QIODevice::ReadOnly))
+        readDayFile(file, file.fileName(), samples, report, nullptr);
+    return samples;
+}
+
+// The later line of a host and minute wins, as in the archive.
+QMap<QPair<QString, QDateTime>, ArchiveSample> lastPerMinute(const QVector<ArchiveSample> &samples)
+{
+    QMap<QPair<QString, QDateTime>, ArchiveSample> rows;
+    for (const ArchiveSample &s : samples)
+        rows.insert({s.host, s.takenAt}, s);
+    return rows;
+}
+
+QVector<ArchiveSample> archivedRows(SampleArchive &archive)
+{
+    QVector<ArchiveSample> rows;
+    QSqlQuery q(archive.database());
+    q.exec(QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples ORDER BY host, taken_at")
+               .arg(timeText(archive.dialect(), "taken_at")));
+    while (q.next())
+        rows.append({q.value(0).toString(), archiveTime(q.value(1).toString()), q.value(2).toInt(), q.value(3).toInt(),
+                     q.value(4).toInt(), q.value(5).toString()});
+    return rows;
+}
+
+QByteArray logOf(const CollectorRig &rig)
+{
+    QFile f(rig.folder().file("data/getLicData.log"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeConf(const CollectorRig &rig, const QString &host, const QString &archive)
+{
+    return rig.folder().writeFile("getLicData.conf", ("mode=simulate\nhost=" + host + "\narchive=" + archive + "\n").toUtf8());
+}
+
+// A sample the collector took at 00:01 today while the archive could not be reached.
+bool appendEarlierLine(const CollectorRig &rig, const QString &host)
+{
+    QFile f(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray line = QDate::currentDate().toString("MM-dd-yyyy").toUtf8() + ";00:01;" + host.toUtf8() + ";25;1;24;early\r\n";
+    return f.open(QIODevice::Append) && f.write(line) == line.size();
+}
+
+bool allFinishedWell(const std::vector<std::unique_ptr<QProcess>> &processes)
+{
+    for (const auto &p : processes)
+        if (p->state() != QProcess::NotRunning)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestCollectorArchive : public QObject {
+    Q_OBJECT
+    ArchiveBackends m_backends;
+
+    // The archive= value for a fresh archive of the row's back end.
+    QString freshSetting(ArchiveLocation &location)
+    {
+        QFETCH(QString, backend);
+        QString error;
+        if (!m_backends.fresh(backend, location, &error))
+            qFatal("%s", qPrintable(error));
+        return backend == QLatin1String("sqlite") ? "sqlite:" + location.sqlitePath : m_backends.cluster().uri(location.database);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
+
+    void rowsMatchTheDayFile_data() { ArchiveBackends::addRows(); }
+    void rowsMatchTheDayFile()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        ArchiveLocation location;
+        QVERIFY(writeConf(rig, "lic01", freshSetting(location)));
+        QVERIFY(appendEarlierLine(rig, "lic01")); // already in the day file, not yet archived
+        QCOMPARE(rig.run({"--repeat", "3"}), 0);
+        SampleArchive archive;
+        QString error;
+        QVERIFY2(archive.open(location, &error), qPrintable(error));
+        const auto expected = lastPerMinute(dayFileSamples(rig));
+        QCOMPARE(dayFileSamples(rig).size(), 4);
+        QCOMPARE(archivedRows(archive), expected.values().toVector());
+    }
+
+    void defaultArchiveIsBelowTheProgramFolder()
+    {
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\n"));
+        QCOMPARE(rig.run(), 0);
+        QVERIFY(QFile::exists(rig.folder().file("data/archive.sqlite")));
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\narchive=off\n"));
+        QVERIFY(QFile::remove(rig.folder().file("data/archive.sqlite")));
+        QCOMPARE(rig.run(), 0);
+        QVERIFY(!QFile::exists(rig.folder().file("data/archive.sqlite")));
+
+        // A value that names no archive makes the settings invalid, as any bad value does.
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\narchive=mysql://u@h/db\n"));
+        QCOMPARE(rig.run(), 2);
+        QVERIFY2(logOf(rig).contains("error 2: getLicData.conf: archive \"mysql://u@h/db\""), logOf(rig));
+        QCOMPARE(dayFileSamples(rig).size(), 2); // the two runs before; this one wrote nothing
+    }
+
+    void sqliteOutageIsCaughtUp()
+    {
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        // A plain file where the archive's folder should be: the archive cannot be made.
+        QVERIFY(rig.folder().writeFile("blocked", "not a folder"));
+        QVERIFY(writeConf(rig, "lic01", "sqlite:blocked/archive.sqlite"));
+        QCOMPARE(rig.run(), 6);
+        QCOMPARE(dayFileSamples(rig).size(), 1);
+        QVERIFY2(logOf(rig).contains("error 6: sample stored; archive not updated: cannot open the archive"), logOf(rig));
+
+        QVERIFY(appendEarlierLine(rig, "lic01"));
+        QVERIFY(QFile::remove(rig.folder().file("blocked")));
+        QCOMPARE(rig.run(), 0);
+        ArchiveLocation location;
+        QVERIFY(parseArchiveSetting("sqlite:blocked/archive.sqlite", rig.folder().path(), location, nullptr));
+        SampleArchive archive;
+        QVERIFY(archive.open(location, nullptr));
+        QCOMPARE(archivedRows(archive), lastPerMinute(dayFileSamples(rig)).values().toVector());
+    }
+
+    void postgresqlOutageIsCaughtUp()
+    {
+        if (!m_backends.serverUp())
+            QSKIP(qPrintable(m_backends.serverError()));
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QString error;
+        QVERIFY2(m_backends.cluster().createDatabase("outage", &error), qPrintable(error));
+        QVERIFY(writeConf(rig, "lic01", m_backends.cluster().uri("outage")));
+        QCOMPARE(rig.run(), 0);
+
+        m_backends.cluster().stop();
+        QCOMPARE(rig.run(), 6);
+        QCOMPARE(dayFileSamples(rig).size(), 2);
+        QVERIFY2(logOf(rig).contains("sample stored; archive not updated: cannot open the archive postgresql://"), logOf(rig));
+        QVERIFY(appendEarlierLine(rig, "lic01"));
+        QVERIFY2(m_backends.cluster().startServer(&error), qPrintable(error));
+
+        QCOMPARE(rig.run(), 0);
+        SampleArchive archive;
+        QVERIFY2(archive.open(m_backends.cluster().location("outage"), &error), qPrintable(error));
+        QCOMPARE(archivedRows(archive), lastPerMinute(dayFileSamples(rig)).values().toVector());
+    }
+
+    // Two program folders, 100 collectors each, all at once, into one SQLite file (the
+    // backend "sqlite"); three folders into one PostgreSQL database ("postgresql").
+    void manyCollectorsAtOnce_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("folders");
+        QTest::addColumn<int>("perFolder");
+        QTest::newRow("sqlite") << "sqlite" << 2 << 100;
+        QTest::newRow("postgresql") << "postgresql" << 3 << 20;
+    }
+    void manyCollectorsAtOnce()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(int, folders);
+        QFETCH(int, perFolder);
+        ArchiveLocation location;
+        const QString setting = freshSetting(location);
+        std::vector<std::unique_ptr<CollectorRig>> rigs;
+        for (int f = 0; f < folders; ++f) {
+            rigs.push_back(std::make_unique<CollectorRig>());
+            QVERIFY(rigs.back()->setUp());
+            QVERIFY(writeConf(*rigs.back(), QStringLiteral("lic%1").arg(f), setting));
+        }
+        std::vector<std::unique_ptr<QProcess>> collectors;
+        for (int n = 0; n < perFolder; ++n)
+            for (const auto &rig : rigs) {
+                collectors.push_back(std::make_unique<QProcess>());
+                collectors.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+                rig->start(*collectors.back());
+            }
+        QTRY_VERIFY_WITH_TIMEOUT(allFinishedWell(collectors), 600000);
+        for (const auto &p : collectors) {
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QVector<ArchiveSample> lines;
+        for (const auto &rig : rigs) {
+            const QVector<ArchiveSample> day = dayFileSamples(*rig);
+            QCOMPARE(day.size(), perFolder);
+            lines += day;
+        }
+        SampleArchive archive;
+        QString error;
+        QVERIFY2(archive.open(location, &error), qPrintable(error));
+        const QVector<ArchiveSample> rows = archivedRows(archive);
+        QSet<QPair<QString, QDateTime>> minutes;
+        for (const ArchiveSample &s : lines)
+            minutes.insert({s.host, s.takenAt});
+        QCOMPARE(rows.size(), minutes.size()); // one row per host and minute
+        for (const ArchiveSample &row : rows)
+            QVERIFY(minutes.contains({row.host, row.takenAt}));
+        QStringList hosts;
+        QVERIFY(archive.hosts(hosts, &error));
+        QCOMPARE(hosts.size(), folders);
+    }
+
+    void importTwiceGivesTheSameRows()
+    {
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(writeConf(rig, "lic01", "off"));
+        QCOMPARE(rig.run({"--backfill", "3"}), 0);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\n"));
+        QByteArray first, second;
+        for (QByteArray *out : {&first, &second}) {
+            QProcess p;
+            rig.start(p, {"--import"});
+            QVERIFY(p.waitForFinished(120000));
+            QCOMPARE(p.exitCode(), 0);
+            *out = p.readAllStandardOutput();
+        }
+        QVERIFY2(first.startsWith("imported ") && first.contains(" sample(s) from 4 file(s); skipped 0 line(s)"), first);
+        QCOMPARE(second, first);
+
+        // Into archive=off there is nothing to import into: said, exit 6.
+        QVERIFY(writeConf(rig, "lic01", "off"));
+        QCOMPARE(rig.run({"--import"}), 6);
+        QVERIFY(logOf(rig).contains("import stopped: archive=off"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCollectorArchive)
+#include "tst_collectorarchive.moc"
