@@ -1,6 +1,8 @@
 #pragma once
 // What the main window takes from outside: where the program lives, what day it is, and how
-// it asks the user (message boxes, file chooser). Tests hand in their own.
+// it asks the user (message boxes, file chooser) or tells it without asking (the tray; none
+// means no notifications). Tests hand in their own.
+#include "app/TrayNotifier.h"
 #include "util/FileChooser.h"
 #include "ui/MessageSink.h"
 
@@ -16,6 +18,7 @@ struct MainContext {
     QString programFolder;
     MessageSink *sink = nullptr;
     FileChooser *chooser = nullptr;
+    TrayNotifier *tray = nullptr;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
     std::function<QTime()> clock = [] { return QTime::currentTime(); };
 };

@@ -45,6 +45,16 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int 
 
 } // namespace
 
+void showTitleWarning(QLabel *title, bool warning, const QString &why)
+{
+    // Black on amber keeps the text far above the contrast white on grey has.
+    if (warning)
+        setColours(title, QColor(0x00, 0x00, 0x00), QColor(0xFF, 0xC0, 0x00));
+    else
+        setColours(title, QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80));
+    title->setToolTip(warning ? why : QString());
+}
+
 MainControls buildMainControls(QMainWindow *window)
 {
     MainControls c;
@@ -96,7 +106,7 @@ MainControls buildMainControls(QMainWindow *window)
     c.swTitleLbl->setTextFormat(Qt::PlainText); // the host comes from the sample file
     c.swTitleLbl->setFont(formlook::sansSerifFont(8.25, true));
     c.swTitleLbl->setFrameShape(QFrame::Box);
-    setColours(c.swTitleLbl, QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80));
+    showTitleWarning(c.swTitleLbl, false, QString());
     c.lblDebug = place(new QLabel(QStringLiteral("Debug Mode"), strip), "lblDebug", 5520, 1920, 1092, 252);
     setColours(c.lblDebug, QColor(0x80, 0x80, 0x80));
     c.lblDebug->hide();

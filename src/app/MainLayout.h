@@ -14,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QWidget;
+class QString;
 
 namespace seatwatch {
 
@@ -51,6 +52,10 @@ struct MainControls {
 
 // The hint the detail box starts with and that "Get Data Now" puts back (kept as its tag).
 inline const char *detailHint() { return "<Double Click on graph bar for more detail>"; }
+
+// The title strip's two looks: its usual white on grey, or dark text on amber while the
+// latest sample is at or over the alert threshold, with why as its tool tip (plain text).
+void showTitleWarning(QLabel *title, bool warning, const QString &why);
 
 // Builds every control into window (a QMainWindow whose client area becomes 813 x 448 px).
 MainControls buildMainControls(QMainWindow *window);

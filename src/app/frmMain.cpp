@@ -6,6 +6,7 @@
 #include "app/MainBoxes.h"
 #include "chart/LicChart.h"
 #include "data/BarDetail.h"
+#include "data/CollectorSettings.h"
 #include "data/HistoryChoice.h"
 #include "db/UsageTable.h"
 #include "ui/ErrorBox.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -261,6 +263,7 @@ void frmMain::onCollected(const ChartOutcome &outcome)
         showChartOutcome(*m_context.sink, outcome);
     if (outcome.result == CollectionCycle::Result::Charted)
         m_ui.swHistoricalCombo->setCurrentIndex(0); // today's chart is a day's
+    showAlert(outcome.result == CollectionCycle::Result::Charted);
     if (m_automaticSample || !m_sampleFailure.isEmpty())
         showDetailHint();
     setBusy(false); // after the boxes: they belong to the sample
@@ -271,6 +274,9 @@ CollectionCycle::Result frmMain::loadChart(const QString &fileName)
     if (fileName.isEmpty())
         return m_cycle.collect();
     const ChartOutcome outcome = m_cycle.chartFile(fileName);
+    // Today's day file chosen by hand is the live one; any other file is the past.
+    const bool today = QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_cycle.todayFileName()).absoluteFilePath();
+    showAlert(today && outcome.result == CollectionCycle::Result::Charted);
     showChartOutcome(*m_context.sink, outcome);
     showDetailHint(); // the bars changed: no bar's detail stands any more
     return outcome.result;
@@ -282,6 +288,31 @@ void frmMain::showDetailHint()
     if (!m_sampleFailure.isEmpty())
         text += m_sampleFailure + QStringLiteral("\r\n");
     formlook::setExactText(m_ui.txtDetail, text);
+}
+
+void frmMain::showAlert(bool live)
+{
+    // Read at every chart, so an edited file counts without a restart. A bad file means no
+    // threshold: the collector reports it itself, a box here would repeat it every sample.
+    CollectorSettings settings;
+    if (!readCollectorSettings(m_context.programFolder, settings, nullptr))
+        settings.alertAt = AlertThreshold();
+    const LicData *latest = live && globLicData.size() > 0 ? &globLicData[globLicData.size() - 1] : nullptr;
+    if (!latest || latest->MaxLicense <= 0) {
+        // Nothing live to judge (or a sample that lacks its counts): no warning, episode as it was.
+        showTitleWarning(m_ui.swTitleLbl, false, QString());
+        return;
+    }
+    const AlertWatch::Step step = m_alertWatch.observe(settings.alertAt, latest->CurrentUsers, latest->MaxLicense);
+    QString what = QStringLiteral("%1 of %2 licences in use").arg(latest->CurrentUsers).arg(latest->MaxLicense);
+    // The time comes from the file: said only when it is one, so no stray markup reaches a tip.
+    if (QTime::fromString(latest->TTime, QStringLiteral("HH:mm")).isValid())
+        what += QStringLiteral(" at ") + latest->TTime;
+    const QString threshold = QStringLiteral("alert_at=") + settings.alertAt.text();
+    showTitleWarning(m_ui.swTitleLbl, step.warning, what + QStringLiteral(": at or over ") + threshold);
+    if (step.startsEpisode && m_context.tray)
+        m_context.tray->notify(QStringLiteral("Seatwatch: licences nearly gone"),
+                               what + QStringLiteral(" (") + threshold + QStringLiteral(")"));
 }
 
 void frmMain::setBusy(bool busy)

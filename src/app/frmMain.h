@@ -1,6 +1,6 @@
 #pragma once
 // The main window: its controls, the sample table, monitoring, the chart and its detail box,
-// the history view, the Help menu and shutdown. Handlers carry their design names and stay
+// the history view, the alert threshold's warning, the Help menu and shutdown. Handlers carry their design names and stay
 // private: tests click the named controls and read state through the const accessors. Only
 // the two timer ticks are public, so tests need not wait a minute for one.
 #include "about/AboutWindows.h"
@@ -8,6 +8,7 @@
 #include "app/MainLayout.h"
 #include "app/StatusLight.h"
 #include "chart/UsageChartDrawer.h"
+#include "data/AlertWatch.h"
 #include "data/CollectionCycle.h"
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
@@ -74,6 +75,8 @@ private:
     void onCollectorEnded(const RunResult &run, const QString &reason);
     void onCollected(const ChartOutcome &outcome);
     void showDetailHint();
+    // live: the table holds today's day file as just charted; otherwise it warns of nothing.
+    void showAlert(bool live);
 
     LicTable globLicData;
     MainContext m_context;
@@ -81,6 +84,7 @@ private:
     MonitorScheduler m_scheduler;
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
+    AlertWatch m_alertWatch;
     AboutWindows m_aboutWindows;
     std::unique_ptr<UsageExplorer> m_explorer; // made on first use, closed with the main window
     DbConnectionPtr dbConn;

@@ -2,6 +2,7 @@
 
 #include "app/PaintProbe.h"
 #include "app/QtFileChooser.h"
+#include "app/SystemTrayNotifier.h"
 #include "app/frmMain.h"
 #include "ui/LoggingMessageSink.h"
 #include "util/AboutTexts.h"
@@ -56,7 +57,9 @@ int Main(QApplication &app)
     MainContext context;
     context.programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     context.sink = sink.get();
+    SystemTrayNotifier tray;
     context.chooser = &chooser;
+    context.tray = &tray;
 
     frmMain window(context);
     // SIGTERM, SIGINT and SIGHUP close the window as File > Exit does; quit() then also ends a

@@ -1,9 +1,10 @@
 #pragma once
 // A real main window in a throw-away program folder, started the way Main starts it
-// (load step, then first activation), with recorded message boxes and file dialogs and an
-// injected date.
+// (load step, then first activation), with recorded message boxes, file dialogs and tray
+// notifications and an injected date.
 #include "RecordingFileChooser.h"
 #include "RecordingMessageSink.h"
+#include "RecordingTray.h"
 #include "TempProgramFolder.h"
 #include "app/frmMain.h"
 #include "chart/LicChart.h"
@@ -20,6 +21,7 @@ struct MainWindowRig {
     TempProgramFolder folder;
     RecordingMessageSink sink;
     RecordingFileChooser chooser; // cancels unless told otherwise
+    RecordingTray tray;
     QDate today{2026, 12, 5};
     std::unique_ptr<seatwatch::frmMain> window;
     // What the window was given; the clock may be changed afterwards (it is read through here).
@@ -33,6 +35,7 @@ struct MainWindowRig {
         context.programFolder = folder.path();
         context.sink = &sink;
         context.chooser = &chooser;
+        context.tray = &tray;
         context.today = [this] { return today; };
         seatwatch::MainContext given = context;
         given.clock = [this] { return context.clock(); };
