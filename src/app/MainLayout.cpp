@@ -2,6 +2,7 @@
 
 #include "ui/FormLook.h"
 #include "app/Artwork.h"
+#include "chart/ChartPicture.h"
 #include "chart/LicChart.h"
 
 #include <QCheckBox>
@@ -92,10 +93,7 @@ MainControls buildMainControls(QMainWindow *window)
     setColours(c.txtDetail, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF));
 
     c.swTitleLbl = place(new QLabel(QStringLiteral("Title"), strip), "swTitleLbl", 0, 1920, 4692, 252);
-    c.swTitleLbl->setAlignment(Qt::AlignCenter);
-    c.swTitleLbl->setFont(formlook::sansSerifFont(8.25, true));
-    c.swTitleLbl->setFrameShape(QFrame::Box);
-    setColours(c.swTitleLbl, QColor(0xFF, 0xFF, 0xFF), QColor(0x80, 0x80, 0x80));
+    styleTitleStrip(c.swTitleLbl); // shared with the chart's exported picture
     c.lblDebug = place(new QLabel(QStringLiteral("Debug Mode"), strip), "lblDebug", 5520, 1920, 1092, 252);
     setColours(c.lblDebug, QColor(0x80, 0x80, 0x80));
     c.lblDebug->hide();
