@@ -10,6 +10,7 @@ namespace seatwatch {
 void styleTitleStrip(QLabel *label)
 {
     label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText); // host names come from sample files: never markup
     label->setFont(formlook::sansSerifFont(8.25, true));
     label->setFrameShape(QFrame::Box);
     QPalette pal = label->palette();

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace seatwatch {
 
-// The title strip's look: bold white text centred on grey, in a box.
+// The title strip's look: bold white plain text centred on grey, in a box.
 void styleTitleStrip(QLabel *label);
 
 // Title and chart at their current sizes, the title at the top left, the chart under it
