@@ -9,11 +9,9 @@
 #include "version.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -123,14 +121,11 @@ RenderCommand::ExitCode RenderCommand::render(const Options &options, QString *e
     chart.resize(options.size.width(), options.size.height() - titleHeight);
 
     QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(chartPicture(&title, &chart))) {
-        *error = native(options.output) + QStringLiteral(": cannot encode the picture: ") + writer.errorString();
+    QString reason;
+    if (!encodePng(chartPicture(&title, &chart), &png, &reason)) {
+        *error = native(options.output) + QStringLiteral(": cannot encode the picture: ") + reason;
         return CannotWrite;
     }
-    QString reason;
     if (!writeFileAtomically(options.output, png, &reason)) {
         *error = reason;
         return CannotWrite;

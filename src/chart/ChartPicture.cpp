@@ -2,6 +2,8 @@
 
 #include "ui/FormLook.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QLabel>
 #include <QPainter>
 
@@ -33,6 +35,17 @@ QImage chartPicture(QWidget *title, QWidget *chart)
     title->render(&p, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     chart->render(&p, QPoint(0, title->height()), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     return image;
+}
+
+bool encodePng(const QImage &image, QByteArray *png, QString *error)
+{
+    QBuffer buffer(png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (writer.write(image))
+        return true;
+    *error = writer.errorString();
+    return false;
 }
 
 } // namespace seatwatch
