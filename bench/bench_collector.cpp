@@ -1,8 +1,8 @@
 // The collector's own work for one sample, without the licence command: parse the report,
 // format the line, append it under the lock and bring the month file up to date.
-#include "data/Collector.h"
-#include "data/LicReportParser.h"
-#include "data/SampleStore.h"
+#include "collector/Collector.h"
+#include "collector/LicReportParser.h"
+#include "collector/SampleStore.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -66,6 +66,22 @@ void BM_CollectorSampleNewPeak(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CollectorSampleNewPeak)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A flood of a report: 200,000 user rows naming 5,000 distinct users.
+void BM_ParseReport200k(benchmark::State &state)
+{
+    QString r = QStringLiteral("License server on host \"lichost01\".\n\nMaximum active users allowed: 25000\n"
+                               "Current active users: 20000\nAvailable licenses: 5000\n\nACTIVE users:\n"
+                               "    User        Priority  Time-out in\n");
+    for (int u = 0; u < 200000; ++u)
+        r += QStringLiteral("    user%1      none      30 minutes (at 09:%2:00)\n").arg(u % 5000).arg(10 + u % 50);
+    for (auto _ : state) {
+        LicReport parsed;
+        if (!parseLicReport(r, parsed, nullptr) || parsed.users.size() != 5000)
+            state.SkipWithError("report not parsed");
+    }
+}
+BENCHMARK(BM_ParseReport200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -128,6 +128,27 @@ measure_render() {
     echo "render_ok $ok"
 }
 
+# One whole collector run (start to exit, simulation, data synced) against a bare Qt Core
+# program that starts and exits, interleaved so both see the same machine load.
+measure_collector_run() {
+    local dir="$WORK/collector prog" i t0
+    mkdir -p "$dir"
+    cp "$BUILD/src/collector/getLicData" "$dir/getLicData"
+    echo mode=simulate >"$dir/getLicData.conf"
+    : >"$WORK/core.ms"
+    : >"$WORK/collector.ms"
+    for ((i = 0; i < RUNS; i++)); do
+        t0=$(now_ns)
+        "$BUILD/bench/bare_core" || echo "bench.sh: bare_core failed" >&2
+        echo "$(( $(now_ns) - t0 ))" | awk '{print $1 / 1e6}' >>"$WORK/core.ms"
+        t0=$(now_ns)
+        "$dir/getLicData" 2>>"$WORK/stderr.log" || echo "bench.sh: getLicData failed" >&2
+        echo "$(( $(now_ns) - t0 ))" | awk '{print $1 / 1e6}' >>"$WORK/collector.ms"
+    done
+    echo "run_bare_core $(median <"$WORK/core.ms")"
+    echo "run_collector $(median <"$WORK/collector.ms")"
+}
+
 measure_platform() {
     local prog="$PROGDIR/seatwatch"
     export SEATWATCH_BOX_LOG=$WORK/boxes.log
@@ -153,7 +174,7 @@ fi
 BENCHES=$(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | grep -v _autogen | sort -u)
 [ -n "$BENCHES" ] || die "no benchmark targets in $BUILD"
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j2 --target seatwatch bare_window bare_render $BENCHES || die "build failed"
+cmake --build "$BUILD" -j2 --target seatwatch getLicData bare_window bare_core bare_render $BENCHES || die "build failed"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatwatch-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -186,6 +207,10 @@ bench() {
 echo "== headless render, whole process"
 measure_render >"$WORK/render.txt"
 cat "$WORK/render.txt"
+
+echo "== whole collector run"
+measure_collector_run >"$WORK/collector.txt"
+cat "$WORK/collector.txt"
 
 echo "== start-up, memory and idle CPU (offscreen)"
 measure_platform >"$WORK/offscreen.txt"
@@ -238,6 +263,10 @@ cs=$(bench bench_collector BM_CollectorSample/real_time real_time)
 [ "$cs" != nan ] && row "collector, one sample (ms)" "$cs" "" "< 20 ms" "$(check "$cs < 20")"
 cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)
 [ "$cp" != nan ] && row "collector, new peak sample (ms)" "$cp" "" "< 20 ms" "$(check "$cp < 20")"
+cr=$(fig collector run_collector); cb=$(fig collector run_bare_core)
+row "collector run, simulation, synced (ms)" "$cr" "$cb" "ratio $(ratio "$cr" "$cb") <= 1.5" "$(check "$cr <= 1.5 * $cb")"
+pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
+[ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)
 [ "$cd501" != nan ] && row "chart draw+render 501 (ms)" "$cd501" "$(bench bench_chart bareBars/501 real_time)" "none stated (ref: bare bars)" ""
 cn501=$(bench bench_chart drawAndRenderWithoutCeiling/501 real_time)

@@ -9,4 +9,4 @@ apt-get install -y -qq --no-install-recommends \
   libbenchmark-dev \
   xvfb xauth xdotool x11-apps x11-utils imagemagick \
   fonts-liberation fonts-dejavu-core \
-  procps time python3 >/dev/null
+  procps time strace python3 >/dev/null

@@ -7,13 +7,15 @@
 #include "LicRecords.h"
 #include "RecordingFileChooser.h"
 #include "RecordingMessageSink.h"
-#include "SmallFilesystem.h"
+#include "SmallFileSystem.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace seatwatch;
 
@@ -141,21 +143,19 @@ void TestChartExport::failedWriteSaysWhyAndLeavesNoPartialFile()
     QFETCH(bool, fullDisk);
     QFETCH(QString, reason);
     Exporting e;
-    SmallFilesystem fs(64);
     QTemporaryDir dir;
     QString folder = dir.filePath(QStringLiteral("gone"));
+    std::unique_ptr<SmallFileSystem> fs;
     if (fullDisk) {
-        if (!fs.isMounted())
-            QSKIP(qPrintable(fs.why()));
-        folder = fs.path();
+        folder = dir.filePath(QStringLiteral("small disk"));
+        fs = std::make_unique<SmallFileSystem>(folder, 256);
+        if (!fs->mounted())
+            QSKIP(qPrintable(fs->reason()));
         // An older export of the same name, and a filler that leaves far too little room.
-        QFile old(fs.file(QStringLiteral("report")));
+        QFile old(folder + QStringLiteral("/report") + (picture ? ".png" : ".csv"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("older report") == 12);
         old.close();
-        QFile filler(fs.file(QStringLiteral("filler")));
-        QVERIFY(filler.open(QIODevice::WriteOnly));
-        filler.write(QByteArray(60 * 1024, 'f'));
-        filler.close();
+        QVERIFY(fs->fill(1));
     }
     const QString chosen = folder + QStringLiteral("/report");
     e.chooser.chooseSave(chosen);
@@ -167,10 +167,11 @@ void TestChartExport::failedWriteSaysWhyAndLeavesNoPartialFile()
     QCOMPARE(box.icon, BoxIcon::Exclamation);
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(chosen + (picture ? ".png" : ".csv"))), qPrintable(box.text));
     QVERIFY2(box.text.contains(reason), qPrintable(box.text));
-    QVERIFY(!QFileInfo::exists(chosen + (picture ? ".png" : ".csv")));
     if (fullDisk) {
-        QCOMPARE(contentOf(fs.file(QStringLiteral("report"))), QByteArray("older report"));
-        QCOMPARE(QDir(fs.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+        QCOMPARE(contentOf(chosen + (picture ? ".png" : ".csv")), QByteArray("older report"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+    } else {
+        QVERIFY(!QFileInfo::exists(chosen + (picture ? ".png" : ".csv")));
     }
 }
 

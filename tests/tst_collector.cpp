@@ -1,10 +1,10 @@
 #include "TempProgramFolder.h"
-#include "data/Collector.h"
+#include "collector/Collector.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
-#include "data/MonthFile.h"
-#include "data/UsageSimulator.h"
+#include "collector/MonthFile.h"
+#include "collector/UsageSimulator.h"
 
 #include <QTest>
 
@@ -17,6 +17,8 @@ private slots:
     void backfillWritesHistoryAndIsRepeatable();
     void failures_data();
     void failures();
+    void settingsWithLoneCrLineEndsAreRead();
+    void userListIsBounded();
 };
 
 namespace {
@@ -131,6 +133,28 @@ void TestCollector::failures()
     QCOMPARE(log.count('\n'), 1);
     QCOMPARE(QDir(dataFolder(folder.path())).entryList(QDir::Files), QStringList{"getLicData.log"});
     QVERIFY(QDir(monthFolder(folder.path())).isEmpty());
+}
+
+void TestCollector::settingsWithLoneCrLineEndsAreRead()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.writeFile("getLicData.conf", "# written on an old Mac\rmode=simulate\rhost=crhost\r"));
+    const QDateTime when(QDate(2026, 12, 7), QTime(10, 31));
+    Collector collector(folder.path(), [&] { return when; });
+    QCOMPARE(collector.run({}), 0);
+    LicTable table;
+    QVERIFY(readLicFile(dayFileName(folder.path(), when.date()), table).ok);
+    QCOMPARE(table.size(), 1);
+    QCOMPARE(table[0].LicHost, QStringLiteral("crhost"));
+}
+
+void TestCollector::userListIsBounded()
+{
+    const QStringList users{"anna", "bert", "carl"};
+    QCOMPARE(boundedUserList(users, 14), users); // "anna bert carl"
+    QCOMPARE(boundedUserList(users, 13), (QStringList{"anna", "bert"}));
+    QCOMPARE(boundedUserList(users, 3), QStringList());
+    QCOMPARE(boundedUserList({QString(2, QChar(0xfc))}, 3), QStringList()); // bytes, not letters
 }
 
 QTEST_GUILESS_MAIN(TestCollector)

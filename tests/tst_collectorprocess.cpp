@@ -1,9 +1,9 @@
 // Runs the built getLicData in a throw-away program folder, with a fake licence command on PATH.
-#include "TempProgramFolder.h"
+#include "CollectorRig.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
 
 #include <QProcess>
 #include <QTest>
@@ -32,56 +32,6 @@ QByteArray fixture(const QString &name)
     return readAll(QFINDTESTDATA("data/reports/" + name));
 }
 
-// A program folder holding a copy of the collector, and a folder for the fake licence command.
-class Rig {
-public:
-    bool setUp()
-    {
-        const QString target = m_folder.file(collectorFileName());
-        return m_folder.isValid() && m_bin.isValid() && QFile::copy(QStringLiteral(GETLICDATA_PATH), target)
-            && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    const TempProgramFolder &folder() const { return m_folder; }
-
-    bool writeCommand(const QByteArray &body) const
-    {
-        QFile f(m_bin.filePath(QStringLiteral("clearlicense")));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write("#!/bin/sh\n" + body + "\n");
-        f.close();
-        return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    // A command that checks its arguments and prints the report.
-    bool writeReportCommand(const QByteArray &report) const
-    {
-        return writeCommand("[ \"$*\" = \"-lic_host lic01 -product ClearCase\" ] || { echo \"args: $*\" >&2; exit 9; }\n"
-                            "cat <<'END_OF_REPORT'\n" + report + "END_OF_REPORT");
-    }
-
-    // Started as Seatwatch starts it: no arguments needed, working folder elsewhere.
-    void start(QProcess &process, const QStringList &arguments = {}) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), m_bin.path() + QStringLiteral(":/usr/bin:/bin"));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(QDir::tempPath());
-        process.start(m_folder.file(collectorFileName()), arguments);
-    }
-    int run(const QStringList &arguments = {}) const
-    {
-        QProcess process;
-        start(process, arguments);
-        if (!process.waitForFinished(30000))
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    }
-
-private:
-    TempProgramFolder m_folder;
-    QTemporaryDir m_bin;
-};
-
 LicData manyUsersSample(const QString &date, const QString &time)
 {
     LicData d;
@@ -102,7 +52,7 @@ const QByteArray conf = "# as at the customer's site\ncommand=clearlicense\nhost
 
 void TestCollectorProcess::sampleLandsInTodaysFileAndReadsBack()
 {
-    Rig rig;
+    CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
     QVERIFY(rig.writeReportCommand(fixture("many_users.txt")));
@@ -150,7 +100,7 @@ void TestCollectorProcess::failureWritesNoLine()
 {
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, settings);
-    Rig rig;
+    CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(rig.folder().writeFile("getLicData.conf", settings));
     if (!command.isEmpty())
@@ -173,7 +123,7 @@ void TestCollectorProcess::failureWritesNoLine()
 
 void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
 {
-    Rig rig;
+    CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
     QVERIFY(rig.writeReportCommand(fixture("many_users.txt")));

@@ -1,6 +1,6 @@
 #include "TempProgramFolder.h"
-#include "data/Collector.h"
-#include "data/CollectorSettings.h"
+#include "collector/Collector.h"
+#include "collector/CollectorSettings.h"
 
 #include <QTest>
 
@@ -46,6 +46,12 @@ void TestCollectorSettings::parse_data()
                                           << "timeout \"soon\"";
     QTest::newRow("timeout zero") << "timeout=0\n" << false << "" << QStringList() << 0 << false << "timeout \"0\"";
     QTest::newRow("unknown mode") << "mode=demo\n" << false << "" << QStringList() << 0 << false << "mode \"demo\"";
+    QTest::newRow("lone CR line ends") << "# old editor\rtimeout=7\rhost=lic01\r" << true << "clearlicense"
+                                       << QStringList{"-lic_host", "lic01"} << 7 << false << "";
+    QTest::newRow("host longer than a host name") << "host=" + QString(256, 'h') + "\n" << false << ""
+                                                  << QStringList() << 0 << false << "line 1: host name of 256 bytes";
+    QTest::newRow("bad value is quoted briefly") << "\n\nmode=" + QString(100000, 'x') << false << ""
+                                                 << QStringList() << 0 << false << "(99880 more characters)";
     QTest::newRow("empty command") << "command=\n" << false << "" << QStringList() << 0 << false
                                    << "command is empty";
 }

@@ -1,4 +1,4 @@
-#include "data/LicReportParser.h"
+#include "collector/LicReportParser.h"
 
 #include <QFile>
 #include <QTest>
@@ -11,6 +11,8 @@ private slots:
     void reports_data();
     void reports();
     void failureLeavesReportUntouched();
+    void boundedFields_data();
+    void boundedFields();
 };
 
 namespace {
@@ -97,6 +99,60 @@ void TestLicReportParser::failureLeavesReportUntouched()
     QCOMPARE(report.host, QStringLiteral("before"));
     QCOMPARE(int(report.currentUsers), 3);
     QVERIFY(report.users.isEmpty());
+}
+
+namespace {
+
+QString generatedReport(const QString &host, const QStringList &users)
+{
+    QString r = QStringLiteral("License server on host \"%1\".\nMaximum active users allowed: 25\n"
+                               "Current active users: 2\nAvailable licenses: 23\nACTIVE users:\n")
+                    .arg(host);
+    for (const QString &u : users)
+        r += u + QStringLiteral(" none 30 minutes (at 09:30)\n");
+    return r;
+}
+
+} // namespace
+
+void TestLicReportParser::boundedFields_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("users");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<QString>("errorPart");
+
+    QStringList repeated; // a long table naming few users again and again, first come first listed
+    for (int i = 0; i < 20000; ++i)
+        repeated << QStringLiteral("u%1").arg(i % 3 == 0 ? 2 : i % 2);
+    const QString longest = QString(255, 'a');
+    QTest::newRow("255-byte host is a host") << QString(255, 'h') << QStringList{"abauer"} << true
+                                             << QStringList{"abauer"} << 0 << "";
+    QTest::newRow("256-byte host is not") << QString(256, 'h') << QStringList{"abauer"} << false << QStringList() << 0
+                                          << "longer than 255 bytes: \"hhhh";
+    QTest::newRow("128 two-byte letters are 256 bytes") << QString(128, QChar(0xfc)) << QStringList() << false
+                                                        << QStringList() << 0 << "longer than 255 bytes";
+    QTest::newRow("over-long user name left out") << "lic01" << QStringList{"abauer", longest + "b", longest}
+                                                  << true << QStringList{"abauer", longest} << 1 << "";
+    QTest::newRow("long table, users once each") << "lic01" << repeated << true << QStringList{"u2", "u1", "u0"} << 0
+                                                 << "";
+}
+
+void TestLicReportParser::boundedFields()
+{
+    QFETCH(QString, host);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, ok);
+    LicReport report;
+    QString error;
+    QCOMPARE(parseLicReport(generatedReport(host, rows), report, &error), ok);
+    QFETCH(QString, errorPart);
+    QVERIFY2(error.contains(errorPart), qPrintable(error));
+    QVERIFY(error.size() < 300);
+    QTEST(report.users, "users");
+    QTEST(report.skippedUsers, "skipped");
 }
 
 QTEST_GUILESS_MAIN(TestLicReportParser)

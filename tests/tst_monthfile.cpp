@@ -1,8 +1,8 @@
 #include "TempProgramFolder.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
-#include "data/MonthFile.h"
-#include "data/SampleStore.h"
+#include "collector/MonthFile.h"
+#include "collector/SampleStore.h"
 
 #include <QLockFile>
 #include <QTest>
@@ -82,6 +82,12 @@ void TestMonthFile::merge_data()
     QTest::newRow("foreign line stays in place") << "note without date\r\n" + dec6 << 8 << false
                                                  << "note without date\r\n" + dec5at10 + dec6;
     QTest::newRow("last line without its end") << dec4.chopped(2) << 8 << false << dec4 + dec5at10;
+    // Lone CR ends lines for the reader: the 4th's line must not swallow the 5th and 6th.
+    QTest::newRow("lone CR line ends, day inside")
+        << dec4.chopped(1) + dec5at9.chopped(2) + "\r" + dec6.chopped(2) + "\r" << 8 << false
+        << dec4 + dec5at10 + dec6;
+    QTest::newRow("bare LF line ends") << dec4.chopped(2) + "\n" + dec6.chopped(2) + "\n" << 8 << false
+                                       << dec4 + dec5at10 + dec6;
 }
 
 void TestMonthFile::merge()

@@ -1,5 +1,5 @@
-#include "data/LicReportParser.h"
-#include "data/UsageSimulator.h"
+#include "collector/LicReportParser.h"
+#include "collector/UsageSimulator.h"
 
 #include <QSet>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 #include "chart/ChartPicture.h"
 #include "data/SampleCsv.h"
-#include "util/AtomicFile.h"
+#include "util/DurableFile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -46,7 +46,7 @@ ChartExport::Outcome ChartExport::write(const QString &fileName, const QByteArra
                                         const QString &what)
 {
     QString reason;
-    if (!writeFileAtomically(fileName, bytes, &reason)) {
+    if (!replaceFileDurably(fileName, bytes, &reason)) {
         m_sink.show(QStringLiteral("Could not export the %1: %2").arg(what, reason), title, BoxIcon::Exclamation);
         return Outcome::Failed;
     }

@@ -5,7 +5,7 @@
 #include "chart/UsageChartDrawer.h"
 #include "data/LicFileReader.h"
 #include "ui/FormLook.h"
-#include "util/AtomicFile.h"
+#include "util/DurableFile.h"
 #include "version.h"
 
 #include <QApplication>
@@ -126,7 +126,7 @@ RenderCommand::ExitCode RenderCommand::render(const Options &options, QString *e
         *error = native(options.output) + QStringLiteral(": cannot encode the picture: ") + reason;
         return CannotWrite;
     }
-    if (!writeFileAtomically(options.output, png, &reason)) {
+    if (!replaceFileDurably(options.output, png, &reason)) {
         *error = reason;
         return CannotWrite;
     }

@@ -1,6 +1,6 @@
 // getLicData: takes one licence sample and appends it to today's day file below the
 // program's folder, where Seatwatch reads it. See docs/collector.md.
-#include "data/Collector.h"
+#include "collector/Collector.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

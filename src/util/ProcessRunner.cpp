@@ -79,8 +79,11 @@ ProcessRunner::Outcome ProcessRunner::runAndWait(const QString &program, const Q
 
     if (m_aborted) {
         // Let the program finish the sample it may be writing, then stop it.
+        // Asked first, so the collector can end the licence command it started before it goes.
         if (process.state() != QProcess::NotRunning && !process.waitForFinished(m_graceMs)) {
-            process.kill();
+            process.terminate();
+            if (!process.waitForFinished(1000))
+                process.kill();
             process.waitForFinished(1000);
         }
         return Outcome::Aborted;

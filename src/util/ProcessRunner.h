@@ -32,7 +32,9 @@ public:
     bool isRunning() const { return m_process != nullptr; }
 
     // Ends a wait in progress: the waiting runAndWait gives the program graceMs to finish the
-    // sample it is writing, kills it if it has not, and returns Aborted.
+    // sample it is writing, then asks it to end (SIGTERM; the collector ends its licence
+    // command's process group on it), kills it a second later if it is still there, and
+    // returns Aborted.
     void abort(int graceMs = 3000);
 
     // Command line as shown in messages: arguments with blanks are quoted for readability.

@@ -10,12 +10,18 @@
 // group must be complete (the three kinds must appear equally often). A user listed in
 // several rows is named once, in order of first appearance. The host is the first one named.
 //
-// A report fails when it names no host, lacks one of the three counts, holds a count (or a
-// sum) outside 0..32767, or has a row in the user table that is not a user row.
+// A report fails when it names no host, names one longer than MaxHostBytes (no licence host
+// is), lacks one of the three counts, holds a count (or a sum) outside 0..32767, or has a row
+// in the user table that is not a user row. A user name longer than MaxUserNameBytes is left
+// out and counted in skippedUsers, so one absurd row cannot make a line the reader refuses.
+// The work is linear in the report's length.
 #include <QString>
 #include <QStringList>
 
 namespace seatwatch {
+
+constexpr int MaxHostBytes = 255;     // UTF-8 bytes; what a host name can be
+constexpr int MaxUserNameBytes = 255; // UTF-8 bytes
 
 struct LicReport {
     QString host;
@@ -23,7 +29,8 @@ struct LicReport {
     qint16 currentUsers = 0;
     qint16 availableLicenses = 0;
     QStringList users;
-    int groups = 0; // licence rows found
+    int groups = 0;       // licence rows found
+    int skippedUsers = 0; // rows whose user name was too long to keep
 };
 
 bool parseLicReport(const QString &text, LicReport &report, QString *error);

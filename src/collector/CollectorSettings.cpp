@@ -1,6 +1,9 @@
-#include "data/CollectorSettings.h"
+#include "collector/CollectorSettings.h"
 
 #include "util/FileSystem.h"
+#include "util/LogText.h"
+#include "collector/LicCommand.h"
+#include "collector/LicReportParser.h"
 
 #include <QFile>
 
@@ -9,6 +12,7 @@ namespace seatwatch {
 namespace {
 
 constexpr int MaxTimeoutSeconds = 24 * 60 * 60;
+constexpr qint64 MaxFileBytes = 1024 * 1024; // a settings file is a few lines
 
 bool fail(QString *error, int lineNumber, const QString &reason)
 {
@@ -37,14 +41,17 @@ QString collectorSettingsFileName(const QString &programFolder)
 bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error)
 {
     CollectorSettings s;
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // CR LF, LF and a lone CR all end a line, as in the sample files.
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = unified.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0)
-            return fail(error, n + 1, QStringLiteral("expected key=value, found \"%1\"").arg(line));
+            return fail(error, n + 1, QStringLiteral("expected key=value, found \"%1\"").arg(boundedLogText(line)));
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
         if (key == QLatin1String("command")) {
@@ -52,6 +59,9 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
                 return fail(error, n + 1, QStringLiteral("command is empty"));
             s.command = value;
         } else if (key == QLatin1String("host")) {
+            if (value.toUtf8().size() > MaxHostBytes)
+                return fail(error, n + 1, QStringLiteral("host name of %1 bytes, longer than %2")
+                                              .arg(value.toUtf8().size()).arg(MaxHostBytes));
             s.host = value;
         } else if (key == QLatin1String("product")) {
             s.product = value;
@@ -61,7 +71,7 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
             if (!ok || seconds < 1 || seconds > MaxTimeoutSeconds)
                 return fail(error, n + 1,
                             QStringLiteral("timeout \"%1\" is not a number of seconds in 1..%2")
-                                .arg(value).arg(MaxTimeoutSeconds));
+                                .arg(boundedLogText(value)).arg(MaxTimeoutSeconds));
             s.timeoutSeconds = seconds;
         } else if (key == QLatin1String("mode")) {
             if (value == QLatin1String("simulate"))
@@ -69,9 +79,9 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
             else if (value == QLatin1String("live") || value.isEmpty())
                 s.simulate = false;
             else
-                return fail(error, n + 1, QStringLiteral("mode \"%1\" is neither live nor simulate").arg(value));
+                return fail(error, n + 1, QStringLiteral("mode \"%1\" is neither live nor simulate").arg(boundedLogText(value)));
         } else {
-            return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(key));
+            return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
         }
     }
     settings = s;
@@ -90,7 +100,18 @@ bool readCollectorSettings(const QString &programFolder, CollectorSettings &sett
             *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
         return false;
     }
-    return parseCollectorSettings(QString::fromUtf8(file.readAll()), settings, error);
+    if (file.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("%1 is larger than %2 bytes").arg(file.fileName()).arg(MaxFileBytes);
+        return false;
+    }
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
+        return false;
+    }
+    return parseCollectorSettings(decodeReportText(bytes), settings, error);
 }
 
 } // namespace seatwatch

@@ -3,9 +3,10 @@
 // sample (or several with --repeat) from the licence command or the simulator and stores it;
 // --backfill invents earlier days for the demo. Every failure is written with a timestamp to
 // data/getLicData.log and ends the run with a non-zero exit code (CollectorExit); a sample
-// that fails writes no line at all. The program's folder and the clock are injected.
-#include "data/CollectorSettings.h"
-#include "data/LicReportParser.h"
+// that fails writes no line at all. A stored sample whose user list had to be cut is logged
+// as a warning and still exits 0. The program's folder and the clock are injected.
+#include "collector/CollectorSettings.h"
+#include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 
 #include <QDateTime>
@@ -31,10 +32,16 @@ struct CollectorOptions {
     quint32 seed = 1;      // --seed N: the simulation's seed
 };
 
+// The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
+constexpr qsizetype MaxUserListBytes = 256 * 1024;
+
+// The users that fit in maxBytes of UTF-8 (blank-separated), in order; the rest are cut.
+QStringList boundedUserList(const QStringList &users, qsizetype maxBytes);
+
 // Arguments after the program name.
 bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &options, QString *error);
 
-// The sample line for a parsed report taken at `when`.
+// The sample line for a parsed report taken at `when`; the user list is bounded as above.
 LicData licDataFromReport(const LicReport &report, const QDateTime &when);
 
 class Collector {
@@ -52,6 +59,7 @@ private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
+    void log(const QString &kind, const QString &reason);
 
     QString m_programFolder;
     Clock m_clock;

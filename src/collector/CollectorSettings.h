@@ -1,6 +1,6 @@
 #pragma once
 // The collector's own settings file, getLicData.conf beside its executable: plain
-// "key=value" lines, blanks around key and value ignored, lines starting with "#" and blank
+// "key=value" lines (ended by CR LF, LF or a lone CR), blanks around key and value ignored, lines starting with "#" and blank
 // lines skipped. A missing file means all defaults. A line without "=", an unknown key or a
 // bad value makes the whole file invalid: false plus a reason naming the line, so a typo is
 // reported instead of silently falling back to a default.
@@ -22,7 +22,7 @@ struct CollectorSettings {
 
 QString collectorSettingsFileName(const QString &programFolder);
 
-// Parses the file's text (UTF-8).
+// Parses the file's text.
 bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error);
 
 // Reads the file from the program's folder; a missing file gives the defaults.

@@ -1,11 +1,13 @@
-#include "data/Collector.h"
+#include "collector/Collector.h"
 
 #include "data/DayFile.h"
-#include "data/LicCommand.h"
-#include "data/SampleStore.h"
-#include "data/UsageSimulator.h"
+#include "collector/LicCommand.h"
+#include "collector/SampleStore.h"
+#include "collector/UsageSimulator.h"
+#include "util/LogText.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -15,6 +17,16 @@ namespace {
 
 constexpr int MaxRepeat = 100000;
 constexpr int MaxBackfillDays = 366;
+constexpr qsizetype MaxLogReasonChars = 2000;
+
+// Appends one log line in a single write call to a file opened for appending, so lines of
+// collectors running at once never interleave. Nothing is left to report a failure to.
+void appendLogLine(const QString &fileName, const QByteArray &line)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        file.write(line);
+}
 
 bool numberArgument(const QStringList &args, int &i, qint64 min, qint64 max, qint64 &value, QString *error)
 {
@@ -24,7 +36,7 @@ bool numberArgument(const QStringList &args, int &i, qint64 min, qint64 max, qin
         value = args[++i].toLongLong(&ok);
     if (!ok || value < min || value > max) {
         if (error)
-            *error = QStringLiteral("%1 needs a number in %2..%3").arg(name).arg(min).arg(max);
+            *error = QStringLiteral("%1 needs a number in %2..%3").arg(boundedLogText(name)).arg(min).arg(max);
         return false;
     }
     return true;
@@ -57,12 +69,26 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
             o.seed = static_cast<quint32>(value);
         } else {
             if (error)
-                *error = QStringLiteral("unknown argument \"%1\"").arg(arg);
+                *error = QStringLiteral("unknown argument \"%1\"").arg(boundedLogText(arg));
             return false;
         }
     }
     options = o;
     return true;
+}
+
+QStringList boundedUserList(const QStringList &users, qsizetype maxBytes)
+{
+    QStringList kept;
+    qsizetype bytes = 0;
+    for (const QString &user : users) {
+        const qsizetype add = user.toUtf8().size() + (kept.isEmpty() ? 0 : 1);
+        if (bytes + add > maxBytes)
+            break;
+        bytes += add;
+        kept.append(user);
+    }
+    return kept;
 }
 
 LicData licDataFromReport(const LicReport &report, const QDateTime &when)
@@ -74,7 +100,7 @@ LicData licDataFromReport(const LicReport &report, const QDateTime &when)
     d.MaxLicense = report.maxLicenses;
     d.CurrentUsers = report.currentUsers;
     d.AvailableLicense = report.availableLicenses;
-    d.ActiveUsers = report.users.join(QLatin1Char(' '));
+    d.ActiveUsers = boundedUserList(report.users, MaxUserListBytes).join(QLatin1Char(' '));
     return d;
 }
 
@@ -88,14 +114,19 @@ QString Collector::logFileName() const
     return QDir(dataFolder(m_programFolder)).filePath(QStringLiteral("getLicData.log"));
 }
 
-CollectorExit Collector::fail(CollectorExit code, const QString &reason)
+void Collector::log(const QString &kind, const QString &reason)
 {
     const QString stamp = m_clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString line = stamp + QStringLiteral(" error ") + QString::number(static_cast<int>(code))
-        + QStringLiteral(": ") + QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "getLicData: %s\n", qPrintable(line));
+    const QString line = stamp + QLatin1Char(' ') + kind + QStringLiteral(": ")
+        + boundedLogText(reason, MaxLogReasonChars);
+    std::fprintf(stderr, "getLicData: %s\n", line.toLocal8Bit().constData());
     QDir().mkpath(dataFolder(m_programFolder));
-    appendWhole(logFileName(), line.toUtf8() + "\r\n", nullptr); // nowhere else to report to
+    appendLogLine(logFileName(), line.toUtf8() + "\r\n");
+}
+
+CollectorExit Collector::fail(CollectorExit code, const QString &reason)
+{
+    log(QStringLiteral("error ") + QString::number(static_cast<int>(code)), reason);
     return code;
 }
 
@@ -128,7 +159,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
             const LicCommandResult result =
                 runLicCommand(settings.command, settings.commandArguments(), settings.timeoutSeconds);
             if (!result.ok)
-                return fail(CollectorExit::CommandFailed, result.error);
+                return fail(result.tooLarge ? CollectorExit::ReportUnreadable : CollectorExit::CommandFailed,
+                            result.error);
             output = result.output;
         }
         const QDateTime now = m_clock(); // the moment the report came in
@@ -136,8 +168,20 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         QString error;
         if (!parseLicReport(output, report, &error))
             return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
-        if (!store.appendSample(now.date(), licDataFromReport(report, now), &error))
+        const LicData sample = licDataFromReport(report, now);
+        if (!store.appendSample(now.date(), sample, &error))
             return fail(CollectorExit::StoreFailed, error);
+        const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
+        if (report.skippedUsers > 0 || kept < report.users.size())
+            log(QStringLiteral("warning"),
+                QStringLiteral("user list cut: %1 of %2 names stored (%3 names longer than %4 bytes, %5 past the "
+                               "%6-byte list limit)")
+                    .arg(kept)
+                    .arg(report.users.size() + report.skippedUsers)
+                    .arg(report.skippedUsers)
+                    .arg(MaxUserNameBytes)
+                    .arg(report.users.size() - kept)
+                    .arg(MaxUserListBytes));
     }
     return CollectorExit::Ok;
 }

@@ -1,15 +1,17 @@
-#include "data/SampleStore.h"
+#include "collector/SampleStore.h"
 
 #include "data/DayFile.h"
 #include "data/LicLineWriter.h"
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
+#include "util/DiskSync.h"
+#include "util/DurableFile.h"
 #include "util/FileSystem.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QThread>
 
 namespace seatwatch {
@@ -41,14 +43,24 @@ public:
         switch (m_lock.error()) {
         case QLockFile::LockFailedError:
             return QStringLiteral("another collector holds %1 too long").arg(m_lock.fileName());
-        case QLockFile::PermissionError:
-            return QStringLiteral("no permission to create %1").arg(m_lock.fileName());
         default:
-            return QStringLiteral("cannot lock %1").arg(m_lock.fileName());
+            return QStringLiteral("cannot lock %1: %2").arg(m_lock.fileName(), systemReason());
         }
     }
 
 private:
+    // QLockFile keeps the system's reason to itself; asking the folder the same way gets it.
+    QString systemReason() const
+    {
+        QFile probe(m_lock.fileName());
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+            return probe.errorString();
+        const bool written = probe.write("lock\n", 5) == 5; // a full disk fails here
+        const QString reason = written ? QStringLiteral("the lock file could not be written") : probe.errorString();
+        probe.remove();
+        return reason;
+    }
+
     QLockFile m_lock;
     bool m_locked = false;
 };
@@ -58,24 +70,46 @@ private:
 bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *error)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
     const qint64 oldSize = file.size();
+    qint64 at = oldSize;
     QByteArray out;
     if (oldSize > 0) {
-        char last = 0;
-        if (!file.seek(oldSize - 1) || !file.getChar(&last))
+        QByteArray tail;
+        if (file.seek(qMax<qint64>(0, oldSize - 2)))
+            tail = file.read(2);
+        if (tail.isEmpty())
             return fail(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-        if (last != '\n' && last != '\r')
+        if (tail.endsWith('\n') && !tail.endsWith("\r\n")) {
+            // A bare LF does not end a line for the reader: make it CR LF, so the last
+            // sample and the new one read back as two lines.
+            at = oldSize - 1;
             out = "\r\n";
+        } else if (!tail.endsWith('\n') && !tail.endsWith('\r')) {
+            out = "\r\n"; // a torn last line
+        }
     }
     out += bytes;
-    const qint64 written = file.write(out); // O_APPEND: lands at the end whatever the position
-    if (written != out.size()) {
-        const QString reason = file.errorString();
+    QString reason;
+    bool ok = file.seek(at) && writeAll(file, out, &reason);
+    if (!ok && reason.isEmpty())
+        reason = file.errorString();
+    if (!ok) {
+        // Back to the old bytes: the cut end, and the LF if it was turned into a CR.
         file.resize(oldSize);
+        if (at < oldSize && file.seek(at))
+            file.write("\n", 1);
         return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     }
+    if (!syncFile(file, &reason))
+        return fail(error, reason);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+    if (!existed && !syncFolder(QFileInfo(fileName).absolutePath(), &reason))
+        return fail(error, reason);
     return true;
 }
 
@@ -119,15 +153,11 @@ bool SampleStore::replaceDay(const QDate &day, const LicTable &samples, QString 
     DataLock lock(lockFileName(), m_lockTimeoutMs);
     if (!lock.locked())
         return fail(error, lock.reason());
-    const QString fileName = dayFileName(m_programFolder, day);
-    QSaveFile out(fileName);
-    bool ok = out.open(QIODevice::WriteOnly);
-    for (const LicData &sample : samples) {
-        const QByteArray line = formatLicLine(sample);
-        ok = ok && out.write(line) == line.size();
-    }
-    if (!ok || !out.commit())
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString()));
+    QByteArray lines;
+    for (const LicData &sample : samples)
+        lines += formatLicLine(sample);
+    if (!replaceFileDurably(dayFileName(m_programFolder, day), lines, error))
+        return false;
     if (samples.isEmpty())
         return true;
     return updateMonthFile(monthFileName(m_programFolder, day), day, sanitizeLicData(peakSample(samples)),

@@ -1,12 +1,12 @@
-#include "data/MonthFile.h"
+#include "collector/MonthFile.h"
 
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
+#include "util/DurableFile.h"
 #include "util/ErrorInfo.h"
 #include "util/FileSystem.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace seatwatch {
 
@@ -67,13 +67,20 @@ LicData peakSample(const LicTable &samples)
 
 QByteArray mergeMonthLine(const QByteArray &old, const QDate &day, const LicData &sample, MonthUpdate mode)
 {
-    QList<QByteArray> lines = old.split('\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast(); // after the last line's end
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    // CR LF, a lone CR (the reader's line ends) and a lone LF (a hand edit) each end a
+    // line, so no day's line can swallow another's.
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        if (old[i] != '\r' && old[i] != '\n')
+            continue;
+        lines.append(old.mid(start, i - start));
+        if (old[i] == '\r' && i + 1 < old.size() && old[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < old.size())
+        lines.append(old.mid(start));
 
     const QByteArray newLine = formatLicLine(monthRecord(sample, day)).chopped(2);
     qsizetype insertAt = lines.size();
@@ -112,19 +119,19 @@ bool updateMonthFile(const QString &fileName, const QDate &day, const LicData &s
             return false;
         }
         old = in.readAll();
+        // Never rewrite a month from part of it.
+        if (in.error() != QFileDevice::NoError || old.size() != in.size()) {
+            if (error)
+                *error = QStringLiteral("cannot read all of %1: %2").arg(fileName, in.errorString());
+            return false;
+        }
         in.close();
     }
     const QByteArray merged = mergeMonthLine(old, day, sample, mode);
     if (merged == old && in.exists())
         return true;
 
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(merged) != merged.size() || !out.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
-        return false;
-    }
-    return true;
+    return replaceFileDurably(fileName, merged, error);
 }
 
 } // namespace seatwatch

@@ -1,6 +1,9 @@
-#include "data/LicReportParser.h"
+#include "collector/LicReportParser.h"
+
+#include "util/LogText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace seatwatch {
 
@@ -43,6 +46,18 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+void addUser(LicReport &r, QSet<QString> &named, const QString &user)
+{
+    if (user.toUtf8().size() > MaxUserNameBytes) {
+        ++r.skippedUsers;
+        return;
+    }
+    if (!named.contains(user)) {
+        named.insert(user);
+        r.users.append(user);
+    }
+}
+
 } // namespace
 
 bool parseLicReport(const QString &text, LicReport &report, QString *error)
@@ -52,6 +67,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
     qint64 sums[CountKinds] = {0, 0, 0};
     int seen[CountKinds] = {0, 0, 0};
     bool inUserTable = false;
+    QSet<QString> named; // users already listed, so a long table stays linear
 
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
@@ -59,10 +75,21 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
         if (line.isEmpty())
             continue;
 
-        QRegularExpressionMatch m = p.host.match(line);
+        QRegularExpressionMatch m;
+        if (inUserTable) { // most lines of a long report: try the row first
+            m = p.userRow.match(line);
+            if (m.hasMatch()) {
+                addUser(r, named, m.captured(1));
+                continue;
+            }
+        }
+        m = p.host.match(line);
         if (m.hasMatch()) {
             if (r.host.isEmpty())
                 r.host = m.captured(1).trimmed();
+            if (r.host.toUtf8().size() > MaxHostBytes)
+                return fail(error, QStringLiteral("line %1: licence host name of %2 characters, longer than %3 bytes: \"%4\"")
+                                       .arg(n + 1).arg(r.host.size()).arg(MaxHostBytes).arg(boundedLogText(r.host, 60)));
             inUserTable = false;
             continue;
         }
@@ -77,7 +104,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
             const int value = digits.toInt(&ok);
             if (!ok || value < 0 || value > 32767 || !digits.front().isDigit())
                 return fail(error, QStringLiteral("line %1: %2 count \"%3\" is not a number in 0..32767")
-                                       .arg(n + 1).arg(QLatin1String(countNames[k]), digits));
+                                       .arg(n + 1).arg(QLatin1String(countNames[k]), boundedLogText(digits, 40)));
             sums[k] += value;
             ++seen[k];
         }
@@ -95,12 +122,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
         }
         if (!inUserTable || p.tableHeader.match(line).hasMatch())
             continue; // text the report may carry around the parts that matter
-        m = p.userRow.match(line);
-        if (!m.hasMatch())
-            return fail(error, QStringLiteral("line %1: not a user row: \"%2\"").arg(n + 1).arg(line.left(80)));
-        const QString user = m.captured(1);
-        if (!r.users.contains(user))
-            r.users.append(user);
+        return fail(error, QStringLiteral("line %1: not a user row: \"%2\"").arg(n + 1).arg(boundedLogText(line, 80)));
     }
 
     if (r.host.isEmpty())

@@ -3,8 +3,9 @@
 // and keeps the month files' day lines up to date. Both happen under one lock on the data
 // folder (data/getLicData.lock), so collectors started together never tear, interleave or
 // lose a line, and never rewrite a month file over each other. Each line goes out in one
-// write call to a file opened for appending. Failures come back as false plus a reason; a
-// failed append leaves the day file as it was.
+// write call and is synced to the disk before a store reports success. Failures come back as
+// false plus a reason with the system's text; a failed append leaves the day file byte for
+// byte as it was, a failed rewrite leaves the old file.
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>
@@ -13,9 +14,11 @@
 
 namespace seatwatch {
 
-// Appends bytes to fileName (created if missing) in one write call. Should the file not end
-// with a line end (a torn last line), a CR LF goes first, so the new line stays whole.
-// A short write is cut back off, leaving the file as it was.
+// Appends bytes to fileName (created if missing) in one write call and syncs it. Should the
+// file not end with a line end (a torn last line), a CR LF goes first, so the new line stays
+// whole; a last line ended by a bare LF (which the reader does not take as a line end) gets
+// that LF turned into CR LF. A failed write is undone, leaving the file as it was. Callers
+// hold the data folder's lock.
 bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *error);
 
 class SampleStore {
@@ -26,7 +29,7 @@ public:
     // has more licences in use than the day's peak so far.
     bool appendSample(const QDate &day, const LicData &sample, QString *error);
 
-    // Writes the day file anew (temp file and rename) with samples, and sets the month line
+    // Writes the day file anew (temp file, sync and rename) with samples, and sets the month line
     // to their peak. Used to invent history for the demo.
     bool replaceDay(const QDate &day, const LicTable &samples, QString *error);
 

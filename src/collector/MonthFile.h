@@ -4,8 +4,9 @@
 // The line's TDate is the day (mm-dd-yyyy); its TTime carries the day too ("12-05 09:30"),
 // so the chart's labels say which day each bar is. Only the given day's line is ever
 // touched: all other lines keep their text (only their line ends become CR LF). The file is
-// rewritten through a temp file and an atomic rename, so a reader never sees half a month.
-// Failures: false + reason.
+// rewritten through a synced temp file and an atomic rename, so a reader never sees half a
+// month and a full disk leaves the old file. A file that cannot be read whole is not
+// rewritten. Failures: false + reason.
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>

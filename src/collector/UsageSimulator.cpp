@@ -1,4 +1,4 @@
-#include "data/UsageSimulator.h"
+#include "collector/UsageSimulator.h"
 
 #include <QRandomGenerator>
 

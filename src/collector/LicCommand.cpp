@@ -1,0 +1,131 @@
+#include "collector/LicCommand.h"
+
+#include "util/LogText.h"
+#include "util/ProcessGroup.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace seatwatch {
+
+namespace {
+
+constexpr qsizetype MaxErrorBytes = 4096; // of the command's error output, for the log
+
+LicCommandResult failed(const QString &reason)
+{
+    LicCommandResult r;
+    r.error = reason;
+    return r;
+}
+
+// The first line of what the command said on its error channel, for the log.
+QString firstLine(const QByteArray &bytes)
+{
+    const QString text = decodeReportText(bytes).trimmed();
+    const QString line = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return line.isEmpty() ? QString() : QStringLiteral(": ") + boundedLogText(line, 200);
+}
+
+} // namespace
+
+QString decodeReportText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+#ifdef Q_OS_WIN
+    return QString::fromLocal8Bit(bytes); // the ANSI code page
+#else
+    return QString::fromLatin1(bytes);
+#endif
+}
+
+LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
+                               qint64 maxOutputBytes)
+{
+    const bool hasPath = command.contains(QLatin1Char('/')) || command.contains(QLatin1Char('\\'));
+    const QString program = hasPath ? command : QStandardPaths::findExecutable(command);
+    if (program.isEmpty() || !QFileInfo(program).isFile())
+        return failed(QStringLiteral("licence command \"%1\" not found%2")
+                          .arg(boundedLogText(command), hasPath ? QString() : QStringLiteral(" on PATH")));
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    startInOwnGroup(process);
+
+    // Read as it comes, so neither channel can grow without bound.
+    QByteArray out, err;
+    bool tooLarge = false;
+    bool timedOut = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        if (tooLarge)
+            return;
+        if (out.size() + chunk.size() > maxOutputBytes) {
+            tooLarge = true;
+            loop.quit();
+            return;
+        }
+        out += chunk;
+    });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop, [&] {
+        const QByteArray chunk = process.readAllStandardError();
+        if (err.size() < MaxErrorBytes)
+            err += chunk.left(MaxErrorBytes - err.size());
+    });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+
+    process.start();
+    if (!process.waitForStarted())
+        return failed(QStringLiteral("licence command \"%1\" could not be started: %2")
+                          .arg(program, process.errorString()));
+    const qint64 leader = process.processId();
+    {
+        const GroupTerminationGuard guard(leader);
+        timer.start(timeoutSeconds * 1000);
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        // Whatever the command left running (a hung child, a background job) goes with it.
+        endProcessGroup(process, leader);
+        if (process.state() != QProcess::NotRunning)
+            process.waitForFinished(5000);
+    }
+
+    if (tooLarge) {
+        LicCommandResult r = failed(QStringLiteral("report too large: licence command \"%1\" printed more than %2 bytes; stopped")
+                                        .arg(program)
+                                        .arg(maxOutputBytes));
+        r.tooLarge = true;
+        return r;
+    }
+    if (timedOut)
+        return failed(QStringLiteral("licence command \"%1\" timed out after %2 s").arg(program).arg(timeoutSeconds));
+    if (process.exitStatus() != QProcess::NormalExit)
+        return failed(QStringLiteral("licence command \"%1\" crashed").arg(program));
+    if (process.exitCode() != 0)
+        return failed(QStringLiteral("licence command \"%1\" ended with exit code %2%3")
+                          .arg(program)
+                          .arg(process.exitCode())
+                          .arg(firstLine(err)));
+    LicCommandResult r;
+    r.ok = true;
+    r.output = decodeReportText(out);
+    return r;
+}
+
+} // namespace seatwatch

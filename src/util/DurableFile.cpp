@@ -1,0 +1,71 @@
+#include "util/DurableFile.h"
+
+#include "util/DiskSync.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace seatwatch {
+
+namespace {
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        // Qt hands back a partial count without a reason; the next call reports the error.
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            if (reason)
+                *reason = file.errorString();
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo target(fileName);
+    const QString folder = target.absolutePath();
+    // Hidden, so neither Seatwatch's history dialog nor a reader ever picks it up.
+    const QString tempName = folder + QStringLiteral("/.") + target.fileName()
+        + QStringLiteral(".%1.%2.tmp").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QFile temp(tempName);
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, temp.errorString()));
+    QString reason;
+    bool ok = writeAll(temp, bytes, &reason) && syncFile(temp, &reason);
+    if (ok) {
+        temp.close();
+        ok = temp.error() == QFileDevice::NoError;
+        if (!ok)
+            reason = temp.errorString();
+    }
+    if (!ok) {
+        temp.close();
+        QFile::remove(tempName);
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, reason));
+    }
+    if (!renameOver(tempName, fileName, &reason)) {
+        QFile::remove(tempName);
+        return fail(error, reason);
+    }
+    if (!syncFolder(folder, &reason))
+        return fail(error, QStringLiteral("%1 written, but not yet safe on disk: %2").arg(fileName, reason));
+    return true;
+}
+
+} // namespace seatwatch

@@ -1,0 +1,22 @@
+#pragma once
+// Writing files so that a full disk, a read-only folder or a power cut never leaves a
+// half-written file in place of a whole one. replaceFileDurably writes a hidden temporary
+// file beside the target, checks every write, syncs, closes and only then renames it over
+// the target and syncs the folder; on any failure the temporary file is removed and the old
+// file stays byte for byte. Failures come back as false plus a reason carrying the
+// system's own text.
+#include <QByteArray>
+#include <QString>
+
+class QFileDevice;
+
+namespace seatwatch {
+
+// Writes all of bytes at the device's position; a short write goes on until the system
+// says why it stopped. On failure *reason holds that (the caller names the file).
+bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason);
+
+// Replaces (or creates) fileName with exactly bytes; see above.
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error);
+
+} // namespace seatwatch
