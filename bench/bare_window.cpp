@@ -2,7 +2,7 @@
 // size (813 x 448 client area, a menu bar, fixed size), started the way Seatwatch is. It prints
 // the time from launch to its first painted frame and its peak memory in the same format as
 // Seatwatch's paint probe, then quits.
-#include "app/PaintProbe.h"
+#include "ProbeClock.h"
 
 #include <QApplication>
 #include <QEvent>

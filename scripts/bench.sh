@@ -38,7 +38,8 @@ make_ico() {
 make_program_folder() {
     local dir=$1 lines=$2 day i
     mkdir -p "$dir/data"
-    cp "$BUILD/src/seatwatch" "$dir/seatwatch"
+    # The measuring build: the program plus the paint probe the figures below read.
+    cp "$BUILD/bench/seatwatch_probed" "$dir/seatwatch"
     printf '#!/bin/sh\nexit 0\n' >"$dir/getLicData"
     chmod +x "$dir/getLicData"
     make_ico "$dir/light_on.ico" '\x20\xd0\x20\xff'
@@ -120,7 +121,7 @@ measure_render() {
         "$BUILD/bench/bare_render" "$WORK/bare.png" 2>>"$WORK/stderr.log" || ok=0
         elapsed_ms "$t0" >>"$WORK/render_bare.ms"
         t0=$(now_ns)
-        "$PROGDIR/seatwatch" --render "$day" --output "$WORK/render.png" 2>>"$WORK/stderr.log" || ok=0
+        "$BUILD/src/seatwatch" --render "$day" --output "$WORK/render.png" 2>>"$WORK/stderr.log" || ok=0
         elapsed_ms "$t0" >>"$WORK/render_seatwatch.ms"
     done
     echo "render_bare $(median <"$WORK/render_bare.ms")"
@@ -174,7 +175,7 @@ fi
 BENCHES=$(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | grep -v _autogen | sort -u)
 [ -n "$BENCHES" ] || die "no benchmark targets in $BUILD"
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j2 --target seatwatch getLicData bare_window bare_core bare_render $BENCHES || die "build failed"
+cmake --build "$BUILD" -j2 --target seatwatch seatwatch_probed getLicData bare_window bare_core bare_render $BENCHES || die "build failed"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatwatch-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT

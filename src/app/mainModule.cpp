@@ -1,6 +1,5 @@
 #include "app/mainModule.h"
 
-#include "app/PaintProbe.h"
 #include "app/QtFileChooser.h"
 #include "app/frmMain.h"
 #include "util/LoggingMessageSink.h"
@@ -37,7 +36,7 @@ QString versionedTitle(const QString &caption)
     return caption + QStringLiteral(" - ") + about::versionNumbers(version::major, version::minor, version::revision);
 }
 
-int Main(QApplication &app)
+int Main(QApplication &app, const std::function<void(frmMain &)> &prepare)
 {
     app.setApplicationName(QStringLiteral("Seatwatch"));
     const std::unique_ptr<MessageSink> sink = makeSink();
@@ -60,7 +59,8 @@ int Main(QApplication &app)
     if (auto *qtSink = dynamic_cast<QtMessageSink *>(sink.get()))
         qtSink->setParent(&window);
     chooser.setParent(&window);
-    PaintProbe::installIfRequested(window); // measurement hook; inert without its variables
+    if (prepare)
+        prepare(window);
     window.Form_Load();
     window.setWindowTitle(versionedTitle(window.windowTitle()));
     if (const QScreen *screen = window.screen())
