@@ -64,12 +64,11 @@ void PaintProbe::afterFirstPaint()
     const MainControls &ui = m_window.controls();
     if (m_pressGetData) {
         m_awaitingChart = true;
-        ui.butGetData->click(); // returns once the collector has ended and the chart is drawn
+        ui.butGetData->click(); // the chart's next paint comes once the collector has ended
         QTimer::singleShot(kChartWaitMs, this, [this] { finish(false); });
     } else if (m_monitorOn) {
         const qint64 before = ui.butLicStatus->pixmap().cacheKey();
-        ui.cbTurnOnLicense->setChecked(true);
-        m_window.cbTurnOnLicense_Click();
+        ui.cbTurnOnLicense->click();
         probeReport("monitoring-on", 1);
         QTimer::singleShot(kLightCheckMs, this, [this, before] {
             probeReport("status-light-read", m_window.controls().butLicStatus->pixmap().cacheKey() != before);

@@ -77,8 +77,7 @@ struct ShownMainWindow {
         context.chooser = &chooser;
         window = std::make_unique<frmMain>(context);
         window->Form_Load();
-        window->show();
-        window->Form_Activate();
+        window->show(); // the first show activates it
         QCoreApplication::processEvents();
     }
     LicChart *chart() const { return window->controls().MSChart1; }

@@ -1,9 +1,9 @@
 // CPU used by Seatwatch while it waits 5 s for a collector: the wait must sleep, not poll.
-#include "util/MessageSink.h"
 #include "util/ProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -13,10 +13,6 @@
 using namespace seatwatch;
 
 namespace {
-
-struct SilentSink : MessageSink {
-    void show(const QString &, const QString &, BoxIcon) override {}
-};
 
 double processCpuSeconds()
 {
@@ -36,14 +32,16 @@ void BM_WaitForFiveSecondCollector(benchmark::State &state)
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    SilentSink sink;
-    ProcessRunner runner(sink);
+    ProcessRunner runner;
+    QEventLoop loop; // the application's own event loop in the program
+    QObject::connect(&runner, &ProcessRunner::finished, &loop, &QEventLoop::quit);
     double cpu = 0, wall = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const double before = processCpuSeconds();
-        runner.runAndWait(collector, {}, dir.path());
+        runner.start(collector, {}, dir.path());
+        loop.exec();
         cpu += processCpuSeconds() - before;
         wall += timer.elapsed() / 1000.0;
     }

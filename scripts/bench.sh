@@ -6,13 +6,13 @@
 #   scripts/bench.sh [build-dir]      (default build-bench; configured as Release when absent)
 #
 # Knobs: SEATWATCH_BENCH_RUNS (start-up runs per program, 20), SEATWATCH_BENCH_REPS (benchmark
-# repetitions, 5), SEATWATCH_IDLE_SECONDS (idle CPU window, 10). Xvfb figures need xvfb-run.
+# repetitions, 5), SEATWATCH_IDLE_SECONDS (idle CPU window, 60). Xvfb figures need xvfb-run.
 set -u
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 RUNS=${SEATWATCH_BENCH_RUNS:-20}
 REPS=${SEATWATCH_BENCH_REPS:-5}
-IDLE_SECONDS=${SEATWATCH_IDLE_SECONDS:-10}
+IDLE_SECONDS=${SEATWATCH_IDLE_SECONDS:-60}
 
 die() { echo "bench.sh: $*" >&2; exit 1; }
 median() { sort -g | awk '{v[NR]=$1} END {if (NR==0) print "nan"; else if (NR%2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
@@ -87,23 +87,29 @@ measure_memory() {
     echo "memory_chart_painted $painted"
 }
 
-# CPU share of one core over IDLE_SECONDS of wall time, monitoring on and no sample due.
+# CPU share of one core over IDLE_SECONDS of wall time: Seatwatch with monitoring on and no
+# sample due, beside a bare window whose 16x16 label a 100 ms timer repaints, over the same
+# seconds so both see the same machine load.
 measure_idle() {
-    local prog=$1 out=$WORK/idle.out pid t0 t1 c0 c1 i tck
+    local prog=$1 out=$WORK/idle.out bout=$WORK/idle-bare.out pid bpid t0 t1 c0 c1 b0 b1 i tck
     tck=$(getconf CLK_TCK)
     SEATWATCH_MONITOR_ON=1 "$prog" >"$out" 2>>"$WORK/stderr.log" &
     pid=$!
-    for ((i = 0; i < 300; i++)); do
-        grep -q status-light-read "$out" && break
+    "$BUILD/bench/bare_window" --blink >"$bout" 2>>"$WORK/stderr.log" &
+    bpid=$!
+    for ((i = 0; i < 600; i++)); do
+        grep -q status-light-read "$out" && grep -q blink-ready "$bout" && break
         sleep 0.1
     done
-    cpu_ticks() { awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$pid/stat"; }
-    c0=$(cpu_ticks); t0=$(now_ns)
+    cpu_ticks() { awk '{sub(/.*\) /, ""); print $12 + $13}' "/proc/$1/stat"; }
+    c0=$(cpu_ticks $pid); b0=$(cpu_ticks $bpid); t0=$(now_ns)
     sleep "$IDLE_SECONDS"
-    c1=$(cpu_ticks); t1=$(now_ns)
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    echo "idle_cpu_percent $(awk -v c=$((c1 - c0)) -v t=$((t1 - t0)) -v k="$tck" 'BEGIN {printf "%.2f", 100 * c / k / (t / 1e9)}')"
+    c1=$(cpu_ticks $pid); b1=$(cpu_ticks $bpid); t1=$(now_ns)
+    kill "$pid" "$bpid" 2>/dev/null
+    wait "$pid" "$bpid" 2>/dev/null
+    share() { awk -v c="$1" -v t=$((t1 - t0)) -v k="$tck" 'BEGIN {printf "%.3f", 100 * c / k / (t / 1e9)}'; }
+    echo "idle_cpu_percent $(share $((c1 - c0)))"
+    echo "idle_cpu_bare_percent $(share $((b1 - b0)))"
     echo "idle_light_read $(probe_value "$out" status-light-read)"
 }
 
@@ -249,8 +255,12 @@ for p in offscreen xvfb; do
     mb=$(fig $p memory_bare); ms=$(fig $p memory_seatwatch)
     row "peak RSS, 501 drawn, $p (KiB)" "$ms" "$mb" "ratio $(ratio "$ms" "$mb") <= 1.5" \
         "$(check "$ms <= 1.5 * $mb && $(fig $p memory_chart_painted) == 1")"
-    ic=$(fig $p idle_cpu_percent)
-    row "idle CPU, monitoring on, $p (% core)" "$ic" "" "< 1 % (icons read: $(fig $p idle_light_read))" "$(check "$ic < 1")"
+    ic=$(fig $p idle_cpu_percent); ib=$(fig $p idle_cpu_bare_percent)
+    # Clock ticks are 10 ms: below one tick a second either way the ratio says nothing, so the
+    # floor gets one tick over the window.
+    ibf=$(awk -v b="$ib" -v s="$IDLE_SECONDS" 'BEGIN {f = 100 / '"$(getconf CLK_TCK)"' / s; print (b > f ? b : f)}')
+    row "idle CPU, monitoring on, ${IDLE_SECONDS}s, $p (% core)" "$ic" "$ib" \
+        "<= 1.5 x bare (icons read: $(fig $p idle_light_read))" "$(check "$ic <= 1.5 * $ibf")"
 done
 rs=$(fig render render_seatwatch); rb=$(fig render render_bare)
 row "--render 501 samples, whole process (ms)" "$rs" "$rb" "ratio $(ratio "$rs" "$rb") <= 2" \

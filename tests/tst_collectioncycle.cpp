@@ -1,33 +1,49 @@
 #include "RecordingChart.h"
-#include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
 #include "data/CollectionCycle.h"
 #include "data/DayFile.h"
-#include "util/ProcessRunner.h"
 
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace seatwatch;
 
 namespace {
 
-// Everything one cycle needs, wired the way the main window wires it.
+// Everything one cycle needs, wired the way the main window wires it, with a record of what
+// the cycle reported.
 struct Rig {
     TempProgramFolder folder;
-    RecordingMessageSink sink;
     RecordingChart chart;
     LicTable table = LicTable(73);
-    ProcessRunner runner{sink};
     QDate today{2026, 12, 5};
-    CollectionCycle cycle{folder.path(), table, sink, chart, runner, [this] { return today; }};
+    CollectionCycle cycle{folder.path(), table, chart, [this] { return today; }};
+    QList<RunResult> runs;
+    QList<ChartOutcome> outcomes;
 
-    Rig() { initGlobLicData(table, true); }
+    Rig()
+    {
+        initGlobLicData(table, true);
+        QObject::connect(&cycle, &CollectionCycle::collectorEnded, [this](const RunResult &r) { runs.append(r); });
+        QObject::connect(&cycle, &CollectionCycle::collected, [this](const ChartOutcome &o) { outcomes.append(o); });
+    }
     QString dayFile() const { return dayFileName(folder.path(), today); }
     int collectorRuns() const
     {
         QFile f(folder.file("runs.txt"));
         return f.open(QIODevice::ReadOnly) ? int(f.readAll().count('\n')) : 0;
+    }
+    // One whole collection: started, then waited for until the cycle is idle again.
+    ChartOutcome collect()
+    {
+        const int before = int(outcomes.size());
+        if (cycle.collect() != ChartResult::Started)
+            return ChartOutcome{ChartResult::Ignored, {}, false, {}};
+        if (!QTest::qWaitFor([this] { return !cycle.isCollecting(); }, 20000))
+            return ChartOutcome{ChartResult::Started, {}, false, {}}; // still running: fails the caller's check
+        return outcomes.size() > before ? outcomes.last() : ChartOutcome{ChartResult::Stopped, {}, false, {}};
     }
 };
 
@@ -42,14 +58,16 @@ private slots:
     void dayFileNameFollowsTheDate_data();
     void dayFileNameFollowsTheDate();
     void missingCollectorStillChartsEarlierDayFile();
-    void missingCollectorAndDayFileShowsBothBoxes();
+    void missingCollectorAndDayFile();
     void dateAfterTheCollectorEndedNamesTheFile();
     void historyFileNeverStartsCollector();
     void vanishedHistoryFileIsReported();
+    void malformedNameIsToldApart();
     void badFileLeavesChartAlone();
     void chartFailureIsReportedAndNotShown();
     void secondRequestDuringCollectionIsIgnored();
-    void abortEndsCycleWithoutBoxesOrDrawing();
+    void requestWhileTheEndIsReportedIsIgnored();
+    void stopEndsCycleWithoutReportsOrDrawing();
 };
 
 void TestCollectionCycle::collectorWritesDayFileThatIsCharted()
@@ -57,9 +75,10 @@ void TestCollectionCycle::collectorWritesDayFileThatIsCharted()
     Rig rig;
     // Relative path: proves the collector runs with the program's folder as its current directory.
     QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; printf '" + sampleLine.trimmed() + "\\r\\n' >> data/curData12_5.txt"));
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Charted);
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Charted);
-    QVERIFY(rig.sink.boxes.isEmpty());
+    QCOMPARE(rig.collect().result, ChartResult::Charted);
+    QCOMPARE(rig.collect().result, ChartResult::Charted);
+    QCOMPARE(rig.runs.size(), 2);
+    QVERIFY(rig.runs[0].succeeded() && rig.runs[1].succeeded());
     QCOMPARE(rig.collectorRuns(), 2);
     QCOMPARE(rig.chart.draws.size(), 2);
     QCOMPARE(rig.chart.draws.last().size(), 2); // the whole day file is read each time
@@ -83,34 +102,31 @@ void TestCollectionCycle::dayFileNameFollowsTheDate()
     Rig rig;
     rig.today = date;
     QVERIFY(rig.folder.writeCollector("true"));
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::NoFile);
-    QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.sink.boxes[0].text,
-             "No current data found: " + QDir::toNativeSeparators(rig.folder.file("data/" + name)));
-    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("No Current Data file found"));
-    QCOMPARE(rig.sink.boxes[0].icon, BoxIcon::Exclamation);
+    const ChartOutcome outcome = rig.collect();
+    QCOMPARE(outcome.result, ChartResult::NoFile);
+    QCOMPARE(outcome.fileName, QDir::toNativeSeparators(rig.folder.file("data/" + name)));
+    QVERIFY(!outcome.badFileName);
     QVERIFY(rig.chart.draws.isEmpty());
-    QCOMPARE(rig.chart.shown, 1); // shown anyway, with whatever it held
+    QCOMPARE(rig.chart.shown, 0); // what to show then is the window's choice
 }
 
 void TestCollectionCycle::missingCollectorStillChartsEarlierDayFile()
 {
     Rig rig;
     QVERIFY(rig.folder.writeFile("data/curData12_5.txt", sampleLine));
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Charted);
-    QCOMPARE(rig.sink.boxes.size(), 1);
-    QVERIFY(rig.sink.boxes[0].text.startsWith("ERROR: "));
-    QVERIFY(rig.sink.boxes[0].text.contains("\r\nCould not execute --> "));
+    QCOMPARE(rig.collect().result, ChartResult::Charted);
+    QCOMPARE(rig.runs.size(), 1);
+    QCOMPARE(rig.runs[0].outcome, RunResult::Outcome::FailedToStart);
+    QCOMPARE(rig.runs[0].program, rig.cycle.collectorPath());
     QCOMPARE(rig.chart.draws.size(), 1);
 }
 
-void TestCollectionCycle::missingCollectorAndDayFileShowsBothBoxes()
+void TestCollectionCycle::missingCollectorAndDayFile()
 {
     Rig rig;
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::NoFile);
-    QCOMPARE(rig.sink.boxes.size(), 2);
-    QVERIFY(rig.sink.boxes[0].text.contains("Could not execute --> "));
-    QCOMPARE(rig.sink.boxes[1].title, QStringLiteral("No Current Data file found"));
+    QCOMPARE(rig.collect().result, ChartResult::NoFile);
+    QCOMPARE(rig.runs.size(), 1);
+    QCOMPARE(rig.runs[0].outcome, RunResult::Outcome::FailedToStart);
     QCOMPARE(rig.table, [] { LicTable t(73); initGlobLicData(t, true); return t; }());
 }
 
@@ -118,11 +134,15 @@ void TestCollectionCycle::dateAfterTheCollectorEndedNamesTheFile()
 {
     Rig rig;
     QVERIFY(rig.folder.writeFile("data/curData12_5.txt", sampleLine));
-    QVERIFY(rig.folder.writeCollector("sleep 0.5"));
-    QTimer::singleShot(100, [&] { rig.today = QDate(2026, 12, 6); }); // midnight passes mid-run
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::NoFile);
-    QCOMPARE(rig.sink.boxes.size(), 1);
-    QVERIFY(rig.sink.boxes[0].text.endsWith(QDir::toNativeSeparators("data/curData12_6.txt")));
+    // The collector waits until the test has moved the clock past midnight.
+    QVERIFY(rig.folder.writeCollector("while [ ! -e go ]; do sleep 0.05; done"));
+    QCOMPARE(rig.cycle.collect(), ChartResult::Started);
+    rig.today = QDate(2026, 12, 6);
+    QVERIFY(rig.folder.writeFile("go", ""));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.cycle.isCollecting(), 20000);
+    QCOMPARE(rig.outcomes.size(), 1);
+    QCOMPARE(rig.outcomes[0].result, ChartResult::NoFile);
+    QVERIFY(rig.outcomes[0].fileName.endsWith(QDir::toNativeSeparators("data/curData12_6.txt")));
 }
 
 void TestCollectionCycle::historyFileNeverStartsCollector()
@@ -130,7 +150,8 @@ void TestCollectionCycle::historyFileNeverStartsCollector()
     Rig rig;
     QVERIFY(rig.folder.writeCollector("echo run >> runs.txt"));
     QVERIFY(rig.folder.writeFile("data/Month/may.txt", sampleLine + sampleLine + sampleLine));
-    QCOMPARE(rig.cycle.loadChart(rig.folder.file("data/Month/may.txt")), CollectionCycle::Result::Charted);
+    QCOMPARE(rig.cycle.chartFile(rig.folder.file("data/Month/may.txt")).result, ChartResult::Charted);
+    QVERIFY(!rig.cycle.isCollecting());
     QCOMPARE(rig.collectorRuns(), 0);
     QCOMPARE(rig.chart.draws.size(), 1);
     QCOMPARE(rig.chart.draws[0].size(), 3);
@@ -140,18 +161,29 @@ void TestCollectionCycle::vanishedHistoryFileIsReported()
 {
     Rig rig;
     const QString gone = rig.folder.file("data/gone.txt");
-    QCOMPARE(rig.cycle.loadChart(gone), CollectionCycle::Result::NoFile);
-    QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.sink.boxes[0].text, "No current data found: " + gone);
+    const ChartOutcome outcome = rig.cycle.chartFile(gone);
+    QCOMPARE(outcome.result, ChartResult::NoFile);
+    QCOMPARE(outcome.fileName, gone);
+    QVERIFY(!outcome.badFileName);
+}
+
+void TestCollectionCycle::malformedNameIsToldApart()
+{
+    Rig rig;
+    const QString bad = rig.folder.file("data/a") + QChar(0) + QStringLiteral("b.txt");
+    const ChartOutcome outcome = rig.cycle.chartFile(bad);
+    QCOMPARE(outcome.result, ChartResult::NoFile);
+    QVERIFY(outcome.badFileName);
+    QVERIFY(rig.chart.draws.isEmpty());
 }
 
 void TestCollectionCycle::badFileLeavesChartAlone()
 {
     Rig rig;
     QVERIFY(rig.folder.writeFile("data/bad.txt", "d;t;h;x;1;1;u\r\n"));
-    QCOMPARE(rig.cycle.loadChart(rig.folder.file("data/bad.txt")), CollectionCycle::Result::LoadFailed);
-    QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Error..."));
+    const ChartOutcome outcome = rig.cycle.chartFile(rig.folder.file("data/bad.txt"));
+    QCOMPARE(outcome.result, ChartResult::LoadFailed);
+    QCOMPARE(outcome.error.number, errnum::TypeMismatch);
     QVERIFY(rig.chart.draws.isEmpty());
     QCOMPARE(rig.chart.shown, 0);
 }
@@ -161,40 +193,60 @@ void TestCollectionCycle::chartFailureIsReportedAndNotShown()
     Rig rig;
     rig.chart.failDraw = true;
     QVERIFY(rig.folder.writeFile("data/ok.txt", sampleLine));
-    QCOMPARE(rig.cycle.loadChart(rig.folder.file("data/ok.txt")), CollectionCycle::Result::ChartFailed);
-    QCOMPARE(rig.sink.boxes.size(), 1);
-    QVERIFY(rig.sink.boxes[0].text.contains("* Could not Load Chart:loadChart()\r\n"));
-    QVERIFY(rig.sink.boxes[0].text.contains("* SysErr: chart refused the data\r\n"));
+    const ChartOutcome outcome = rig.cycle.chartFile(rig.folder.file("data/ok.txt"));
+    QCOMPARE(outcome.result, ChartResult::ChartFailed);
+    QCOMPARE(outcome.error.number, errnum::InvalidProcedureCall);
+    QCOMPARE(outcome.error.description, QStringLiteral("chart refused the data"));
     QCOMPARE(rig.chart.shown, 0);
 }
 
 void TestCollectionCycle::secondRequestDuringCollectionIsIgnored()
 {
     Rig rig;
-    QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; sleep 0.6; printf 'd;t;h;1;1;0;u\\r\\n' >> data/curData12_5.txt"));
-    CollectionCycle::Result nested = CollectionCycle::Result::Charted;
-    QTimer::singleShot(150, [&] {
-        QVERIFY(rig.cycle.isCollecting());
-        nested = rig.cycle.loadChart(QString());
-    });
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Charted);
-    QCOMPARE(nested, CollectionCycle::Result::Ignored);
+    QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; while [ ! -e go ]; do sleep 0.05; done; "
+                                      "printf 'd;t;h;1;1;0;u\\r\\n' >> data/curData12_5.txt"));
+    QCOMPARE(rig.cycle.collect(), ChartResult::Started);
+    QVERIFY(rig.cycle.isCollecting());
+    QCOMPARE(rig.cycle.collect(), ChartResult::Ignored);
+    QVERIFY(rig.folder.writeFile("go", ""));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.cycle.isCollecting(), 20000);
     QCOMPARE(rig.collectorRuns(), 1);
-    QVERIFY(!rig.cycle.isCollecting());
+    QCOMPARE(rig.outcomes.size(), 1);
+    QCOMPARE(rig.outcomes[0].result, ChartResult::Charted);
     // Once the first has ended, the next request runs again.
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Charted);
+    QCOMPARE(rig.collect().result, ChartResult::Charted);
     QCOMPARE(rig.collectorRuns(), 2);
 }
 
-void TestCollectionCycle::abortEndsCycleWithoutBoxesOrDrawing()
+void TestCollectionCycle::requestWhileTheEndIsReportedIsIgnored()
+{
+    // The window's boxes about a failed collector belong to that collection.
+    Rig rig;
+    QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; exit 3"));
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", sampleLine));
+    ChartResult during = ChartResult::Started;
+    QObject::connect(&rig.cycle, &CollectionCycle::collectorEnded, [&] { during = rig.cycle.collect(); });
+    QCOMPARE(rig.collect().result, ChartResult::Charted);
+    QCOMPARE(during, ChartResult::Ignored);
+    QCOMPARE(rig.runs[0].exitCode, 3);
+    QCOMPARE(rig.collectorRuns(), 1);
+}
+
+void TestCollectionCycle::stopEndsCycleWithoutReportsOrDrawing()
 {
     Rig rig;
-    QVERIFY(rig.folder.writeCollector("exec sleep 30"));
-    QTimer::singleShot(150, [&] { rig.cycle.abort(); });
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Aborted);
-    QVERIFY(rig.sink.boxes.isEmpty());
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", sampleLine));
+    QVERIFY(rig.folder.writeCollector("echo $$ > pid.txt; exec sleep 30"));
+    QCOMPARE(rig.cycle.collect(), ChartResult::Started);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.cycle.collectorProcessId() > 0 && QFile::exists(rig.folder.file("pid.txt")), 20000);
+    const qint64 pid = rig.cycle.collectorProcessId();
+    rig.cycle.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.cycle.isCollecting(), 20000);
+    QVERIFY(::kill(pid_t(pid), 0) != 0); // no collector left behind
+    QVERIFY(rig.runs.isEmpty());
+    QVERIFY(rig.outcomes.isEmpty());
     QCOMPARE(rig.chart.shown, 0);
-    QCOMPARE(rig.cycle.loadChart(QString()), CollectionCycle::Result::Aborted); // stays ended
+    QCOMPARE(rig.cycle.collect(), ChartResult::Stopped); // stays ended
 }
 
 QTEST_GUILESS_MAIN(TestCollectionCycle)

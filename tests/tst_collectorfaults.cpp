@@ -1,7 +1,6 @@
 // The real getLicData under faults: a disk that fills or turns read-only, a command that
 // floods or hangs with children, absurd fields, odd line ends and 8-bit text.
 #include "CollectorRig.h"
-#include "RecordingMessageSink.h"
 #include "SmallFileSystem.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
@@ -301,17 +300,17 @@ void TestCollectorFaults::commandTreeEndsWithIt()
     } else {
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", rig.searchPath().toLocal8Bit());
-        RecordingMessageSink sink;
-        ProcessRunner runner(sink);
-        QTimer watch; // the window closes once the command has started its helpers
-        QObject::connect(&watch, &QTimer::timeout, &runner, [&] {
-            if (started())
-                runner.abort(100);
-        });
-        watch.start(20);
-        const auto outcome = runner.runAndWait(rig.collectorPath(), {}, rig.folder().path());
+        // The window closes once the command has started its helpers: Seatwatch's runner asks
+        // the collector to end.
+        ProcessRunner runner;
+        QList<RunResult> results;
+        QObject::connect(&runner, &ProcessRunner::finished, [&](const RunResult &r) { results.append(r); });
+        QVERIFY(runner.start(rig.collectorPath(), {}, rig.folder().path()));
         qputenv("PATH", oldPath);
-        QCOMPARE(outcome, ProcessRunner::Outcome::Aborted);
+        QTRY_VERIFY_WITH_TIMEOUT(started(), 30000);
+        runner.stop(100);
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty(), 30000);
+        QCOMPARE(results[0].outcome, RunResult::Outcome::Stopped);
     }
     QCOMPARE(pidsIn(pids).size(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(allGone(pidsIn(pids)), 10000);

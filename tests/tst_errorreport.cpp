@@ -1,4 +1,5 @@
 #include "RecordingMessageSink.h"
+#include "ui/ErrorBox.h"
 #include "util/ErrorReport.h"
 
 #include <QTest>

@@ -1,4 +1,3 @@
-#include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
 #include "data/DayFile.h"
 #include "util/FileSystem.h"
@@ -13,7 +12,8 @@ class TestFileSystem : public QObject {
 private slots:
     void fileExists_data();
     void fileExists();
-    void malformedNameReportsAndGivesFalse();
+    void malformedNameIsToldApart_data();
+    void malformedNameIsToldApart();
     void setCurDirChangesAndIgnoresFailure();
     void getDate_data();
     void getDate();
@@ -44,19 +44,23 @@ void TestFileSystem::fileExists()
     QVERIFY(folder.writeFile("plain.txt", "x"));
     QVERIFY(folder.writeFile("readonly.txt", "x", QFileDevice::ReadOwner));
     QVERIFY(folder.writeFile(".hidden.txt", "x"));
-    RecordingMessageSink sink;
-    QCOMPARE(seatwatch::fileExists(folder.file(relative), isDirectory, &sink), expected);
-    QVERIFY(sink.boxes.isEmpty()); // a missing file is no error
+    QCOMPARE(seatwatch::fileExists(folder.file(relative), isDirectory), expected);
+    // A missing file is no malformed name.
+    QCOMPARE(checkFile(folder.file(relative), isDirectory), expected ? FileCheck::Exists : FileCheck::Missing);
 }
 
-void TestFileSystem::malformedNameReportsAndGivesFalse()
+void TestFileSystem::malformedNameIsToldApart_data()
 {
-    RecordingMessageSink sink;
-    const QString bad = QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b");
-    QVERIFY(!seatwatch::fileExists(bad, false, &sink));
-    QCOMPARE(sink.boxes.size(), 1);
-    QVERIFY(sink.boxes[0].text.startsWith("Error determining file exist --> " + bad + "::"));
-    QCOMPARE(sink.boxes[0].icon, BoxIcon::Critical);
+    QTest::addColumn<QString>("name");
+    QTest::newRow("NUL inside") << QStringLiteral("/tmp/a") + QChar(0) + QStringLiteral("b");
+    QTest::newRow("empty") << QString();
+}
+
+void TestFileSystem::malformedNameIsToldApart()
+{
+    QFETCH(QString, name);
+    QCOMPARE(checkFile(name, false), FileCheck::BadName);
+    QVERIFY(!seatwatch::fileExists(name, true));
 }
 
 void TestFileSystem::setCurDirChangesAndIgnoresFailure()

@@ -68,7 +68,6 @@ void TestHistoryChoice::dialogIsSetUpAndAnswered()
     QFETCH(QString, result);
     QFETCH(bool, chosen);
     RecordingFileChooser chooser;
-    RecordingMessageSink sink;
     if (answer == QLatin1String("error"))
         chooser.failWith(ErrorInfo{errnum::Unspecified, QStringLiteral("Dialogs"), QStringLiteral("No dialog")});
     else if (answer == QLatin1String("cancel"))
@@ -76,7 +75,8 @@ void TestHistoryChoice::dialogIsSetUpAndAnswered()
     else
         chooser.choose(answer);
 
-    const QString got = loadLicFile(QStringLiteral("/h/data"), chooser, sink);
+    ErrorInfo error;
+    const QString got = loadLicFile(QStringLiteral("/h/data"), chooser, error);
     QCOMPARE(got, result);
     QCOMPARE(isChosenFile(got), chosen);
     QCOMPARE(chooser.requests.size(), 1);
@@ -86,12 +86,10 @@ void TestHistoryChoice::dialogIsSetUpAndAnswered()
     QCOMPARE(r.fileName, QStringLiteral("*.txt"));
     QCOMPARE(r.filter, QStringLiteral("All Files (*.*)|*.*"));
     if (answer == QLatin1String("error")) {
-        QCOMPARE(sink.boxes.size(), 1);
-        QCOMPARE(sink.boxes[0].title, QStringLiteral("Error..."));
-        QVERIFY(sink.boxes[0].text.contains(QStringLiteral("Could not Load License Datafile : loadLicFile()")));
-        QVERIFY(sink.boxes[0].text.contains(QStringLiteral("No dialog")));
+        QCOMPARE(error.number, errnum::Unspecified);
+        QCOMPARE(error.description, QStringLiteral("No dialog"));
     } else {
-        QVERIFY(sink.boxes.isEmpty());
+        QVERIFY(!error.isError());
     }
 }
 

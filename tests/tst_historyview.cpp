@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,7 +36,7 @@ struct Rig : MainWindowRig {
     {
         chooser.choose(path);
         chooser.whileOpen = [path](const OpenFileRequest &) { QDir::setCurrent(QFileInfo(path).absolutePath()); };
-        window->butViewHD_Click();
+        QTest::mouseClick(ui().butViewHD, Qt::LeftButton);
     }
 
     // What the chart shows: visibility, title and every series with its value.
@@ -53,11 +54,6 @@ struct Rig : MainWindowRig {
     {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void doubleClickBar(int series)
-    {
-        LicChart *c = ui().MSChart1;
-        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->barRect(1, series).center());
     }
 };
 } // namespace
@@ -95,7 +91,7 @@ void TestHistoryView::viewOpensInHistoryFolder()
     if (index >= 0)
         rig.ui().swHistoricalCombo->setCurrentIndex(index);
     rig.chooser.cancelDialog();
-    rig.window->butViewHD_Click();
+    QTest::mouseClick(rig.ui().butViewHD, Qt::LeftButton);
     QCOMPARE(rig.chooser.requests.size(), 1);
     QCOMPARE(rig.chooser.requests[0].initialFolder, QDir::toNativeSeparators(rig.folder.file(relative)));
 }
@@ -112,9 +108,9 @@ void TestHistoryView::nothingChosenChangesNothing()
     QFETCH(bool, cancel);
     Rig rig;
     rig.view(fixture(QStringLiteral("month_sample.txt")));
-    rig.window->MSChart1_SeriesActivated(3);
+    rig.doubleClickBar(3);
     const QStringList chart = rig.chart();
-    const LicTable samples = rig.window->globLicData;
+    const LicTable samples = rig.window->samples();
     const QString detail = rig.detail();
     QCOMPARE(chart.size(), 2 + 3);
 
@@ -123,10 +119,10 @@ void TestHistoryView::nothingChosenChangesNothing()
     else
         rig.chooser.choose(QString());
     QDir::setCurrent(QDir::tempPath());
-    rig.window->butViewHD_Click();
+    QTest::mouseClick(rig.ui().butViewHD, Qt::LeftButton);
     QCOMPARE(rig.chooser.requests.size(), 2);
     QCOMPARE(rig.chart(), chart);
-    QCOMPARE(rig.window->globLicData, samples);
+    QCOMPARE(rig.window->samples(), samples);
     QCOMPARE(rig.detail(), detail);
     QVERIFY(rig.sink.boxes.isEmpty());
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
@@ -144,8 +140,8 @@ void TestHistoryView::fileFromAnotherFolderIsCharted()
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("11-30-2026 (histhost)"),
                                        QStringLiteral("10:00(7)=7"), QStringLiteral("10:30(-2)=-2"),
                                        QStringLiteral("11:00(9)=9")}));
-    QCOMPARE(rig.window->globLicData.size(), 3);
-    QCOMPARE(rig.window->globLicData[2].ActiveUsers, QStringLiteral("carl dora emil"));
+    QCOMPARE(rig.window->samples().size(), 3);
+    QCOMPARE(rig.window->samples()[2].ActiveUsers, QStringLiteral("carl dora emil"));
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
 }
 
@@ -160,7 +156,7 @@ void TestHistoryView::vanishedFileIsReported()
     QCOMPARE(rig.sink.boxes[0].text, QStringLiteral("No current data found: ") + gone);
     QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("No Current Data file found"));
     QCOMPARE(rig.chart(), chart);
-    QCOMPARE(rig.window->globLicData.size(), 3);
+    QCOMPARE(rig.window->samples().size(), 3);
 }
 
 void TestHistoryView::malformedFileLeavesChart()
@@ -183,11 +179,11 @@ void TestHistoryView::dialogErrorChartsNothing()
     rig.chooser.failWith(ErrorInfo{errnum::Unspecified, QStringLiteral("Dialogs"), QStringLiteral("No dialog")});
     const QStringList chart = rig.chart();
     QDir::setCurrent(QDir::tempPath());
-    rig.window->butViewHD_Click();
+    QTest::mouseClick(rig.ui().butViewHD, Qt::LeftButton);
     QCOMPARE(rig.sink.boxes.size(), 1);
     QVERIFY(rig.sink.boxes[0].text.contains(QStringLiteral("Could not Load License Datafile : loadLicFile()")));
     QCOMPARE(rig.chart(), chart);
-    QCOMPARE(rig.window->globLicData, LicTable(73, LicData::reset()));
+    QCOMPARE(rig.window->samples(), LicTable(73, LicData::reset()));
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
 }
 
@@ -216,11 +212,11 @@ void TestHistoryView::barWithoutSampleLeavesDetail()
 
     rig.view(fixture(QStringLiteral("bad_count_line4.txt")));
     QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.window->globLicData.size(), 4);
+    QCOMPARE(rig.window->samples().size(), 4);
     QCOMPARE(rig.ui().MSChart1->columnCount(), 40);
     const QString before = rig.detail();
     rig.doubleClickBar(30);
-    rig.window->MSChart1_SeriesActivated(5);
+    rig.doubleClickBar(5);
     QCOMPARE(rig.detail(), before);
     // Bars that still have a sample show what the table holds now.
     rig.doubleClickBar(3);
@@ -233,26 +229,25 @@ void TestHistoryView::nextAutomaticSampleBringsBackToday()
     QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; printf '12-05-2026;14:00;todayhost;20;11;9;zoe\\r\\n"
                                       "12-05-2026;14:10;todayhost;20;12;8;zoe yves\\r\\n' > data/curData12_5.txt"));
     rig.ui().cmQueryMin->setCurrentText(QStringLiteral("1"));
-    rig.ui().cbTurnOnLicense->setChecked(true);
-    rig.window->cbTurnOnLicense_Click();
+    rig.setMonitoring(true);
 
     rig.view(fixture(QStringLiteral("month_sample.txt")));
     QCOMPARE(rig.ui().swTitleLbl->text(), QStringLiteral("11-30-2026 (histhost)"));
     QCOMPARE(rig.ui().MSChart1->columnCount(), 3);
     QVERIFY(!QFile::exists(rig.folder.file(QStringLiteral("runs.txt")))); // "View" runs no collector
-    rig.window->MSChart1_SeriesActivated(1);
+    rig.doubleClickBar(1);
     const QString detail = rig.detail();
 
     rig.window->licDataTimer_Timer(); // a period of one minute: the first tick samples
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
     QVERIFY(rig.sink.boxes.isEmpty());
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-05-2026 (todayhost)"),
                                        QStringLiteral("14:00(11)=11"), QStringLiteral("14:10(12)=12")}));
-    QCOMPARE(rig.window->globLicData.size(), 2);
+    QCOMPARE(rig.window->samples().size(), 2);
     QCOMPARE(rig.detail(), detail);
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
 
-    rig.ui().cbTurnOnLicense->setChecked(false);
-    rig.window->cbTurnOnLicense_Click();
+    rig.setMonitoring(false);
 }
 
 QTEST_MAIN(TestHistoryView)

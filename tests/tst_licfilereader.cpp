@@ -1,5 +1,5 @@
 #include "LicRecords.h"
-#include "RecordingMessageSink.h"
+#include "util/ErrorReport.h"
 #include "data/LicFileReader.h"
 
 #include <QBuffer>
@@ -91,10 +91,10 @@ void TestLicFileReader::readsFiles()
     QFETCH(QString, file);
     QFETCH(LicTable, before);
     QFETCH(LicTable, expected);
-    RecordingMessageSink sink;
     LicTable table = before;
-    QVERIFY(loadLicDataFromFile(file, table, sink));
-    QVERIFY(sink.boxes.isEmpty());
+    const LicLoadResult r = readLicFile(file, table);
+    QVERIFY(r.ok);
+    QVERIFY(!r.error.isError());
     QCOMPARE(table.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(table[i], expected[i]);
@@ -122,15 +122,14 @@ void TestLicFileReader::failsOnBadCounts()
     QFETCH(QString, file);
     QFETCH(LicTable, expected);
     QFETCH(QString, sysErr);
-    RecordingMessageSink sink;
     LicTable table = resetTable(73);
-    QVERIFY(!loadLicDataFromFile(file, table, sink));
+    const LicLoadResult r = readLicFile(file, table);
+    QVERIFY(!r.ok);
     QCOMPARE(table.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         QCOMPARE(table[i], expected[i]);
-    QCOMPARE(sink.boxes.size(), 1);
-    QCOMPARE(sink.boxes[0].title, QStringLiteral("Error..."));
-    const QStringList lines = sink.boxes[0].text.split("\r\n");
+    // The error report the window shows for a failed load.
+    const QStringList lines = buildErrorReport(r.error, loadFailureMessage(file)).split("\r\n");
     QCOMPARE(lines[3], sysErr);
     QCOMPARE(lines[5], "* Could not load License data from file: " + file);
     QCOMPARE(lines[6], QStringLiteral("* If problem persists, try and fix or delete this file."));
@@ -150,13 +149,13 @@ void TestLicFileReader::sixHundredLinesStopAt501()
 
 void TestLicFileReader::missingFileFailsAndKeepsTable()
 {
-    RecordingMessageSink sink;
     LicTable table = resetTable(5);
     const QString missing = QDir::tempPath() + "/seatwatch-no-such-file.txt";
-    QVERIFY(!loadLicDataFromFile(missing, table, sink));
+    const LicLoadResult r = readLicFile(missing, table);
+    QVERIFY(!r.ok);
     QCOMPARE(table, resetTable(5));
-    QCOMPARE(sink.boxes.size(), 1);
-    QVERIFY(sink.boxes[0].text.contains("* E R R O R: 53 (Seatwatch)"));
+    QCOMPARE(r.error.number, errnum::FileNotFound);
+    QVERIFY(buildErrorReport(r.error, loadFailureMessage(missing)).contains("* E R R O R: 53 (Seatwatch)"));
 }
 
 void TestLicFileReader::parseCount_data()

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <memory>
+
 using namespace seatwatch;
 
 class TestLifecycle : public QObject {
@@ -23,6 +26,8 @@ private slots:
     void shutdownPaths_data();
     void shutdownPaths();
     void closingWhileCollectorRunsEndsCleanly();
+    void destroyingTheWindowEndsTheCollector();
+    void sampleEndingUnderAModalDialogIsChartedAtOnce();
 };
 
 void TestLifecycle::laterActivationsChangeNothing()
@@ -46,14 +51,14 @@ void TestLifecycle::laterActivationsChangeNothing()
                     modal->close(); // close box: unloaded
             });
             item->trigger();
-            rig.window->Form_Activate();
+            rig.activate();
         }
     }
     QCOMPARE(rig.ui().swHistoricalCombo->count(), 2);
     QCOMPARE(rig.ui().swHistoricalCombo->currentIndex(), 1);
     QCOMPARE(rig.ui().cmQueryMin->currentText(), QStringLiteral("30"));
-    QCOMPARE(rig.window->globLicData.size(), 2);
-    rig.window->MSChart1_SeriesActivated(2); // a bar still shows its own sample
+    QCOMPARE(rig.window->samples().size(), 2);
+    rig.doubleClickBar(2); // a bar still shows its own sample
     QVERIFY(rig.ui().txtDetail->property("exactText").toString().startsWith("Series=2   Date=d2   Time=09:10\r\n"));
     QVERIFY(rig.sink.boxes.isEmpty());
 }
@@ -66,8 +71,9 @@ void TestLifecycle::firstActivationFollowsSelectedPeriod()
     frmMain window(context);
     window.Form_Load();
     window.controls().cmQueryMin->setCurrentText("50");
-    window.Form_Activate();
-    QCOMPARE(window.globLicData.size(), 15);
+    QEvent activation(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&window, &activation);
+    QCOMPARE(window.samples().size(), 15);
 }
 
 void TestLifecycle::shutdownPaths_data()
@@ -83,12 +89,19 @@ void TestLifecycle::shutdownPaths()
 {
     QFETCH(QString, how);
     MainWindowRig rig(true);
-    rig.ui().cbTurnOnLicense->setChecked(true);
-    rig.window->cbTurnOnLicense_Click();
+    rig.setMonitoring(true);
+    QVERIFY(rig.ui().licDataTimer->isActive());
     QPointer<QWidget> about;
     if (how == "about" || how == "destroy") {
-        about = rig.window->aboutWindows().aboutWindow();
-        about->hide();
+        // Opened through the menu and left with OK: hidden, still loaded.
+        QTimer::singleShot(0, [&about] {
+            about = QApplication::activeModalWidget();
+            QVERIFY(about);
+            about->findChild<QPushButton *>("okBut")->click();
+        });
+        rig.ui().about->trigger();
+        QVERIFY(about && !about->isVisible());
+        QVERIFY(rig.window->aboutWindows().isAboutLoaded());
     }
     if (how == "close")
         rig.window->close();
@@ -119,23 +132,63 @@ void TestLifecycle::closingWhileCollectorRunsEndsCleanly()
 {
     MainWindowRig rig(true);
     QVERIFY(rig.folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;licsrv;8;4;4;anna\r\n"));
-    QVERIFY(rig.folder.writeCollector("exec sleep 30"));
-    qint64 closeTook = -1;
-    QTimer::singleShot(200, [&] {
-        QElapsedTimer closing;
-        closing.start();
-        rig.window->close();
-        closeTook = closing.elapsed();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    rig.window->butGetData_Click();
-    QVERIFY(clock.elapsed() < 10000);
-    QVERIFY2(closeTook >= 0 && closeTook < 1000, qPrintable(QString::number(closeTook))); // the window goes at once
+    QVERIFY(rig.folder.writeCollector("echo $$ > pid.txt; exec sleep 30"));
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.folder.collectorPid() > 0, 20000);
+    const pid_t pid = pid_t(rig.folder.collectorPid());
+    QVERIFY(rig.window->isCollecting());
+
+    QElapsedTimer closing;
+    closing.start();
+    rig.window->close();
+    QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed()))); // the window goes at once
+    QVERIFY(!rig.window->isVisible());
+    // The collector is asked to end and is gone well within its grace period.
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
+    QVERIFY(::kill(pid, 0) != 0);
     QVERIFY(!rig.window->isVisible());       // not brought back
     QVERIFY(rig.sink.boxes.isEmpty());       // no boxes after the user closed the program
     QVERIFY(!rig.ui().MSChart1->isVisible()); // and nothing drawn
-    QCOMPARE(rig.window->loadChart(QString()), CollectionCycle::Result::Aborted);
+    QCOMPARE(rig.window->loadChart(QString()), CollectionCycle::Result::Stopped);
+}
+
+void TestLifecycle::destroyingTheWindowEndsTheCollector()
+{
+    auto rig = std::make_unique<MainWindowRig>(true);
+    QVERIFY(rig->folder.writeCollector("echo $$ > pid.txt; trap '' TERM; while :; do sleep 0.1; done"));
+    QTest::mouseClick(rig->ui().butGetData, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig->folder.collectorPid() > 0, 20000);
+    const pid_t pid = pid_t(rig->folder.collectorPid());
+    QVERIFY(::kill(pid, 0) == 0);
+    // Even one that ignores the request to end is gone once the window is.
+    rig->window.reset();
+    QVERIFY(::kill(pid, 0) != 0);
+}
+
+void TestLifecycle::sampleEndingUnderAModalDialogIsChartedAtOnce()
+{
+    MainWindowRig rig(true);
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;licsrv;8;4;4;anna\r\n"));
+    // The collector adds its sample once the About box is open.
+    QVERIFY(rig.folder.writeCollector("while [ ! -e go ]; do sleep 0.05; done; "
+                                      "printf '12-05-2026;09:15;licsrv;8;6;2;anna bert\\r\\n' >> data/curData12_5.txt"));
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QVERIFY(rig.window->isCollecting());
+
+    bool chartedUnderTheBox = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        QVERIFY(rig.folder.writeFile("go", ""));
+        chartedUnderTheBox = QTest::qWaitFor([&] { return rig.ui().MSChart1->isVisible()
+                                                         && rig.ui().MSChart1->columnCount() == 2; }, 20000);
+        QVERIFY(QApplication::activeModalWidget() == modal); // the box is still open
+        modal->close();
+    });
+    rig.ui().about->trigger(); // returns once the box is closed
+    QVERIFY(chartedUnderTheBox);
+    QVERIFY(!rig.window->isCollecting());
+    QVERIFY(rig.sink.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestLifecycle)

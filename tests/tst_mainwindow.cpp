@@ -124,8 +124,8 @@ void TestMainWindow::initialState()
     QCOMPARE(ui.MSChart1->value(3, 1), 87.0);
     QVERIFY(ui.MSChart1->isLegendShown());
     // The sample table: one more than the periods in twelve hours at the default 10 minutes.
-    QCOMPARE(rig.window->globLicData.size(), 73);
-    for (const LicData &d : rig.window->globLicData)
+    QCOMPARE(rig.window->samples().size(), 73);
+    for (const LicData &d : rig.window->samples())
         QCOMPARE(d, LicData::reset());
 }
 

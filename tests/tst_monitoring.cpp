@@ -4,6 +4,7 @@
 #include "chart/LicChart.h"
 #include "data/MonitorScheduler.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -41,8 +42,14 @@ void selectPeriod(MainWindowRig &rig, const QString &minutes)
 
 void switchMonitoring(MainWindowRig &rig, bool on)
 {
-    rig.ui().cbTurnOnLicense->setChecked(on);
-    rig.window->cbTurnOnLicense_Click();
+    rig.setMonitoring(on);
+    QCOMPARE(rig.ui().cbTurnOnLicense->isChecked(), on);
+}
+
+// A sample runs on after the tick or click that started it; this waits for its end.
+void waitForSample(MainWindowRig &rig)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
 }
 
 bool isBusy(const MainWindowRig &rig)
@@ -53,6 +60,28 @@ bool isBusy(const MainWindowRig &rig)
 QRgb lightColour(const MainWindowRig &rig)
 {
     return rig.ui().butLicStatus->pixmap().toImage().pixel(16, 16);
+}
+
+bool saveIcon(const TempProgramFolder &folder, const QString &name, const QColor &colour)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image.save(folder.file(name), "ICO");
+}
+
+// Blinks the light through whole rounds of five ticks until a lit tick shows colour.
+bool litColourWithin(MainWindowRig &rig, const QColor &colour, int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            bool seen = false;
+            for (int i = 0; i < 5; ++i) {
+                rig.window->workingTimer_Timer();
+                seen = seen || lightColour(rig) == colour.rgb();
+            }
+            return seen;
+        },
+        timeoutMs);
 }
 
 } // namespace
@@ -75,6 +104,8 @@ private slots:
     void blinkPhases_data();
     void blinkPhases();
     void missingIconKeepsLastPicture();
+    void replacedIconShows_data();
+    void replacedIconShows();
     void noPeriodSelectedIsReported();
 };
 
@@ -171,6 +202,7 @@ void TestMonitoring::countdown()
     for (int i = 0; i < labels.size(); ++i) {
         rig.window->licDataTimer_Timer();
         QCOMPARE(rig.ui().timeLeftLbl->text(), "Time Left: " + labels[i]);
+        waitForSample(rig);
         QCOMPARE(collectorRuns(rig), runs[i]);
     }
     QVERIFY(rig.sink.boxes.isEmpty());
@@ -188,6 +220,7 @@ void TestMonitoring::getDataNowDuringCountdown()
     rig.window->licDataTimer_Timer();
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 3"));
     QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    waitForSample(rig);
     QCOMPARE(collectorRuns(rig), 1);
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 3")); // left alone
     rig.window->licDataTimer_Timer();
@@ -198,14 +231,14 @@ void TestMonitoring::getDataNowDuringCountdown()
 void TestMonitoring::hourglassOnlyWhileSampling()
 {
     MainWindowRig rig(true);
-    installCollector(rig, "sleep 0.4");
+    installCollector(rig, "while [ ! -e go ]; do sleep 0.05; done");
     rig.ui().txtDetail->setPlainText("old detail");
-    bool busyDuringSample = false;
-    QTimer::singleShot(150, [&] {
-        busyDuringSample = isBusy(rig);
-    });
-    rig.window->butGetData_Click();
-    QVERIFY(busyDuringSample);
+    QVERIFY(!isBusy(rig));
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QVERIFY(rig.window->isCollecting());
+    QVERIFY(isBusy(rig));
+    QVERIFY(rig.folder.writeFile("go", ""));
+    waitForSample(rig);
     QVERIFY(!isBusy(rig));
     // "Get Data Now" puts the hint back (the tag, without a line break).
     QCOMPARE(rig.ui().txtDetail->toPlainText(), QStringLiteral("<Double Click on graph bar for more detail>"));
@@ -213,8 +246,12 @@ void TestMonitoring::hourglassOnlyWhileSampling()
     // However the sample ends: here with no collector and no day file, two boxes.
     QFile::remove(rig.folder.file(collectorFileName()));
     QFile::remove(rig.folder.file("data/curData12_5.txt"));
-    rig.window->butGetData_Click();
+    bool busyUnderTheBoxes = true;
+    rig.sink.onShow = [&](const RecordedBox &) { busyUnderTheBoxes = busyUnderTheBoxes && isBusy(rig); };
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    waitForSample(rig);
     QCOMPARE(rig.sink.boxes.size(), 2);
+    QVERIFY(busyUnderTheBoxes); // the boxes belong to the sample
     QVERIFY(!isBusy(rig));
 }
 
@@ -225,6 +262,7 @@ void TestMonitoring::getDataNowChartsTheDayFile()
     const MainControls &ui = rig.ui();
     QVERIFY(!ui.MSChart1->isVisible());
     QTest::mouseClick(ui.butGetData, Qt::LeftButton);
+    waitForSample(rig);
     QVERIFY(rig.sink.boxes.isEmpty());
     QVERIFY(ui.MSChart1->isVisible());
     QCOMPARE(ui.MSChart1->rowCount(), 1);
@@ -235,7 +273,7 @@ void TestMonitoring::getDataNowChartsTheDayFile()
         QCOMPARE(ui.MSChart1->columnLabel(i + 1), labels[i]);
     QCOMPARE(ui.MSChart1->value(1, 4), 7.0);
     QCOMPARE(ui.swTitleLbl->text(), QStringLiteral("12-05-2026 (licsrv)"));
-    QCOMPARE(rig.window->globLicData.size(), 4);
+    QCOMPARE(rig.window->samples().size(), 4);
     // The chart covers the no-data label.
     QVERIFY(ui.MSChart1->geometry().contains(ui.loadDataLabel->geometry()));
     QVERIFY(ui.frameMainTabStrip->children().indexOf(ui.MSChart1)
@@ -249,6 +287,7 @@ void TestMonitoring::failedSampleKeepsMonitoringOn()
     switchMonitoring(rig, true);
     rig.window->licDataTimer_Timer();
     rig.window->licDataTimer_Timer(); // sample: no collector, no day file
+    waitForSample(rig);
     QCOMPARE(rig.sink.boxes.size(), 2);
     QVERIFY(rig.sink.boxes[0].text.contains("Could not execute --> "));
     QCOMPARE(rig.sink.boxes[1].title, QStringLiteral("No Current Data file found"));
@@ -261,16 +300,17 @@ void TestMonitoring::failedSampleKeepsMonitoringOn()
 void TestMonitoring::overlappingRequestsRunOneCollector()
 {
     MainWindowRig rig(true);
-    installCollector(rig, "sleep 0.5");
+    installCollector(rig, "while [ ! -e go ]; do sleep 0.05; done");
     selectPeriod(rig, "1");
     switchMonitoring(rig, true);
-    QTimer::singleShot(100, [&] {
-        rig.window->licDataTimer_Timer(); // a countdown tick during the sample
-        rig.window->butGetData_Click();   // and an impatient click
-    });
     rig.window->licDataTimer_Timer();
+    QVERIFY(rig.window->isCollecting());
+    rig.window->licDataTimer_Timer();                          // a countdown tick during the sample
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton); // and an impatient click
+    QTRY_VERIFY_WITH_TIMEOUT(rig.window->scheduler().blinkCount() >= 3, 20000); // the light blinks during the wait
+    QVERIFY(rig.folder.writeFile("go", ""));
+    waitForSample(rig);
     QCOMPARE(collectorRuns(rig), 1);
-    QVERIFY(rig.window->scheduler().blinkCount() >= 3); // the light kept blinking during the 0.5 s wait
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
     QVERIFY(!isBusy(rig));
 }
@@ -290,13 +330,13 @@ void TestMonitoring::blinkPhases()
     QFETCH(int, start);
     QFETCH(QList<bool>, lit);
     QFETCH(int, end);
-    MainWindowRig rig(true);
-    QImage on(32, 32, QImage::Format_ARGB32), off(32, 32, QImage::Format_ARGB32);
-    on.fill(QColor(0, 255, 0));
-    off.fill(QColor(0, 64, 0));
-    QVERIFY(on.save(rig.folder.file("light_on.ico"), "ICO"));
-    QVERIFY(off.save(rig.folder.file("light_off.ico"), "ICO"));
-    rig.window->scheduler().setBlinkCount(start);
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(saveIcon(folder, "light_on.ico", QColor(0, 255, 0)));
+        QVERIFY(saveIcon(folder, "light_off.ico", QColor(0, 64, 0)));
+    });
+    for (int i = 0; i < start; ++i)
+        rig.window->workingTimer_Timer();
+    QCOMPARE(rig.window->scheduler().blinkCount(), start);
     for (int i = 0; i < lit.size(); ++i) {
         rig.window->workingTimer_Timer();
         QCOMPARE(lightColour(rig) == QColor(0, 255, 0).rgb(), lit[i]);
@@ -307,23 +347,54 @@ void TestMonitoring::blinkPhases()
 
 void TestMonitoring::missingIconKeepsLastPicture()
 {
-    MainWindowRig rig(true);
-    QImage on(32, 32, QImage::Format_ARGB32);
-    on.fill(QColor(255, 0, 0));
-    QVERIFY(on.save(rig.folder.file("light_on.ico"), "ICO"));
-    rig.window->scheduler().setBlinkCount(4);
-    rig.window->workingTimer_Timer(); // lit
+    MainWindowRig rig(true, [](TempProgramFolder &folder) { QVERIFY(saveIcon(folder, "light_on.ico", QColor(255, 0, 0))); });
+    for (int i = 0; i < 5; ++i)
+        rig.window->workingTimer_Timer(); // the fifth is lit
     QCOMPARE(lightColour(rig), QColor(255, 0, 0).rgb());
     rig.window->workingTimer_Timer(); // light_off.ico is missing
     QCOMPARE(lightColour(rig), QColor(255, 0, 0).rgb());
     QVERIFY(rig.sink.boxes.isEmpty());
+}
 
-    // The icons are read afresh on every tick: a replaced one shows at its next lit tick.
-    on.fill(QColor(0, 0, 255));
-    QVERIFY(on.save(rig.folder.file("light_on.ico"), "ICO"));
-    for (int i = 0; i < 4; ++i)
-        rig.window->workingTimer_Timer();
-    QCOMPARE(lightColour(rig), QColor(0, 0, 255).rgb());
+void TestMonitoring::replacedIconShows_data()
+{
+    QTest::addColumn<bool>("renamedOver");
+    QTest::newRow("written in place") << false;
+    QTest::newRow("renamed over the old one") << true;
+}
+
+void TestMonitoring::replacedIconShows()
+{
+    QFETCH(bool, renamedOver);
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(saveIcon(folder, "light_on.ico", QColor(255, 0, 0)));
+        QVERIFY(saveIcon(folder, "light_off.ico", QColor(64, 0, 0)));
+    });
+    QVERIFY(litColourWithin(rig, QColor(255, 0, 0), 1000));
+
+    // Half a picture, as a copy caught mid-write, never shows.
+    QByteArray blue;
+    {
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(QColor(0, 0, 255));
+        QBuffer buffer(&blue);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "ICO"));
+    }
+    QVERIFY(rig.folder.writeFile("light_on.ico", blue.left(blue.size() / 2)));
+    QVERIFY(!litColourWithin(rig, QColor(0, 0, 255), 3 * StatusLight::SettleMs));
+    QVERIFY(lightColour(rig) == QColor(255, 0, 0).rgb() || lightColour(rig) == QColor(64, 0, 0).rgb());
+
+    if (renamedOver) {
+        QVERIFY(rig.folder.writeFile("new.ico", blue));
+        QFile::remove(rig.folder.file("light_on.ico"));
+        QVERIFY(QFile::rename(rig.folder.file("new.ico"), rig.folder.file("light_on.ico")));
+    } else {
+        QVERIFY(rig.folder.writeFile("light_on.ico", blue));
+    }
+    QVERIFY(litColourWithin(rig, QColor(0, 0, 255), 20000));
+    // The dark picture was not replaced and stays.
+    rig.window->workingTimer_Timer();
+    QCOMPARE(lightColour(rig), QColor(64, 0, 0).rgb());
 }
 
 void TestMonitoring::noPeriodSelectedIsReported()

@@ -1,23 +1,53 @@
-#include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
 #include "util/ProcessRunner.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <ctime>
+#include <memory>
 
 using namespace seatwatch;
+
+namespace {
+
+// The runner and a record of what it reported.
+struct Run {
+    ProcessRunner runner;
+    QList<RunResult> results;
+    Run()
+    {
+        QObject::connect(&runner, &ProcessRunner::finished, [this](const RunResult &r) { results.append(r); });
+    }
+    bool ended(int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([this] { return !results.isEmpty(); }, timeoutMs);
+    }
+};
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+} // namespace
 
 class TestProcessRunner : public QObject {
     Q_OBJECT
 private slots:
     void runsInProgramFolderWithBlanks();
-    void missingProgramIsReported();
+    void missingProgramIsReportedAfterStartReturns();
+    void endings_data();
+    void endings();
     void waitKeepsEventsRunningWithoutBurningCpu();
-    void chattyProgramDoesNotBlock();
-    void abortEndsTheWait();
+    void chattyProgramDoesNotBlockAndKeepsTheTail();
+    void oneProgramAtATime();
+    void stopEndsTheProgram_data();
+    void stopEndsTheProgram();
+    void destroyingTheRunnerEndsTheProgram();
 };
 
 void TestProcessRunner::runsInProgramFolderWithBlanks()
@@ -28,11 +58,12 @@ void TestProcessRunner::runsInProgramFolderWithBlanks()
     QVERIFY(folder.writeCollector("pwd > cwd.txt; echo \"$#:$1\" >> cwd.txt"));
     QDir::setCurrent(QDir::tempPath());
 
-    RecordingMessageSink sink;
-    ProcessRunner runner(sink);
-    const auto outcome = runner.runAndWait(folder.file(collectorFileName()), {"two words"}, folder.path());
-    QCOMPARE(outcome, ProcessRunner::Outcome::Finished);
-    QVERIFY(sink.boxes.isEmpty());
+    Run run;
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {"two words"}, folder.path()));
+    QVERIFY(run.ended());
+    QCOMPARE(run.results.size(), 1);
+    QVERIFY(run.results[0].succeeded());
+    QVERIFY(!run.runner.isRunning());
     QFile out(folder.file("cwd.txt"));
     QVERIFY(out.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(out.readAll()).split('\n');
@@ -41,28 +72,60 @@ void TestProcessRunner::runsInProgramFolderWithBlanks()
     QCOMPARE(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
 }
 
-void TestProcessRunner::missingProgramIsReported()
+void TestProcessRunner::missingProgramIsReportedAfterStartReturns()
 {
     TempProgramFolder folder;
-    RecordingMessageSink sink;
-    ProcessRunner runner(sink);
+    Run run;
     const QString program = folder.file(collectorFileName());
-    QCOMPARE(runner.runAndWait(program, {}, folder.path()), ProcessRunner::Outcome::FailedToStart);
-    QCOMPARE(sink.boxes.size(), 1);
-    const RecordedBox box = sink.boxes[0];
-    QCOMPARE(box.title, QStringLiteral("Seatwatch"));
-    QCOMPARE(box.icon, BoxIcon::Critical);
-    QVERIFY(box.text.startsWith("ERROR: "));
-    QVERIFY(box.text.endsWith("\r\nCould not execute --> " + QDir::toNativeSeparators(program)));
-    QVERIFY(box.text.size() > QStringLiteral("ERROR: \r\nCould not execute --> ").size() + program.size());
+    QVERIFY(run.runner.start(program, {"-x"}, folder.path()));
+    QVERIFY(run.results.isEmpty()); // never from inside start()
+    QVERIFY(run.ended());
+    const RunResult &r = run.results[0];
+    QCOMPARE(r.outcome, RunResult::Outcome::FailedToStart);
+    QVERIFY(!r.succeeded());
+    QVERIFY(!r.errorString.isEmpty());
+    QCOMPARE(r.program, program);
+    QCOMPARE(r.arguments, QStringList{"-x"});
+    QVERIFY(!run.runner.isRunning());
+}
+
+void TestProcessRunner::endings_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("errorTail");
+    QTest::newRow("success") << QByteArray("true") << int(RunResult::Outcome::Finished) << 0 << QByteArray();
+    QTest::newRow("exit code and reason") << QByteArray("echo 'error 3: no licence command' >&2; exit 3")
+                                          << int(RunResult::Outcome::Finished) << 3
+                                          << QByteArray("error 3: no licence command\n");
+    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << int(RunResult::Outcome::Crashed) << -1 << QByteArray();
+}
+
+void TestProcessRunner::endings()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(int, outcome);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, errorTail);
+    TempProgramFolder folder;
+    QVERIFY(folder.writeCollector(script));
+    Run run;
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QVERIFY(run.ended());
+    const RunResult &r = run.results[0];
+    QCOMPARE(int(r.outcome), outcome);
+    if (exitCode >= 0)
+        QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.errorTail, errorTail);
+    QCOMPARE(r.succeeded(), outcome == int(RunResult::Outcome::Finished) && exitCode == 0);
 }
 
 void TestProcessRunner::waitKeepsEventsRunningWithoutBurningCpu()
 {
     TempProgramFolder folder;
     QVERIFY(folder.writeCollector("sleep 2"));
-    RecordingMessageSink sink;
-    ProcessRunner runner(sink);
+    Run run;
 
     int ticks = 0;
     QTimer timer;
@@ -73,11 +136,12 @@ void TestProcessRunner::waitKeepsEventsRunningWithoutBurningCpu()
     QElapsedTimer wall;
     wall.start();
     const std::clock_t cpuBefore = std::clock();
-    QCOMPARE(runner.runAndWait(folder.file(collectorFileName()), {}, folder.path()),
-             ProcessRunner::Outcome::Finished);
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QVERIFY(run.ended());
     const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     const double wallSeconds = wall.elapsed() / 1000.0;
 
+    QVERIFY(run.results[0].succeeded());
     QVERIFY(wallSeconds >= 1.9);
     QVERIFY2(ticks >= 15, qPrintable(QString("only %1 timer ticks during the wait").arg(ticks)));
     // A polling wait would use a whole core; a sleeping one almost nothing.
@@ -85,34 +149,77 @@ void TestProcessRunner::waitKeepsEventsRunningWithoutBurningCpu()
              qPrintable(QString("cpu %1 s over %2 s").arg(cpuSeconds).arg(wallSeconds)));
 }
 
-void TestProcessRunner::chattyProgramDoesNotBlock()
+void TestProcessRunner::chattyProgramDoesNotBlockAndKeepsTheTail()
 {
     TempProgramFolder folder;
-    QVERIFY(folder.writeCollector("head -c 2000000 /dev/zero; head -c 2000000 /dev/zero >&2"));
-    RecordingMessageSink sink;
-    ProcessRunner runner(sink);
-    QTimer::singleShot(10000, &runner, [&] { runner.abort(0); }); // safety net: never hang the suite
-    QCOMPARE(runner.runAndWait(folder.file(collectorFileName()), {}, folder.path()),
-             ProcessRunner::Outcome::Finished);
+    QVERIFY(folder.writeCollector("head -c 2000000 /dev/zero; head -c 2000000 /dev/zero >&2; echo last words >&2"));
+    Run run;
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QVERIFY(run.ended(60000));
+    const RunResult &r = run.results[0];
+    QVERIFY(r.succeeded());
+    QCOMPARE(r.errorTail.size(), ProcessRunner::ErrorTailBytes);
+    QVERIFY(r.errorTail.endsWith("last words\n"));
 }
 
-void TestProcessRunner::abortEndsTheWait()
+void TestProcessRunner::oneProgramAtATime()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.writeCollector("echo run >> runs.txt; sleep 0.3"));
+    Run run;
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QVERIFY(run.runner.isRunning());
+    QVERIFY(!run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QVERIFY(run.ended());
+    QCOMPARE(run.results.size(), 1);
+    QFile runs(folder.file("runs.txt"));
+    QVERIFY(runs.open(QIODevice::ReadOnly));
+    QCOMPARE(runs.readAll(), QByteArray("run\n"));
+    // Once it has ended, the next may start.
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QVERIFY(run.ended());
+}
+
+void TestProcessRunner::stopEndsTheProgram_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("ends at the polite request") << QByteArray("exec sleep 30");
+    // One that ignores it is killed once the grace period is over.
+    QTest::newRow("ignores the polite request") << QByteArray("trap '' TERM; while :; do sleep 0.1; done");
+}
+
+void TestProcessRunner::stopEndsTheProgram()
+{
+    QFETCH(QByteArray, script);
+    TempProgramFolder folder;
+    QVERIFY(folder.writeCollector(script));
+    Run run;
+    QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QTRY_VERIFY(run.runner.processId() > 0);
+    const qint64 pid = run.runner.processId();
+    QElapsedTimer wall;
+    wall.start();
+    run.runner.stop(300);
+    QVERIFY(run.results.isEmpty()); // stop() itself never waits
+    QVERIFY(run.ended());
+    QVERIFY(wall.elapsed() < 10000);
+    QCOMPARE(run.results[0].outcome, RunResult::Outcome::Stopped);
+    QVERIFY(!processAlive(pid));
+}
+
+void TestProcessRunner::destroyingTheRunnerEndsTheProgram()
 {
     TempProgramFolder folder;
     QVERIFY(folder.writeCollector("exec sleep 30"));
-    RecordingMessageSink sink;
-    ProcessRunner runner(sink);
-    QTimer::singleShot(200, &runner, [&] {
-        QVERIFY(runner.isRunning());
-        runner.abort(100);
-    });
+    auto runner = std::make_unique<ProcessRunner>();
+    QVERIFY(runner->start(folder.file(collectorFileName()), {}, folder.path()));
+    QTRY_VERIFY(runner->processId() > 0);
+    const qint64 pid = runner->processId();
     QElapsedTimer wall;
     wall.start();
-    QCOMPARE(runner.runAndWait(folder.file(collectorFileName()), {}, folder.path()),
-             ProcessRunner::Outcome::Aborted);
+    runner.reset();
     QVERIFY(wall.elapsed() < 5000);
-    QVERIFY(!runner.isRunning());
-    QVERIFY(sink.boxes.isEmpty());
+    QVERIFY(!processAlive(pid));
 }
 
 QTEST_GUILESS_MAIN(TestProcessRunner)

@@ -1,6 +1,5 @@
 // Feeds the sample reader thousands of generated and mutated files. Every outcome must be a
 // loaded table or the failure report, never a crash, a hang or a table past the line limit.
-#include "RecordingMessageSink.h"
 #include "data/LicFileReader.h"
 
 #include <QBuffer>
@@ -133,11 +132,11 @@ void TestReaderRobustness::filesOnDiskBehaveLikeBuffers()
         LicTable fromFile, fromBuffer;
         QBuffer buffer(&data);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        RecordingMessageSink sink;
-        const bool ok = loadLicDataFromFile(path, fromFile, sink);
-        QCOMPARE(ok, readLicData(buffer, fromBuffer).ok);
+        const LicLoadResult onDisk = readLicFile(path, fromFile);
+        const LicLoadResult inMemory = readLicData(buffer, fromBuffer);
+        QCOMPARE(onDisk.ok, inMemory.ok);
+        QCOMPARE(onDisk.error.number, inMemory.error.number);
         QCOMPARE(fromFile, fromBuffer);
-        QCOMPARE(sink.boxes.size(), ok ? 0 : 1);
     }
 }
 

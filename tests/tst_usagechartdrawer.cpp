@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include <stdexcept>
-
 using namespace seatwatch;
 
 namespace {
@@ -42,7 +40,7 @@ private slots:
     void countsOfZeroAndBelowAreDrawnAsGiven();
     void legendSettingSurvivesRedraw();
     void makeChartVisibleCoversNoDataLabel();
-    void throwsWhenChartIsGone();
+    void refusesWhenChartIsGone();
 };
 
 void TestUsageChartDrawer::drawsOneSeriesPerSample()
@@ -50,8 +48,8 @@ void TestUsageChartDrawer::drawsOneSeriesPerSample()
     LicChart chart;
     QLabel title(QStringLiteral("Title"));
     UsageChartDrawer drawer(&chart, &title);
-    drawer.drawChart({sample("09:00", 4, "12/05/2024", "first"), sample("09:15", 6, "12/05/2024", "lichost1"),
-                      sample("09:30", 5, "12/06/2024", "third")});
+    QVERIFY(drawer.drawChart({sample("09:00", 4, "12/05/2024", "first"), sample("09:15", 6, "12/05/2024", "lichost1"),
+                      sample("09:30", 5, "12/06/2024", "third")}));
 
     QCOMPARE(title.text(), QStringLiteral("12/05/2024 (lichost1)"));
     QCOMPARE(chart.rowCount(), 1);
@@ -72,12 +70,12 @@ void TestUsageChartDrawer::shorterTableLeavesNoTraceOfLongerOne()
     chart.resize(817, 305);
     QLabel title;
     UsageChartDrawer drawer(&chart, &title);
-    drawer.drawChart(samples(40));
+    QVERIFY(drawer.drawChart(samples(40)));
     QCOMPARE(chart.columnCount(), 40);
     QCOMPARE(chart.columnLabel(40), QStringLiteral("08:39(5)"));
 
     LicTable three{sample("10:00", 1), sample("10:10", 2), sample("10:20", 3)};
-    drawer.drawChart(three);
+    QVERIFY(drawer.drawChart(three));
     QCOMPARE(chart.columnCount(), 3);
     QCOMPARE(chart.columnLabel(1), QStringLiteral("10:00(1)"));
     QCOMPARE(chart.columnLabel(3), QStringLiteral("10:20(3)"));
@@ -95,7 +93,7 @@ void TestUsageChartDrawer::singleSampleKeepsTitle()
     LicChart chart;
     QLabel title(QStringLiteral("Title"));
     UsageChartDrawer drawer(&chart, &title);
-    drawer.drawChart({sample("07:45", 9)});
+    QVERIFY(drawer.drawChart({sample("07:45", 9)}));
     QCOMPARE(title.text(), QStringLiteral("Title"));
     QCOMPARE(chart.columnCount(), 1);
     QCOMPARE(chart.columnLabel(1), QStringLiteral("07:45(9)"));
@@ -109,7 +107,7 @@ void TestUsageChartDrawer::countsOfZeroAndBelowAreDrawnAsGiven()
     chart.resize(817, 305);
     QLabel title;
     UsageChartDrawer drawer(&chart, &title);
-    drawer.drawChart({sample("09:00", 0), sample("09:15", -3), sample("09:30", 2)});
+    QVERIFY(drawer.drawChart({sample("09:00", 0), sample("09:15", -3), sample("09:30", 2)}));
     QCOMPARE(chart.columnLabel(1), QStringLiteral("09:00(0)"));
     QCOMPARE(chart.columnLabel(2), QStringLiteral("09:15(-3)"));
     QCOMPARE(chart.value(1, 1), 0.0);
@@ -124,10 +122,10 @@ void TestUsageChartDrawer::legendSettingSurvivesRedraw()
     QLabel title;
     UsageChartDrawer drawer(&chart, &title);
     chart.setShowLegend(false);
-    drawer.drawChart(samples(5));
+    QVERIFY(drawer.drawChart(samples(5)));
     QVERIFY(!chart.isLegendShown());
     chart.setShowLegend(true);
-    drawer.drawChart(samples(7));
+    QVERIFY(drawer.drawChart(samples(7)));
     QVERIFY(chart.isLegendShown());
 }
 
@@ -152,13 +150,15 @@ void TestUsageChartDrawer::makeChartVisibleCoversNoDataLabel()
     QCOMPARE(chart->rowCount(), 5);
 }
 
-void TestUsageChartDrawer::throwsWhenChartIsGone()
+void TestUsageChartDrawer::refusesWhenChartIsGone()
 {
     auto *chart = new LicChart;
     QLabel title;
     UsageChartDrawer drawer(chart, &title);
     delete chart;
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, drawer.drawChart(samples(3)));
+    QString reason;
+    QVERIFY(!drawer.drawChart(samples(3), reason));
+    QCOMPARE(reason, QStringLiteral("The usage chart is gone"));
     drawer.makeChartVisible(); // nothing to show; must not crash
 }
 

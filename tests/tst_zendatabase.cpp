@@ -3,6 +3,7 @@
 #include "db/SqliteFile.h"
 #include "db/UsageTable.h"
 #include "db/zenDatabase.h"
+#include "app/MainBoxes.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -28,7 +29,8 @@ struct UsageDb {
 
     QString path() const { return dbPath(folder); }
     bool create(const QStringList &schema) const { return runOn(path(), schema); }
-    void insert() { insertLicCurData(folder.path(), dbConn, dbRecordset, sink); }
+    // As the window does it: the failure the module returns, shown in its box.
+    void insert() { showDbFailure(sink, insertLicCurData(folder.path(), dbConn, dbRecordset)); }
 };
 
 } // namespace
@@ -199,10 +201,13 @@ void TestZenDatabase::executeOnClosedConnectionShowsBox()
     TempProgramFolder folder;
     RecordingMessageSink sink;
     DbConnectionPtr conn;
-    QVERIFY(!connectDB(dbPath(folder), conn, sink));
+    const DbResult connected = connectDB(dbPath(folder), conn);
+    QVERIFY(!connected.ok());
+    QCOMPARE(connected.path, dbPath(folder));
+    showDbFailure(sink, connected);
     DbRecordsetPtr rs;
-    tExecuteSQL("SELECT 1", rs, conn, sink);
-    tExecuteSQL("SELECT 1", rs, nullptr, sink);
+    showDbFailure(sink, tExecuteSQL("SELECT 1", rs, conn));
+    showDbFailure(sink, tExecuteSQL("SELECT 1", rs, nullptr));
     QCOMPARE(sink.boxes.size(), 3);
     for (int i = 1; i < 3; ++i) {
         QCOMPARE(sink.boxes[i].text,

@@ -2,7 +2,7 @@
 // What the main window takes from outside: where the program lives, what day it is, and how
 // it asks the user (message boxes, file chooser). Tests hand in their own.
 #include "util/FileChooser.h"
-#include "util/MessageSink.h"
+#include "ui/MessageSink.h"
 
 #include <QDate>
 #include <QString>

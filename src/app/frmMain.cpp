@@ -3,17 +3,17 @@
 #include "ui/FormLook.h"
 
 #include "app/Artwork.h"
+#include "app/MainBoxes.h"
 #include "chart/LicChart.h"
 #include "data/BarDetail.h"
 #include "data/HistoryChoice.h"
 #include "db/UsageTable.h"
-#include "util/ErrorReport.h"
+#include "ui/ErrorBox.h"
 #include "util/FileSystem.h"
 #include "util/vendor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -32,9 +32,9 @@ ErrorInfo noPeriodSelected()
 } // namespace
 
 frmMain::frmMain(const MainContext &context, QWidget *parent)
-    : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_runner(*context.sink),
-      m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
-      m_cycle(context.programFolder, globLicData, *context.sink, m_drawer, m_runner, context.today)
+    : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
+      m_cycle(context.programFolder, globLicData, m_drawer, context.today),
+      m_light(context.programFolder, m_ui.butLicStatus->size())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
@@ -55,6 +55,9 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.Exit, &QAction::triggered, this, &frmMain::Exit_Click);
     connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
     connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
+    connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
+    connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
+    connect(&m_light, &StatusLight::changed, this, &frmMain::showLight);
     m_ui.cbTurnOnLicense->setFocus();
 }
 
@@ -115,7 +118,7 @@ void frmMain::unloadAllForms()
     ++m_unloadRuns;
     m_ui.licDataTimer->stop();
     m_ui.workingTimer->stop();
-    m_cycle.abort(); // a collection under way ends without boxes and without showing the window again
+    m_cycle.stop(); // a collection under way ends without boxes and without showing the window again
     m_aboutWindows.unloadAll();
     close();
 }
@@ -182,7 +185,7 @@ void frmMain::cbTurnOnLicense_Click()
 void frmMain::licDataTimer_Timer()
 {
     if (m_scheduler.countdownStep()) {
-        loadChart(QString());
+        m_cycle.collect(); // refused while a sample is under way: that one brings fresh data
         int minutes = 0;
         if (selectedPeriod(minutes))
             m_scheduler.reload(minutes); // read afresh after every sample
@@ -192,20 +195,18 @@ void frmMain::licDataTimer_Timer()
 
 void frmMain::workingTimer_Timer()
 {
-    const bool lit = m_scheduler.blinkStep();
-    // Read from disk every tick so a replaced icon shows at once, but decode and repaint only
-    // when the picture differs from the one shown. A missing or unreadable file keeps the last.
-    QFile file(joinPath(m_context.programFolder, lit ? QStringLiteral("light_on.ico") : QStringLiteral("light_off.ico")));
-    if (!file.open(QIODevice::ReadOnly))
+    m_lit = m_scheduler.blinkStep();
+    showLight();
+}
+
+void frmMain::showLight()
+{
+    // Repaint only when the picture differs from the one shown; a picture never read keeps the last.
+    const QPixmap &picture = m_light.picture(m_lit);
+    if (picture.isNull() || picture.cacheKey() == m_lightShown)
         return;
-    const QByteArray bytes = file.readAll();
-    if (bytes == m_lightShown)
-        return;
-    QPixmap picture;
-    if (!picture.loadFromData(bytes))
-        return;
-    m_ui.butLicStatus->setPixmap(picture.scaled(m_ui.butLicStatus->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_lightShown = bytes;
+    m_ui.butLicStatus->setPixmap(picture);
+    m_lightShown = picture.cacheKey();
 }
 
 void frmMain::butGetData_Click()
@@ -214,13 +215,36 @@ void frmMain::butGetData_Click()
         return; // the sample under way brings fresh data; a second collector would only race it
     setBusy(true);
     formlook::setExactText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
-    loadChart(QString());
-    setBusy(false);
+    if (m_cycle.collect() != CollectionCycle::Result::Started)
+        setBusy(false);
+}
+
+void frmMain::onCollectorEnded(const RunResult &run)
+{
+    showCollectorFailure(*m_context.sink, run);
+}
+
+void frmMain::onCollected(const ChartOutcome &outcome)
+{
+    reportChartOutcome(outcome);
+    setBusy(false); // after the boxes: they belong to the sample
 }
 
 CollectionCycle::Result frmMain::loadChart(const QString &fileName)
 {
-    return m_cycle.loadChart(fileName);
+    if (fileName.isEmpty())
+        return m_cycle.collect();
+    const ChartOutcome outcome = m_cycle.chartFile(fileName);
+    reportChartOutcome(outcome);
+    return outcome.result;
+}
+
+void frmMain::reportChartOutcome(const ChartOutcome &outcome)
+{
+    showChartOutcome(*m_context.sink, outcome);
+    // Shown anyway, with whatever it held; not once the user has closed the program.
+    if (outcome.result == CollectionCycle::Result::NoFile && !m_isUnloading)
+        m_drawer.makeChartVisible();
 }
 
 void frmMain::setBusy(bool busy)
@@ -250,7 +274,9 @@ void frmMain::MSChart1_SeriesActivated(int series)
 void frmMain::butViewHD_Click()
 {
     const QString folder = historyFolder(m_context.programFolder, m_ui.swHistoricalCombo->currentText());
-    const QString chosen = loadLicFile(folder, *m_context.chooser, *m_context.sink);
+    ErrorInfo error;
+    const QString chosen = loadLicFile(folder, *m_context.chooser, error);
+    showError(*m_context.sink, error, QStringLiteral("Could not Load License Datafile : loadLicFile()"));
     if (isChosenFile(chosen))
         loadChart(chosen);
     setCurDir(m_context.programFolder);
@@ -258,7 +284,7 @@ void frmMain::butViewHD_Click()
 
 void frmMain::insertLicCurData()
 {
-    seatwatch::insertLicCurData(m_context.programFolder, dbConn, dbRecordset, *m_context.sink);
+    showDbFailure(*m_context.sink, seatwatch::insertLicCurData(m_context.programFolder, dbConn, dbRecordset));
 }
 
 } // namespace seatwatch

@@ -1,16 +1,17 @@
 #pragma once
 // The main window: its controls, the sample table, monitoring, the chart and its detail box,
-// the history view, the Help menu and shutdown. Handlers carry their design names and are
-// public so tests can drive them as the window's events would.
+// the history view, the Help menu and shutdown. Handlers carry their design names and stay
+// private: tests click the named controls and read state through the const accessors. Only
+// the two timer ticks are public, so tests need not wait a minute for one.
 #include "about/AboutWindows.h"
 #include "app/MainContext.h"
 #include "app/MainLayout.h"
+#include "app/StatusLight.h"
 #include "chart/UsageChartDrawer.h"
 #include "data/CollectionCycle.h"
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
-#include "util/ProcessRunner.h"
 
 #include <QMainWindow>
 
@@ -22,31 +23,24 @@ public:
     explicit frmMain(const MainContext &context, QWidget *parent = nullptr);
     ~frmMain() override;
 
+    // The load step, run once by the program's start before the window is shown.
     void Form_Load();
-    void Form_Activate();
-    void Exit_Click();
-    void about_Click();
-    void GettingHelp_Click();
 
-    void cbTurnOnLicense_Click();
     void licDataTimer_Timer();
     void workingTimer_Timer();
-    void butGetData_Click();
+
+    // The sampling periods in twelve hours for the selected period; 0 (after a box) for none.
     qint16 getTimeInc();
 
-    void cbShowLegend_Click();
-    void swResetBut_Click();
-    void MSChart1_SeriesActivated(int series);
-    void butViewHD_Click();
-
+    // Empty fileName: starts a collection (Started, Ignored while one runs, Stopped after
+    // shutdown). Otherwise charts that file now and says what went wrong in boxes.
     CollectionCycle::Result loadChart(const QString &fileName);
-    void setBusy(bool busy);
-
-    LicTable globLicData;
 
     const MainControls &controls() const { return m_ui; }
-    MonitorScheduler &scheduler() { return m_scheduler; }
-    AboutWindows &aboutWindows() { return m_aboutWindows; }
+    const LicTable &samples() const { return globLicData; }
+    const MonitorScheduler &scheduler() const { return m_scheduler; }
+    const AboutWindows &aboutWindows() const { return m_aboutWindows; }
+    bool isCollecting() const { return m_cycle.isCollecting(); }
     bool isUnloading() const { return m_isUnloading; }
     int unloadRuns() const { return m_unloadRuns; }
 
@@ -55,17 +49,33 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void Form_Activate();
     void Form_Unload();
+    void Exit_Click();
+    void about_Click();
+    void GettingHelp_Click();
+    void cbTurnOnLicense_Click();
+    void butGetData_Click();
+    void cbShowLegend_Click();
+    void swResetBut_Click();
+    void MSChart1_SeriesActivated(int series);
+    void butViewHD_Click();
+    void setBusy(bool busy);
+    void showLight();
+
     void unloadAllForms();
     void insertLicCurData();
     void showTimeLeft();
     // N: the selected period in minutes; false when none is selected.
     bool selectedPeriod(int &minutes) const;
+    void onCollectorEnded(const RunResult &run);
+    void onCollected(const ChartOutcome &outcome);
+    void reportChartOutcome(const ChartOutcome &outcome);
 
+    LicTable globLicData;
     MainContext m_context;
     MainControls m_ui;
     MonitorScheduler m_scheduler;
-    ProcessRunner m_runner;
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
     AboutWindows m_aboutWindows;
@@ -74,7 +84,9 @@ private:
     bool m_activated = false;
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
-    QByteArray m_lightShown; // the icon file's bytes now on the status light
+    StatusLight m_light;
+    bool m_lit = false;
+    qint64 m_lightShown = 0; // cache key of the picture now on the status light
 };
 
 } // namespace seatwatch

@@ -2,7 +2,7 @@
 
 #include "app/QtFileChooser.h"
 #include "app/frmMain.h"
-#include "util/LoggingMessageSink.h"
+#include "ui/LoggingMessageSink.h"
 #include "util/AboutTexts.h"
 #include "ui/QtMessageSink.h"
 #include "util/SingleInstance.h"

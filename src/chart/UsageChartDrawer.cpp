@@ -4,8 +4,6 @@
 
 #include <QLabel>
 
-#include <stdexcept>
-
 namespace seatwatch {
 
 namespace {
@@ -15,19 +13,22 @@ bool exhausted(const LicData &d)
     return d.AvailableLicense <= 0 || d.CurrentUsers >= d.MaxLicense;
 }
 
-void check(bool ok, const char *what)
+bool check(bool ok, const char *what, QString &reason)
 {
     if (!ok)
-        throw std::runtime_error(std::string("Chart refused to ") + what);
+        reason = QStringLiteral("Chart refused to ") + QLatin1String(what);
+    return ok;
 }
 } // namespace
 
 UsageChartDrawer::UsageChartDrawer(LicChart *chart, QLabel *title) : m_chart(chart), m_title(title) {}
 
-void UsageChartDrawer::drawChart(const LicTable &table)
+bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
 {
-    if (!m_chart || !m_title)
-        throw std::runtime_error("The usage chart is gone");
+    if (!m_chart || !m_title) {
+        reason = QStringLiteral("The usage chart is gone");
+        return false;
+    }
     const int n = table.size() - 1; // upper bound, read once
     m_chart->setCeiling({}); // a drawing that fails part way leaves no ceiling of the last file
 
@@ -40,18 +41,20 @@ void UsageChartDrawer::drawChart(const LicTable &table)
     for (int i = 0; i <= n; ++i) {
         const LicData &d = table[i];
         const QString count = QString::number(d.CurrentUsers);
-        check(m_chart->resizeGrid(1, 1, 1, i + 1), "resize the data grid");
-        check(m_chart->setColumnLabel(i + 1, 1, d.TTime + QLatin1Char('(') + count + QLatin1Char(')')),
-              "set a series label");
-        check(m_chart->setRowLabel(QStringLiteral("Time")), "set the row label");
-        check(m_chart->setCurrentRow(1) && m_chart->setCurrentColumn(i + 1), "select a cell");
-        check(m_chart->setData(count), "set a value");
+        if (!check(m_chart->resizeGrid(1, 1, 1, i + 1), "resize the data grid", reason)
+            || !check(m_chart->setColumnLabel(i + 1, 1, d.TTime + QLatin1Char('(') + count + QLatin1Char(')')),
+                      "set a series label", reason)
+            || !check(m_chart->setRowLabel(QStringLiteral("Time")), "set the row label", reason)
+            || !check(m_chart->setCurrentRow(1) && m_chart->setCurrentColumn(i + 1), "select a cell", reason)
+            || !check(m_chart->setData(count), "set a value", reason))
+            return false;
     }
     QVector<SeriesCeiling> ceiling;
     ceiling.reserve(n + 1);
     for (const LicData &d : table)
         ceiling.append({double(d.MaxLicense), exhausted(d)});
     m_chart->setCeiling(ceiling);
+    return true;
 }
 
 void UsageChartDrawer::makeChartVisible()

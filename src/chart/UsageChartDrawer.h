@@ -2,8 +2,9 @@
 // Puts a loaded sample table into the usage chart: one series per sample, labelled with its
 // time and licence count, under the single category "Time", with each sample's licence maximum
 // as the ceiling (exhausted when none was free), and names the date and licence host in the
-// title label. A chart operation that fails, or a widget that is gone, throws
-// std::runtime_error, so the caller's error report names the failed load.
+// title label. A chart operation that fails, or a widget that is gone, makes drawChart return
+// false with the reason, so the caller's error report names the failed load; the bars drawn
+// before the failure stay.
 #include "data/ChartSink.h"
 
 #include <QPointer>
@@ -18,7 +19,12 @@ class UsageChartDrawer : public ChartSink {
 public:
     UsageChartDrawer(LicChart *chart, QLabel *title);
 
-    void drawChart(const LicTable &table) override;
+    bool drawChart(const LicTable &table, QString &reason) override;
+    bool drawChart(const LicTable &table)
+    {
+        QString reason;
+        return drawChart(table, reason);
+    }
     // Shows the chart above the no-data label that shares its place.
     void makeChartVisible() override;
 

@@ -8,8 +8,8 @@ namespace seatwatch {
 class ChartSink {
 public:
     virtual ~ChartSink() = default;
-    // One bar per element, in table order; may throw std::exception on failure.
-    virtual void drawChart(const LicTable &table) = 0;
+    // One bar per element, in table order. False, with reason set, when the chart refused.
+    virtual bool drawChart(const LicTable &table, QString &reason) = 0;
     virtual void makeChartVisible() = 0;
 };
 

@@ -2,21 +2,19 @@
 
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
-#include "util/ErrorReport.h"
 #include "util/FileSystem.h"
-#include "util/ProcessRunner.h"
 #include "util/vendor.h"
 
-#include <exception>
 #include <utility>
 
 namespace seatwatch {
 
-CollectionCycle::CollectionCycle(QString programFolder, LicTable &table, MessageSink &sink, ChartSink &chart,
-                                 ProcessRunner &runner, TodayFn today)
-    : m_programFolder(std::move(programFolder)), m_table(table), m_sink(sink), m_chart(chart), m_runner(runner),
+CollectionCycle::CollectionCycle(QString programFolder, LicTable &table, ChartSink &chart, TodayFn today,
+                                 QObject *parent)
+    : QObject(parent), m_programFolder(std::move(programFolder)), m_table(table), m_chart(chart),
       m_today(std::move(today))
 {
+    connect(&m_runner, &ProcessRunner::finished, this, &CollectionCycle::onCollectorFinished);
 }
 
 QString CollectionCycle::collectorPath() const
@@ -29,52 +27,65 @@ QString CollectionCycle::todayFileName() const
     return dayFileName(m_programFolder, m_today());
 }
 
-void CollectionCycle::abort()
+void CollectionCycle::stop(int graceMs)
 {
-    m_aborted = true;
-    m_runner.abort();
+    m_stopped = true;
+    m_runner.stop(graceMs);
 }
 
-CollectionCycle::Result CollectionCycle::loadChart(const QString &fileName)
+CollectionCycle::Result CollectionCycle::collect()
 {
-    if (m_aborted)
-        return Result::Aborted;
-    if (!fileName.isEmpty())
-        return chartFile(fileName);
+    if (m_stopped)
+        return Result::Stopped;
     if (m_collecting)
         return Result::Ignored;
-
     m_collecting = true;
-    const ProcessRunner::Outcome outcome = m_runner.runAndWait(collectorPath(), {}, m_programFolder, 0);
-    Result result = Result::Aborted;
-    if (outcome != ProcessRunner::Outcome::Aborted && !m_aborted)
-        result = chartFile(todayFileName()); // the date after the collector ended
-    m_collecting = false;
-    return result;
+    m_runner.start(collectorPath(), {}, m_programFolder, 0);
+    return Result::Started;
 }
 
-CollectionCycle::Result CollectionCycle::chartFile(const QString &fileName)
+void CollectionCycle::onCollectorFinished(const RunResult &run)
 {
-    if (!fileExists(fileName, false, &m_sink)) {
-        m_sink.show(QStringLiteral("No current data found: ") + fileName, QStringLiteral("No Current Data file found"),
-                    BoxIcon::Exclamation);
-        if (m_aborted)
-            return Result::Aborted;
-        m_chart.makeChartVisible();
-        return Result::NoFile;
+    // Busy until the listeners have returned: their boxes are part of this collection.
+    if (!m_stopped)
+        emit collectorEnded(run);
+    if (!m_stopped) {
+        const ChartOutcome outcome = chartFile(todayFileName()); // the date after the collector ended
+        if (!m_stopped)
+            emit collected(outcome);
     }
-    if (!loadLicDataFromFile(fileName, m_table, m_sink))
-        return Result::LoadFailed;
-    try {
-        m_chart.drawChart(m_table);
-        m_chart.makeChartVisible();
-    } catch (const std::exception &e) {
-        showError(m_sink, ErrorInfo{errnum::InvalidProcedureCall, QLatin1String(vendor::appTitle),
-                                    QString::fromLocal8Bit(e.what())},
-                  QStringLiteral("Could not Load Chart:loadChart()"));
-        return Result::ChartFailed;
+    m_collecting = false;
+}
+
+ChartOutcome CollectionCycle::chartFile(const QString &fileName)
+{
+    ChartOutcome outcome;
+    outcome.fileName = fileName;
+    switch (checkFile(fileName, false)) {
+    case FileCheck::Exists:
+        break;
+    case FileCheck::BadName:
+        outcome.badFileName = !fileName.isEmpty();
+        [[fallthrough]];
+    case FileCheck::Missing:
+        outcome.result = Result::NoFile;
+        return outcome;
     }
-    return Result::Charted;
+    const LicLoadResult loaded = readLicFile(fileName, m_table);
+    if (!loaded.ok) {
+        outcome.result = Result::LoadFailed;
+        outcome.error = loaded.error;
+        return outcome;
+    }
+    QString reason;
+    if (!m_chart.drawChart(m_table, reason)) {
+        outcome.result = Result::ChartFailed;
+        outcome.error = ErrorInfo{errnum::InvalidProcedureCall, QLatin1String(vendor::appTitle), reason};
+        return outcome;
+    }
+    m_chart.makeChartVisible();
+    outcome.result = Result::Charted;
+    return outcome;
 }
 
 } // namespace seatwatch

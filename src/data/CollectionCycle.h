@@ -1,53 +1,79 @@
 #pragma once
-// The road of one sample: run the collector, find today's day file, read it into the sample
-// table and hand it to the chart. Also charts a chosen history file (no collector then).
-// Every problem is reported in a message box here; callers only see the Result.
+// The road of one sample: start the collector, and when it has ended, read today's day file
+// into the sample table and hand it to the chart. Also charts a chosen history file (no
+// collector then). Nothing is shown here: the collector's end and the chart's outcome are
+// reported by signal and return value, and the window decides what to tell the user.
 // Only one collector runs at a time: a collection asked for while another is under way
-// (including while its message boxes are open) is ignored, since that one brings fresh data.
+// (including while the window reports its outcome) is refused, since that one brings fresh data.
 #include "data/ChartSink.h"
 #include "data/oxLicenseTypes.h"
-#include "util/MessageSink.h"
+#include "util/ErrorInfo.h"
+#include "util/ProcessRunner.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 namespace seatwatch {
 
-class ProcessRunner;
+enum class ChartResult { Charted, NoFile, LoadFailed, ChartFailed, Started, Ignored, Stopped };
 
-class CollectionCycle {
+struct ChartOutcome {
+    ChartResult result = ChartResult::Charted;
+    QString fileName;
+    bool badFileName = false; // NoFile because the name itself is malformed
+    ErrorInfo error;          // LoadFailed and ChartFailed: what went wrong
+};
+
+class CollectionCycle : public QObject {
+    Q_OBJECT
 public:
-    enum class Result { Charted, NoFile, LoadFailed, ChartFailed, Ignored, Aborted };
+    using Result = ChartResult;
     using TodayFn = std::function<QDate()>;
 
-    CollectionCycle(QString programFolder, LicTable &table, MessageSink &sink, ChartSink &chart,
-                    ProcessRunner &runner, TodayFn today);
+    CollectionCycle(QString programFolder, LicTable &table, ChartSink &chart, TodayFn today,
+                    QObject *parent = nullptr);
 
-    // Empty fileName: a collection for today. Otherwise chart that file.
-    Result loadChart(const QString &fileName);
+    // Starts the collector and returns Started; Ignored while a collection is under way,
+    // Stopped after stop(). collectorEnded and then collected follow.
+    Result collect();
+
+    // Charts fileName now: the table is read and drawn (or left as read up to the failure).
+    ChartOutcome chartFile(const QString &fileName);
 
     bool isCollecting() const { return m_collecting; }
+    bool isStopped() const { return m_stopped; }
+    // The collector's process id while one runs, else 0.
+    qint64 collectorProcessId() const { return m_runner.processId(); }
 
-    // For shutdown: stops waiting for the collector; the cycle then ends without boxes or drawing.
-    void abort();
+    // For shutdown: the collector is asked to end (and killed after graceMs); the cycle then
+    // ends without signals or drawing, and every later request answers Stopped.
+    void stop(int graceMs = 3000);
 
     QString collectorPath() const;
     QString todayFileName() const;
     const QString &programFolder() const { return m_programFolder; }
 
+signals:
+    // The collector has ended, however. A listener shows a failure before the chart follows.
+    void collectorEnded(const seatwatch::RunResult &run);
+    // Today's day file as charted after the collector ended (the date read after its end).
+    void collected(const seatwatch::ChartOutcome &outcome);
+
 private:
-    Result chartFile(const QString &fileName);
+    void onCollectorFinished(const RunResult &run);
 
     QString m_programFolder;
     LicTable &m_table;
-    MessageSink &m_sink;
     ChartSink &m_chart;
-    ProcessRunner &m_runner;
     TodayFn m_today;
+    ProcessRunner m_runner;
     bool m_collecting = false;
-    bool m_aborted = false;
+    bool m_stopped = false;
 };
 
 } // namespace seatwatch
+
+Q_DECLARE_METATYPE(seatwatch::ChartOutcome)

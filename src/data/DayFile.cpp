@@ -4,16 +4,30 @@
 
 namespace seatwatch {
 
+QString datePart(DatePart part, const QDate &day)
+{
+    switch (part) {
+    case DatePart::Date:
+        return day.toString(QStringLiteral("MM-dd-yyyy"));
+    case DatePart::Day:
+        return QString::number(day.day());
+    case DatePart::Month:
+        return day.toString(QStringLiteral("MM"));
+    case DatePart::Year:
+        return day.toString(QStringLiteral("yyyy"));
+    }
+    return QString();
+}
+
 QString getDate(const QString &mode, const QDate &today)
 {
-    if (mode == QLatin1String("DATE"))
-        return today.toString(QStringLiteral("MM-dd-yyyy"));
-    if (mode == QLatin1String("DAY"))
-        return QString::number(today.day());
-    if (mode == QLatin1String("MONTH"))
-        return today.toString(QStringLiteral("MM"));
-    if (mode == QLatin1String("YEAR"))
-        return today.toString(QStringLiteral("yyyy"));
+    static const struct {
+        const char *mode;
+        DatePart part;
+    } modes[] = {{"DATE", DatePart::Date}, {"DAY", DatePart::Day}, {"MONTH", DatePart::Month}, {"YEAR", DatePart::Year}};
+    for (const auto &m : modes)
+        if (mode == QLatin1String(m.mode))
+            return datePart(m.part, today);
     return QString();
 }
 
@@ -24,9 +38,8 @@ QString dataFolder(const QString &programFolder)
 
 QString dayFileName(const QString &programFolder, const QDate &day)
 {
-    return joinPath(programFolder, QStringLiteral("data/curData") + getDate(QStringLiteral("MONTH"), day)
-                                       + QLatin1Char('_') + getDate(QStringLiteral("DAY"), day)
-                                       + QStringLiteral(".txt"));
+    return joinPath(programFolder, QStringLiteral("data/curData") + datePart(DatePart::Month, day) + QLatin1Char('_')
+                                       + datePart(DatePart::Day, day) + QStringLiteral(".txt"));
 }
 
 } // namespace seatwatch

@@ -6,7 +6,12 @@
 
 namespace seatwatch {
 
-// "DATE" mm-dd-yyyy, "DAY" d, "MONTH" mm, "YEAR" yyyy; any other mode (case matters) gives "".
+enum class DatePart { Date, Day, Month, Year };
+
+// Date mm-dd-yyyy, Day d, Month mm, Year yyyy.
+QString datePart(DatePart part, const QDate &day);
+
+// The same by its selector text "DATE", "DAY", "MONTH", "YEAR"; any other (case matters) gives "".
 QString getDate(const QString &mode, const QDate &today);
 
 // <programFolder>/data

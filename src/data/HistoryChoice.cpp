@@ -1,7 +1,6 @@
 #include "data/HistoryChoice.h"
 
 #include "data/DayFile.h"
-#include "util/ErrorReport.h"
 #include "util/FileSystem.h"
 
 namespace seatwatch {
@@ -12,7 +11,7 @@ QString historyFolder(const QString &programFolder, const QString &item)
     return item == QLatin1String("Day") ? data : joinPath(data, item);
 }
 
-QString loadLicFile(const QString &initDir, FileChooser &chooser, MessageSink &sink)
+QString loadLicFile(const QString &initDir, FileChooser &chooser, ErrorInfo &error)
 {
     OpenFileRequest request;
     request.title = QStringLiteral("Select License Data file");
@@ -20,10 +19,9 @@ QString loadLicFile(const QString &initDir, FileChooser &chooser, MessageSink &s
     request.fileName = QStringLiteral("*.txt");
     request.filter = QStringLiteral("All Files (*.*)|*.*");
     const OpenFileAnswer answer = chooser.chooseOpenFile(request);
-    if (answer.error.isError()) {
-        showError(sink, answer.error, QStringLiteral("Could not Load License Datafile : loadLicFile()"));
+    error = answer.error;
+    if (error.isError())
         return QString();
-    }
     return answer.fileName;
 }
 

@@ -223,12 +223,4 @@ QString loadFailureMessage(const QString &fileName)
         + QStringLiteral("\r\n* If problem persists, try and fix or delete this file.\r\n*");
 }
 
-bool loadLicDataFromFile(const QString &fileName, LicTable &table, MessageSink &sink)
-{
-    const LicLoadResult result = readLicFile(fileName, table);
-    if (!result.ok)
-        showError(sink, result.error, loadFailureMessage(fileName));
-    return result.ok;
-}
-
 } // namespace seatwatch

@@ -5,7 +5,6 @@
 // whatever had been read up to the failing field, as the window expects.
 #include "data/oxLicenseTypes.h"
 #include "util/ErrorInfo.h"
-#include "util/MessageSink.h"
 
 class QIODevice;
 
@@ -35,8 +34,5 @@ LicLoadResult readLicFile(const QString &fileName, LicTable &table);
 
 // The message a failed load passes to the error report box.
 QString loadFailureMessage(const QString &fileName);
-
-// Reads fileName into table; a failure is shown through the error report box. Returns ok.
-bool loadLicDataFromFile(const QString &fileName, LicTable &table, MessageSink &sink);
 
 } // namespace seatwatch

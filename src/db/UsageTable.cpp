@@ -5,17 +5,17 @@
 
 namespace seatwatch {
 
-void insertLicCurData(const QString &programFolder, DbConnectionPtr &dbConn, DbRecordsetPtr &dbRecordset,
-                      MessageSink &sink)
+DbResult insertLicCurData(const QString &programFolder, DbConnectionPtr &dbConn, DbRecordsetPtr &dbRecordset)
 {
     const QString sql = QStringLiteral(
         "INSERT INTO tLicCurData(TDate,TTime,LicHost,MaxLicense,CurrentUsers,AvailableLicense,ActiveUsers)"
         "VALUES('01-02-2002','12:01','x','1','2','2','dvuser')");
     const QString path = joinPath(programFolder, QStringLiteral("data/orvix.mdb"));
 
-    if (!connectDB(path, dbConn, sink))
-        return;
-    tExecuteSQL(sql, dbRecordset, dbConn, sink);
+    const DbResult connected = connectDB(path, dbConn);
+    if (!connected.ok())
+        return connected;
+    return tExecuteSQL(sql, dbRecordset, dbConn);
 }
 
 } // namespace seatwatch

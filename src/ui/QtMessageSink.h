@@ -1,6 +1,6 @@
 #pragma once
 // Message boxes shown as real QMessageBoxes, modal to the application.
-#include "util/MessageSink.h"
+#include "ui/MessageSink.h"
 
 class QWidget;
 

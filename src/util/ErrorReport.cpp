@@ -22,11 +22,4 @@ QString buildErrorReport(const ErrorInfo &error, const QString &message)
     return lines.join(crlf);
 }
 
-void showError(MessageSink &sink, const ErrorInfo &error, const QString &message)
-{
-    if (!error.isError())
-        return;
-    sink.show(buildErrorReport(error, message), QStringLiteral("Error..."), BoxIcon::Critical);
-}
-
 } // namespace seatwatch

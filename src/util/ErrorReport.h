@@ -1,16 +1,12 @@
 #pragma once
-// The framed error report box shown by every error handler of the program.
-// buildErrorReport is pure; showError shows the result through a MessageSink.
+// The text of the framed error report box shown by every error handler of the program.
+// Pure: the window layer shows it (ui/ErrorBox.h).
 #include "util/ErrorInfo.h"
-#include "util/MessageSink.h"
 
 namespace seatwatch {
 
 // Eight lines joined by CR LF: frame, number and source, description, the caller's message,
 // and the bug-report address. Multi-line messages continue unframed, as callers write them.
 QString buildErrorReport(const ErrorInfo &error, const QString &message);
-
-// Shows the report titled "Error..." with the critical icon; nothing when error.number is 0.
-void showError(MessageSink &sink, const ErrorInfo &error, const QString &message);
 
 } // namespace seatwatch

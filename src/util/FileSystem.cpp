@@ -5,22 +5,21 @@
 
 namespace seatwatch {
 
-bool fileExists(const QString &fileName, bool isDirectory, MessageSink *sink)
+FileCheck checkFile(const QString &fileName, bool isDirectory)
 {
     // A NUL inside a name would be cut short by the OS and test some other file.
-    if (fileName.isEmpty() || fileName.contains(QChar(0))) {
-        if (sink && !fileName.isEmpty())
-            sink->show(QStringLiteral("Error determining file exist --> ") + fileName
-                           + QStringLiteral("::") + QStringLiteral("Bad file name or number"),
-                       QStringLiteral("Seatwatch"), BoxIcon::Critical);
-        return false;
-    }
+    if (fileName.isEmpty() || fileName.contains(QChar(0)))
+        return FileCheck::BadName;
     const QFileInfo info(fileName);
     if (!info.exists() || info.isHidden())
-        return false;
-    if (info.isDir())
-        return isDirectory;
-    return info.isFile();
+        return FileCheck::Missing;
+    const bool found = info.isDir() ? isDirectory : info.isFile();
+    return found ? FileCheck::Exists : FileCheck::Missing;
+}
+
+bool fileExists(const QString &fileName, bool isDirectory)
+{
+    return checkFile(fileName, isDirectory) == FileCheck::Exists;
 }
 
 void setCurDir(const QString &path)

@@ -3,8 +3,6 @@
 #include "util/FileSystem.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QProcess>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -33,9 +31,31 @@ void applyWindowStyle(QProcess &process, int windowStyle)
 
 } // namespace
 
-ProcessRunner::ProcessRunner(MessageSink &sink, QObject *parent) : QObject(parent), m_sink(sink) {}
+ProcessRunner::ProcessRunner(QObject *parent) : QObject(parent)
+{
+    m_grace.setSingleShot(true);
+    connect(&m_grace, &QTimer::timeout, this, [this] {
+        if (m_process)
+            m_process->kill();
+    });
+}
 
-ProcessRunner::~ProcessRunner() = default;
+ProcessRunner::~ProcessRunner()
+{
+    if (!m_process)
+        return;
+    // The program ends with us: the window is already gone, so this short wait stalls nothing
+    // the user sees. Nobody listens any more, so no result is reported.
+    m_process->disconnect(this);
+    const int grace = m_stopping ? qMax(0, m_grace.remainingTime()) : 3000;
+    if (!m_stopping)
+        m_process->terminate();
+    if (!m_process->waitForFinished(grace)) {
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+    delete m_process;
+}
 
 QString ProcessRunner::displayCommandLine(const QString &program, const QStringList &args)
 {
@@ -46,67 +66,95 @@ QString ProcessRunner::displayCommandLine(const QString &program, const QStringL
     return parts.join(QLatin1Char(' '));
 }
 
-ProcessRunner::Outcome ProcessRunner::runAndWait(const QString &program, const QStringList &args,
-                                                 const QString &workingDir, int windowStyle)
+qint64 ProcessRunner::processId() const
 {
-    setCurDir(workingDir);
-
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(args);
-    process.setWorkingDirectory(workingDir);
-    // Nobody reads the collector's output: discard it, so a chatty child never blocks on a full pipe.
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    applyWindowStyle(process, windowStyle);
-
-    QEventLoop loop;
-    connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
-    });
-
-    process.start();
-    m_process = &process;
-    m_loop = &loop;
-    m_aborted = false;
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    m_process = nullptr;
-    m_loop = nullptr;
-
-    if (m_aborted) {
-        // Let the program finish the sample it may be writing, then stop it.
-        // Asked first, so the collector can end the licence command it started before it goes.
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(m_graceMs)) {
-            process.terminate();
-            if (!process.waitForFinished(1000))
-                process.kill();
-            process.waitForFinished(1000);
-        }
-        return Outcome::Aborted;
-    }
-    if (process.error() == QProcess::FailedToStart) {
-        m_sink.show(QStringLiteral("ERROR: ") + process.errorString() + QStringLiteral("\r\n")
-                        + QStringLiteral("Could not execute --> ") + displayCommandLine(program, args),
-                    QStringLiteral("Seatwatch"), BoxIcon::Critical);
-        return Outcome::FailedToStart;
-    }
-    return Outcome::Finished;
+    return m_process ? m_process->processId() : 0;
 }
 
-void ProcessRunner::abort(int graceMs)
+bool ProcessRunner::start(const QString &program, const QStringList &args, const QString &workingDir,
+                          int windowStyle)
 {
-    if (!m_process)
+    if (m_process)
+        return false;
+    setCurDir(workingDir);
+    m_result = RunResult();
+    m_result.program = program;
+    m_result.arguments = args;
+    m_stopping = false;
+
+    m_process = new QProcess(this);
+    m_process->setProgram(program);
+    m_process->setArguments(args);
+    m_process->setWorkingDirectory(workingDir);
+    // Standard output is not read: discarded, so a chatty child never blocks on a full pipe.
+    // Standard error is drained as it comes and only its tail kept, for the failure's reason.
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    applyWindowStyle(*m_process, windowStyle);
+    connect(m_process, &QProcess::finished, this, &ProcessRunner::onFinished);
+    // Queued: a failed start may be signalled inside start(), and is reported after it returned.
+    const quint64 run = ++m_runNumber;
+    connect(
+        m_process, &QProcess::errorOccurred, this,
+        [this, run](QProcess::ProcessError error) {
+            if (m_process && run == m_runNumber)
+                onErrorOccurred(error);
+        },
+        Qt::QueuedConnection);
+    connect(m_process, &QProcess::readyReadStandardError, this, &ProcessRunner::readErrorOutput);
+    m_process->start();
+    return true;
+}
+
+void ProcessRunner::readErrorOutput()
+{
+    m_result.errorTail += m_process->readAllStandardError();
+    if (m_result.errorTail.size() > ErrorTailBytes)
+        m_result.errorTail = m_result.errorTail.right(ErrorTailBytes);
+}
+
+void ProcessRunner::onErrorOccurred(QProcess::ProcessError error)
+{
+    // Crashes and kills arrive through finished(); only a failed start ends here.
+    if (error != QProcess::FailedToStart)
         return;
-    // Only end the wait here: the grace period runs once control is back in runAndWait, after
-    // the caller (a window being closed, say) has finished, so nothing on screen stalls.
-    m_aborted = true;
-    m_graceMs = graceMs;
-    if (m_loop)
-        m_loop->quit();
+    m_result.outcome = RunResult::Outcome::FailedToStart;
+    m_result.errorString = m_process->errorString();
+    report();
+}
+
+void ProcessRunner::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    readErrorOutput();
+    m_result.exitCode = exitCode;
+    if (m_stopping)
+        m_result.outcome = RunResult::Outcome::Stopped;
+    else if (status == QProcess::CrashExit)
+        m_result.outcome = RunResult::Outcome::Crashed;
+    else
+        m_result.outcome = RunResult::Outcome::Finished;
+    report();
+}
+
+void ProcessRunner::report()
+{
+    m_grace.stop();
+    QProcess *process = m_process;
+    m_process = nullptr;
+    process->disconnect(this);
+    process->deleteLater();
+    const RunResult result = m_result;
+    emit finished(result); // last: a listener may start the next program from here
+}
+
+void ProcessRunner::stop(int graceMs)
+{
+    if (!m_process || m_stopping)
+        return;
+    m_stopping = true;
+    // Let the program finish the sample it may be writing, then stop it.
+    m_process->terminate();
+    m_grace.start(graceMs);
 }
 
 } // namespace seatwatch

@@ -1,51 +1,69 @@
 #pragma once
-// Runs an external program and waits for its end while the caller's event loop keeps
-// running (timers tick, the window repaints and takes clicks). The wait sleeps on the
-// process's signals, never polls. A program that cannot be started is reported in a
-// box "ERROR: ... Could not execute --> <command line>" and the call returns normally.
-#include "util/MessageSink.h"
-
+// Runs one external program at a time without blocking: start() returns at once and
+// finished() reports how the program ended (exit code, crash, failure to start with Qt's
+// reason, or stopped by us) with the tail of its standard error. Nothing is shown here; a
+// stop ends the program with SIGTERM first and kills it only after the grace period.
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
+#include <QProcess>
 #include <QStringList>
-
-class QEventLoop;
-class QProcess;
+#include <QTimer>
 
 namespace seatwatch {
+
+struct RunResult {
+    enum class Outcome { Finished, FailedToStart, Crashed, Stopped };
+    Outcome outcome = Outcome::Finished;
+    int exitCode = 0;
+    QString program;
+    QStringList arguments;
+    QString errorString;  // Qt's reason when the program could not be started
+    QByteArray errorTail; // the last bytes the program wrote to its standard error
+
+    bool succeeded() const { return outcome == Outcome::Finished && exitCode == 0; }
+};
 
 class ProcessRunner : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { Finished, FailedToStart, Aborted };
+    static constexpr int ErrorTailBytes = 16 * 1024;
 
-    // One wait at a time; the runner must outlive a wait in progress.
-    explicit ProcessRunner(MessageSink &sink, QObject *parent = nullptr);
+    explicit ProcessRunner(QObject *parent = nullptr);
+    // A program still running is stopped: SIGTERM, then killed once the grace period ends.
     ~ProcessRunner() override;
 
-    // Makes workingDir the current directory, starts program with args there (windowStyle 0:
-    // no window, no focus) and returns when it has ended. No shell is involved, so blanks in
-    // paths need no quoting.
-    Outcome runAndWait(const QString &program, const QStringList &args, const QString &workingDir,
-                       int windowStyle = 0);
+    // Makes workingDir the current directory and starts program with args there (windowStyle 0:
+    // no window, no focus). No shell is involved, so blanks in paths need no quoting. False when
+    // a program is already running: only one at a time. A program that cannot be started is
+    // reported through finished(), after start() has returned.
+    bool start(const QString &program, const QStringList &args, const QString &workingDir, int windowStyle = 0);
 
     bool isRunning() const { return m_process != nullptr; }
+    qint64 processId() const;
 
-    // Ends a wait in progress: the waiting runAndWait gives the program graceMs to finish the
-    // sample it is writing, then asks it to end (SIGTERM; the collector ends its licence
-    // command's process group on it), kills it a second later if it is still there, and
-    // returns Aborted.
-    void abort(int graceMs = 3000);
+    // Asks a running program to end (SIGTERM, or the polite close on Windows) and kills it if
+    // it has not ended within graceMs; finished() then reports Stopped.
+    void stop(int graceMs = 3000);
 
     // Command line as shown in messages: arguments with blanks are quoted for readability.
     static QString displayCommandLine(const QString &program, const QStringList &args);
 
+signals:
+    void finished(const seatwatch::RunResult &result);
+
 private:
-    MessageSink &m_sink;
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onErrorOccurred(QProcess::ProcessError error);
+    void readErrorOutput();
+    void report();
+
     QProcess *m_process = nullptr;
-    QPointer<QEventLoop> m_loop;
-    bool m_aborted = false;
-    int m_graceMs = 0;
+    QTimer m_grace;
+    RunResult m_result;
+    bool m_stopping = false;
+    quint64 m_runNumber = 0;
 };
 
 } // namespace seatwatch
+
+Q_DECLARE_METATYPE(seatwatch::RunResult)

@@ -6,7 +6,14 @@
 #include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
 #include "app/frmMain.h"
+#include "chart/LicChart.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTest>
+
+#include <functional>
 #include <memory>
 
 struct MainWindowRig {
@@ -16,8 +23,11 @@ struct MainWindowRig {
     QDate today{2026, 12, 5};
     std::unique_ptr<seatwatch::frmMain> window;
 
-    explicit MainWindowRig(bool show = false)
+    // prepare runs on the program folder before the window exists (icons, day files...).
+    explicit MainWindowRig(bool show = false, const std::function<void(TempProgramFolder &)> &prepare = {})
     {
+        if (prepare)
+            prepare(folder);
         seatwatch::MainContext context;
         context.programFolder = folder.path();
         context.sink = &sink;
@@ -27,7 +37,29 @@ struct MainWindowRig {
         window->Form_Load();
         if (show)
             window->show();
-        window->Form_Activate();
+        activate();
     }
     const seatwatch::MainControls &ui() const { return window->controls(); }
+
+    // What the window system sends when the window becomes the active one again.
+    void activate()
+    {
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window.get(), &activation);
+    }
+
+    // A click on the monitoring check box's indicator, as the user would turn it on or off.
+    void setMonitoring(bool on)
+    {
+        QCheckBox *box = ui().cbTurnOnLicense;
+        if (box->isChecked() != on)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->height() / 2, box->height() / 2));
+    }
+
+    // A double click in the middle of a bar of the chart.
+    void doubleClickBar(int series)
+    {
+        seatwatch::LicChart *c = ui().MSChart1;
+        QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, c->barRect(1, series).center());
+    }
 };

@@ -3,15 +3,17 @@
 #include "data/ChartSink.h"
 
 #include <QList>
-#include <stdexcept>
 
 class RecordingChart : public seatwatch::ChartSink {
 public:
-    void drawChart(const seatwatch::LicTable &table) override
+    bool drawChart(const seatwatch::LicTable &table, QString &reason) override
     {
-        if (failDraw)
-            throw std::runtime_error("chart refused the data");
+        if (failDraw) {
+            reason = QStringLiteral("chart refused the data");
+            return false;
+        }
         draws.append(table);
+        return true;
     }
     void makeChartVisible() override { ++shown; }
 

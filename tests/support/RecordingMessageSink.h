@@ -1,6 +1,6 @@
 #pragma once
 // Test double for the message boxes: remembers every box instead of showing it.
-#include "util/MessageSink.h"
+#include "ui/MessageSink.h"
 
 #include <QList>
 #include <functional>

@@ -35,6 +35,16 @@ public:
         return f.setPermissions(perms);
     }
 
+    // The file's bytes; empty when it cannot be read (yet).
+    QByteArray readFile(const QString &relative) const
+    {
+        QFile f(file(relative));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The process id a collector script wrote with `echo $$ > pid.txt`; 0 until it has.
+    qint64 collectorPid() const { return readFile(QStringLiteral("pid.txt")).trimmed().toLongLong(); }
+
 private:
     QTemporaryDir m_dir;
 };

@@ -1,4 +1,4 @@
-#include "util/LoggingMessageSink.h"
+#include "ui/LoggingMessageSink.h"
 
 #include <QFile>
 

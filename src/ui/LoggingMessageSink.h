@@ -2,7 +2,7 @@
 // Message boxes written to a file instead of shown, one record per box, so that scripts and
 // tests that run the real program can read what it would have said without a user to click OK.
 // Write failures are ignored: the log is a diagnostic aid, not program data.
-#include "util/MessageSink.h"
+#include "ui/MessageSink.h"
 
 namespace seatwatch {
 
