@@ -6,7 +6,7 @@
 // dialog does nothing.
 #include "data/oxLicenseTypes.h"
 #include "util/FileChooser.h"
-#include "util/MessageSink.h"
+#include "ui/MessageSink.h"
 
 #include <QByteArray>
 #include <QString>
