@@ -1,6 +1,7 @@
 // The main window as it stands right after start: every control in its place, with its text,
 // state and colours, the menu, the tab order and the focus.
 #include "MainWindowRig.h"
+#include "about/UserGuideWindow.h"
 #include "app/mainModule.h"
 #include "chart/LicChart.h"
 
@@ -172,16 +173,21 @@ void TestMainWindow::menuBar()
         return items;
     };
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
-    QCOMPARE(itemsOf(menus[0]), QStringList({"-", "Exit"}));
+    QCOMPARE(itemsOf(menus[0]), QStringList({"Export Chart as PNG...", "Export Samples as CSV...", "-", "Exit"}));
     QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
     QCOMPARE(itemsOf(menus[1]), QStringList({"Getting Help from Zentrova", "-", "Content", "-", "About"}));
     for (QAction *menu : menus)
         for (QAction *a : menu->menu()->actions())
-            QVERIFY(!a->text().contains('&') && a->shortcut().isEmpty());
+            QVERIFY(!a->text().contains('&'));
+    // F1 is the one shortcut: it opens the user guide, as Content does.
+    for (QAction *menu : menus)
+        for (QAction *a : menu->menu()->actions())
+            QCOMPARE(a->shortcut(), a == rig.ui().content ? QKeySequence(QKeySequence::HelpContents) : QKeySequence());
 
-    // Content does nothing: no box, no window, nothing changes.
+    // Content opens the user guide, and neither the About box nor the help window.
     rig.ui().content->trigger();
     QVERIFY(rig.sink.boxes.isEmpty());
+    QVERIFY(rig.window->aboutWindows().guideWindow() && rig.window->aboutWindows().guideWindow()->isVisible());
     QVERIFY(!rig.window->aboutWindows().isAboutLoaded());
     QVERIFY(!rig.window->aboutWindows().isHelpLoaded());
 }

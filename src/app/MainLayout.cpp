@@ -118,6 +118,13 @@ MainControls buildMainControls(QMainWindow *window)
 
     QMenu *file = window->menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File"));
+    // The exports stay disabled until there is a chart to export.
+    c.ExportChart = file->addAction(QStringLiteral("Export Chart as PNG..."));
+    c.ExportChart->setObjectName(QStringLiteral("ExportChart"));
+    c.ExportChart->setEnabled(false);
+    c.ExportSamples = file->addAction(QStringLiteral("Export Samples as CSV..."));
+    c.ExportSamples->setObjectName(QStringLiteral("ExportSamples"));
+    c.ExportSamples->setEnabled(false);
     file->addSeparator()->setObjectName(QStringLiteral("sep1"));
     c.Exit = file->addAction(QStringLiteral("Exit"));
     c.Exit->setObjectName(QStringLiteral("Exit"));
@@ -128,6 +135,7 @@ MainControls buildMainControls(QMainWindow *window)
     help->addSeparator()->setObjectName(QStringLiteral("sep7"));
     c.content = help->addAction(QStringLiteral("Content"));
     c.content->setObjectName(QStringLiteral("content"));
+    c.content->setShortcut(QKeySequence::HelpContents); // F1
     help->addSeparator()->setObjectName(QStringLiteral("sep2"));
     c.about = help->addAction(QStringLiteral("About"));
     c.about->setObjectName(QStringLiteral("about"));

@@ -42,6 +42,8 @@ struct MainControls {
     QLabel *loadDataLabel = nullptr;
     QTimer *workingTimer = nullptr;
     QTimer *licDataTimer = nullptr;
+    QAction *ExportChart = nullptr;
+    QAction *ExportSamples = nullptr;
     QAction *Exit = nullptr;
     QAction *GettingHelp = nullptr;
     QAction *content = nullptr;

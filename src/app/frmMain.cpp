@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,7 +35,7 @@ ErrorInfo noPeriodSelected()
 frmMain::frmMain(const MainContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
       m_cycle(context.programFolder, globLicData, m_drawer, context.today),
-      m_light(context.programFolder, m_ui.butLicStatus->size())
+      m_export(*context.chooser, *context.sink, context.programFolder), m_light(context.programFolder, m_ui.butLicStatus->size())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
@@ -55,6 +56,9 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.Exit, &QAction::triggered, this, &frmMain::Exit_Click);
     connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
     connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
+    connect(m_ui.content, &QAction::triggered, this, &frmMain::content_Click);
+    connect(m_ui.ExportChart, &QAction::triggered, this, &frmMain::ExportChart_Click);
+    connect(m_ui.ExportSamples, &QAction::triggered, this, &frmMain::ExportSamples_Click);
     connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
     connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
     connect(&m_light, &StatusLight::changed, this, &frmMain::showLight);
@@ -85,6 +89,16 @@ void frmMain::Form_Activate()
     m_ui.swHistoricalCombo->addItem(QStringLiteral("Day"));
     m_ui.swHistoricalCombo->addItem(QStringLiteral("Month"));
     m_ui.swHistoricalCombo->setCurrentIndex(0);
+    chartStartingDay();
+}
+
+void frmMain::chartStartingDay()
+{
+    // Today's samples at once when the collector has already written some today; no collector
+    // runs for it. Without a day file the no-data label stays.
+    const QString today = m_cycle.todayFileName();
+    if (QFileInfo(today).isFile())
+        loadChart(today);
 }
 
 bool frmMain::event(QEvent *e)
@@ -131,6 +145,21 @@ void frmMain::about_Click()
 void frmMain::GettingHelp_Click()
 {
     m_aboutWindows.showHelp(this);
+}
+
+void frmMain::content_Click()
+{
+    m_aboutWindows.showGuide(this);
+}
+
+void frmMain::ExportChart_Click()
+{
+    m_export.exportPicture(m_ui.swTitleLbl, m_ui.MSChart1, globLicData);
+}
+
+void frmMain::ExportSamples_Click()
+{
+    m_export.exportSamples(globLicData);
 }
 
 bool frmMain::selectedPeriod(int &minutes) const
@@ -245,6 +274,11 @@ void frmMain::reportChartOutcome(const ChartOutcome &outcome)
     // Shown anyway, with whatever it held; not once the user has closed the program.
     if (outcome.result == CollectionCycle::Result::NoFile && !m_isUnloading)
         m_drawer.makeChartVisible();
+    // From the first chart of real samples on, there is something to export.
+    if (outcome.result == CollectionCycle::Result::Charted) {
+        m_ui.ExportChart->setEnabled(true);
+        m_ui.ExportSamples->setEnabled(true);
+    }
 }
 
 void frmMain::setBusy(bool busy)

@@ -4,6 +4,7 @@
 // private: tests click the named controls and read state through the const accessors. Only
 // the two timer ticks are public, so tests need not wait a minute for one.
 #include "about/AboutWindows.h"
+#include "app/ChartExport.h"
 #include "app/MainContext.h"
 #include "app/MainLayout.h"
 #include "app/StatusLight.h"
@@ -54,6 +55,10 @@ private:
     void Exit_Click();
     void about_Click();
     void GettingHelp_Click();
+    void content_Click();
+    void ExportChart_Click();
+    void ExportSamples_Click();
+    void chartStartingDay();
     void cbTurnOnLicense_Click();
     void butGetData_Click();
     void cbShowLegend_Click();
@@ -79,6 +84,7 @@ private:
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
     AboutWindows m_aboutWindows;
+    ChartExport m_export;
     DbConnectionPtr dbConn;
     DbRecordsetPtr dbRecordset;
     bool m_activated = false;
