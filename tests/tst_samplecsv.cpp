@@ -60,7 +60,9 @@ void TestSampleCsv::awkwardNamesSurviveARealCsvReader()
         licRecord("12-05-2026", "09:00", "lichost1", 25, 3, 22, "smith, john o\"neil"),
         licRecord("12-05-2026", "09:10", "host,with,commas", 25, 25, 0, QString::fromUtf8("jürgen çelik 渡辺 \"quoted\"")),
         licRecord("12-05-2026", "09:20", "lichost1", 25, 0, 25, ""),
-        licRecord("12-05-2026", "09:30", "lichost1", 25, 1, 24, "\"\",,\"")};
+        licRecord("12-05-2026", "09:30", "lichost1", 25, 1, 24, "\"\",,\""),
+        // A lone LF is part of a field in sample files; the reader must get it back inside it.
+        licRecord("12-05-2026", "09:40", "lichost1", 25, 2, 23, "anna\nbert")};
     QTemporaryDir dir;
     const QString csvFile = dir.filePath(QStringLiteral("samples.csv"));
     QFile out(csvFile);
