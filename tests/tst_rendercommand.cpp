@@ -194,11 +194,14 @@ void TestRenderCommand::failedRenderKeepsAnEarlierPicture()
 
 void TestRenderCommand::helpListsTheOptions()
 {
-    const Run run = runSeatwatch({"--help"});
-    QCOMPARE(run.exitCode, 0);
-    for (const char *option : {"--render", "--output", "--size", "--no-legend", "--help"})
-        QVERIFY2(run.out.contains(option), option);
-    QCOMPARE(run.err, QByteArray());
+    // Every spelling of help prints it and ends; none opens the window.
+    for (const char *help : {"--help", "-h", "--help-all"}) {
+        const Run run = runSeatwatch({QString::fromLatin1(help)});
+        QCOMPARE(run.exitCode, 0);
+        for (const char *option : {"--render", "--output", "--size", "--no-legend", "--help"})
+            QVERIFY2(run.out.contains(option), option);
+        QCOMPARE(run.err, QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRenderCommand)

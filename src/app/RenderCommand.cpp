@@ -24,8 +24,8 @@ namespace {
 constexpr int kMinSide = 120;
 constexpr int kMaxSide = 8192;
 
-const char *const kOwnOptions[] = {"--render", "--output", "--size", "--no-legend", "--help", "-h", "-?", "--version",
-                                   "-v"};
+const char *const kOwnOptions[] = {"--render", "--output", "--size", "--no-legend", "--help",
+                                   "--help-all", "-h", "-?", "--version", "-v"};
 
 // The renderer's only output is its result; Qt's own chatter (a missing runtime folder and
 // the like) would break the "one line on error" promise to scripts.
@@ -164,7 +164,7 @@ int RenderCommand::main(int argc, char **argv)
     };
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(BadArguments, parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
         printLine(stdout, parser.helpText().trimmed());
         return Rendered;
     }

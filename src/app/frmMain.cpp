@@ -35,7 +35,8 @@ ErrorInfo noPeriodSelected()
 frmMain::frmMain(const MainContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
       m_cycle(context.programFolder, globLicData, m_drawer, context.today),
-      m_export(*context.chooser, *context.sink, context.programFolder), m_light(context.programFolder, m_ui.butLicStatus->size())
+      m_export(*context.chooser, *context.sink, context.programFolder),
+      m_light(context.programFolder, m_ui.butLicStatus->size())
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
