@@ -1,6 +1,7 @@
 #include "RecordingChart.h"
 #include "TempProgramFolder.h"
 #include "data/CollectionCycle.h"
+#include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 
 #include <QTest>
@@ -68,6 +69,9 @@ private slots:
     void secondRequestDuringCollectionIsIgnored();
     void requestWhileTheEndIsReportedIsIgnored();
     void stopEndsCycleWithoutReportsOrDrawing();
+    void failureReasonInTheCollectorsWords_data();
+    void failureReasonInTheCollectorsWords();
+    void failureReasonComesFromThisRunOnly();
 };
 
 void TestCollectionCycle::collectorWritesDayFileThatIsCharted()
@@ -247,6 +251,49 @@ void TestCollectionCycle::stopEndsCycleWithoutReportsOrDrawing()
     QVERIFY(rig.outcomes.isEmpty());
     QCOMPARE(rig.chart.shown, 0);
     QCOMPARE(rig.cycle.collect(), ChartResult::Stopped); // stays ended
+}
+
+void TestCollectionCycle::failureReasonInTheCollectorsWords_data()
+{
+    QTest::addColumn<QByteArray>("appendedLog");
+    QTest::addColumn<QByteArray>("errorOutput");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("log line, time stamp dropped")
+        << QByteArray("2026-12-05 10:20:01 error 3: licence command \"clearlicense\" not found on PATH\r\n") << QByteArray()
+        << "error 3: licence command \"clearlicense\" not found on PATH";
+    QTest::newRow("last error after a warning")
+        << QByteArray("2026-12-05 10:20:01 error 4: report too large\r\n2026-12-05 10:20:01 warning: user list cut\r\n"
+                      "2026-12-05 10:20:02 error 5: cannot write data/curData12_5.txt: No space left on device\r\n")
+        << QByteArray() << "error 5: cannot write data/curData12_5.txt: No space left on device";
+    QTest::newRow("standard error when the log is silent")
+        << QByteArray() << QByteArray("getLicData: 2026-12-05 10:20:01 error 5: Read-only file system\n")
+        << "error 5: Read-only file system";
+    QTest::newRow("any last line of standard error") << QByteArray() << QByteArray("first\nSegmentation fault\n\n")
+                                                     << "Segmentation fault";
+    QTest::newRow("nothing said") << QByteArray() << QByteArray() << QString();
+}
+
+void TestCollectionCycle::failureReasonInTheCollectorsWords()
+{
+    QFETCH(QByteArray, appendedLog);
+    QFETCH(QByteArray, errorOutput);
+    QFETCH(QString, reason);
+    QCOMPARE(collectorFailureReason(appendedLog, errorOutput), reason);
+}
+
+void TestCollectionCycle::failureReasonComesFromThisRunOnly()
+{
+    Rig rig;
+    QVERIFY(rig.folder.writeFile("data/getLicData.log", "2026-12-04 08:00:00 error 3: yesterday's failure\r\n"));
+    QVERIFY(rig.folder.writeCollector("exit 3"));
+    QString reason = QStringLiteral("unset");
+    QObject::connect(&rig.cycle, &CollectionCycle::collectorEnded, [&](const RunResult &, const QString &r) { reason = r; });
+    rig.collect();
+    QCOMPARE(reason, QString()); // it said nothing this time
+    QVERIFY(rig.folder.writeCollector("printf '2026-12-05 10:20:01 error 2: getLicData.conf line 3: bad value\\r\\n' "
+                                      ">> data/getLicData.log; exit 2"));
+    rig.collect();
+    QCOMPARE(reason, QStringLiteral("error 2: getLicData.conf line 3: bad value"));
 }
 
 QTEST_GUILESS_MAIN(TestCollectionCycle)

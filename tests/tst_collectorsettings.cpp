@@ -1,6 +1,6 @@
 #include "TempProgramFolder.h"
 #include "collector/Collector.h"
-#include "collector/CollectorSettings.h"
+#include "data/CollectorSettings.h"
 
 #include <QTest>
 

@@ -236,7 +236,8 @@ void TestHistoryView::nextAutomaticSampleBringsBackToday()
     QCOMPARE(rig.ui().MSChart1->columnCount(), 3);
     QVERIFY(!QFile::exists(rig.folder.file(QStringLiteral("runs.txt")))); // "View" runs no collector
     rig.doubleClickBar(1);
-    const QString detail = rig.detail();
+    QVERIFY(rig.detail().startsWith(QStringLiteral("Series=1")));
+    rig.ui().swHistoricalCombo->setCurrentIndex(1); // "Month", as when a month file was viewed
 
     rig.window->licDataTimer_Timer(); // a period of one minute: the first tick samples
     QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
@@ -244,7 +245,10 @@ void TestHistoryView::nextAutomaticSampleBringsBackToday()
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-05-2026 (todayhost)"),
                                        QStringLiteral("14:00(11)=11"), QStringLiteral("14:10(12)=12")}));
     QCOMPARE(rig.window->samples().size(), 2);
-    QCOMPARE(rig.detail(), detail);
+    // The detail of a bar of the month file no longer stands: back to the hint. The period list
+    // says "Day" again, as at start.
+    QCOMPARE(rig.detail(), QStringLiteral("<Double Click on graph bar for more detail>\r\n"));
+    QCOMPARE(rig.ui().swHistoricalCombo->currentText(), QStringLiteral("Day"));
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
 
     rig.setMonitoring(false);

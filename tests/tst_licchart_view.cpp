@@ -164,10 +164,11 @@ void TestLicChartView::tooltipNamesLabelAndValue()
 {
     LicChart chart;
     chart.resize(817, 305);
-    QCOMPARE(chart.toolTipAt(chart.barRect(3, 1).center()), QStringLiteral("C1 (R3): 87"));
+    const QString hint = QStringLiteral("Double click a graph bar for more detail\n");
+    QCOMPARE(chart.toolTipAt(chart.barRect(3, 1).center()), hint + "C1 (R3): 87");
     fillSeries(chart, 3);
-    QCOMPARE(chart.toolTipAt(chart.barRect(1, 2).center()), QStringLiteral("8:02(3): 3"));
-    QCOMPARE(chart.toolTipAt(chart.legendEntryRect(2).center()), QStringLiteral("8:02(3): 3"));
+    QCOMPARE(chart.toolTipAt(chart.barRect(1, 2).center()), hint + "8:02(3): 3");
+    QCOMPARE(chart.toolTipAt(chart.legendEntryRect(2).center()), hint + "8:02(3): 3");
     QCOMPARE(chart.toolTipAt(QPoint(chart.plotRect().left() + 1, chart.plotRect().top() + 1)),
              QStringLiteral("Double click a graph bar for more detail"));
 }

@@ -26,7 +26,7 @@ void TestMainBoxes::collectorThatCouldNotStart()
     run.program = QStringLiteral("/opt/seat watch/getLicData");
     run.arguments = QStringList{QStringLiteral("two words")};
     run.errorString = QStringLiteral("execve: No such file or directory");
-    showCollectorFailure(sink, run);
+    showCollectorFailure(sink, run, run.errorString);
     QCOMPARE(sink.boxes.size(), 1);
     QCOMPARE(sink.boxes[0].text, QStringLiteral("ERROR: execve: No such file or directory\r\n"
                                                 "Could not execute --> /opt/seat watch/getLicData \"two words\""));
@@ -37,7 +37,7 @@ void TestMainBoxes::collectorThatCouldNotStart()
 void TestMainBoxes::collectorThatRanSaysNothingHere()
 {
     RecordingMessageSink sink;
-    showCollectorFailure(sink, RunResult());
+    showCollectorFailure(sink, RunResult(), QString());
     QVERIFY(sink.boxes.isEmpty());
 }
 

@@ -165,7 +165,7 @@ void TestMainWindow::menuBar()
 {
     MainWindowRig rig;
     const QList<QAction *> menus = rig.window->menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     auto itemsOf = [](QAction *menu) {
         QStringList items;
         for (QAction *a : menu->menu()->actions())
@@ -174,13 +174,16 @@ void TestMainWindow::menuBar()
     };
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
     QCOMPARE(itemsOf(menus[0]), QStringList({"Export Chart as PNG...", "Export Samples as CSV...", "-", "Exit"}));
-    QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
-    QCOMPARE(itemsOf(menus[1]), QStringList({"Getting Help from Zentrova", "-", "Content", "-", "About"}));
-    for (QAction *menu : menus)
+    QCOMPARE(menus[1]->text(), QStringLiteral("View"));
+    QCOMPARE(itemsOf(menus[1]), QStringList({"Usage Explorer..."}));
+    QCOMPARE(menus[1]->menu()->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+    QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
+    QCOMPARE(itemsOf(menus[2]), QStringList({"Getting Help from Zentrova", "-", "Content", "-", "About"}));
+    for (QAction *menu : {menus[0], menus[2]})
         for (QAction *a : menu->menu()->actions())
             QVERIFY(!a->text().contains('&'));
-    // F1 is the one shortcut: it opens the user guide, as Content does.
-    for (QAction *menu : menus)
+    // In File and Help, F1 is the one shortcut: it opens the user guide, as Content does.
+    for (QAction *menu : {menus[0], menus[2]})
         for (QAction *a : menu->menu()->actions())
             QCOMPARE(a->shortcut(), a == rig.ui().content ? QKeySequence(QKeySequence::HelpContents) : QKeySequence());
 

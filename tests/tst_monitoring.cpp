@@ -206,7 +206,9 @@ void TestMonitoring::countdown()
         QCOMPARE(collectorRuns(rig), runs[i]);
     }
     QVERIFY(rig.sink.boxes.isEmpty());
-    QCOMPARE(rig.ui().txtDetail->toPlainText(), QStringLiteral("kept")); // automatic samples leave it
+    // An automatic sample puts the hint back: no bar's detail of the earlier chart stands.
+    QCOMPARE(rig.ui().txtDetail->property("exactText").toString(),
+             QStringLiteral("<Double Click on graph bar for more detail>\r\n"));
     QVERIFY(!isBusy(rig));
 }
 
@@ -293,8 +295,10 @@ void TestMonitoring::failedSampleKeepsMonitoringOn()
     QCOMPARE(rig.sink.boxes[1].title, QStringLiteral("No Current Data file found"));
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 2"));
     QVERIFY(rig.ui().licDataTimer->isActive());
-    QVERIFY(rig.ui().MSChart1->isVisible()); // shown with its placeholder content
-    QCOMPARE(rig.ui().MSChart1->rowCount(), 5);
+    // No placeholder values as if they were samples: the no-data label stays.
+    QVERIFY(!rig.ui().MSChart1->isVisible());
+    QVERIFY(rig.ui().loadDataLabel->isVisible());
+    QVERIFY(rig.ui().txtDetail->toPlainText().contains("Last sample failed at "));
 }
 
 void TestMonitoring::overlappingRequestsRunOneCollector()

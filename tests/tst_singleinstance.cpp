@@ -3,7 +3,9 @@
 #include "TempProgramFolder.h"
 #include "util/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -16,6 +18,11 @@ private slots:
     void crashedCopyDoesNotBlock();
     void lockIsPerExecutable();
     void unwritableLockFolderDoesNotBlock();
+    void lockLivesInTheUsersOwnFolder();
+    void plantedLockDoesNotBlock_data();
+    void plantedLockDoesNotBlock();
+    void endingSignalsLeaveNoLock_data();
+    void endingSignalsLeaveNoLock();
 
 private:
     // A copy of the real program in its own folder, so its lock is its own.
@@ -104,6 +111,81 @@ void TestSingleInstance::unwritableLockFolderDoesNotBlock()
         second(m_program, m_folder.file("no such folder"));
     QVERIFY(first.tryAcquire());
     QVERIFY(second.tryAcquire());
+}
+
+void TestSingleInstance::lockLivesInTheUsersOwnFolder()
+{
+    const QFileInfo folder(QFileInfo(seatwatch::SingleInstance(m_program).lockFilePath()).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), QFileInfo(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)).absoluteFilePath());
+    QVERIFY(folder.isDir());
+    QCOMPARE(folder.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther), QFileDevice::Permissions());
+}
+
+void TestSingleInstance::plantedLockDoesNotBlock_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QByteArray>("content");
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    const QString oldShared = QDir::tempPath() + "/seatwatch-" + user + "-"
+        + QCryptographicHash::hash(QFileInfo(m_program).absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(16)
+        + ".lock";
+    const QString own = seatwatch::SingleInstance(m_program).lockFilePath();
+    // Mode 000: unreadable for the user (root reads it anyway and finds it malformed).
+    QTest::newRow("unreadable, in the old shared place") << oldShared << QByteArray("x");
+    QTest::newRow("unreadable, in the own folder") << own << QByteArray("x");
+    QTest::newRow("malformed") << own << QByteArray("not a pid\nseatwatch\n");
+    QTest::newRow("held by no live process") << own << QByteArray("999999999\nseatwatch\n\n");
+}
+
+void TestSingleInstance::plantedLockDoesNotBlock()
+{
+    QFETCH(QString, where);
+    QFETCH(QByteArray, content);
+    QFile planted(where);
+    QVERIFY(planted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    planted.write(content);
+    planted.close();
+    QVERIFY(planted.setPermissions(QFileDevice::Permissions()));
+
+    QProcess program;
+    const QString log = m_folder.file("planted.log");
+    QFile::remove(log);
+    QVERIFY(startProgram(program, log));
+    QVERIFY(waitForLock());
+    // It runs and holds its own lock: the file names its process now.
+    const QString own = seatwatch::SingleInstance(m_program).lockFilePath();
+    QTRY_COMPARE_WITH_TIMEOUT([&] {
+        QFile f(own);
+        return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : qint64(0);
+    }(), program.processId(), 20000);
+    QCOMPARE(program.state(), QProcess::Running);
+    QVERIFY(!QFile::exists(log)); // no "already Running" box
+    program.terminate();
+    QVERIFY(program.waitForFinished(20000));
+    QFile::remove(where);
+}
+
+void TestSingleInstance::endingSignalsLeaveNoLock_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestSingleInstance::endingSignalsLeaveNoLock()
+{
+    QFETCH(int, signalNumber);
+    QProcess program;
+    QVERIFY(startProgram(program, m_folder.file("signal.log")));
+    QVERIFY(waitForLock());
+    ::kill(pid_t(program.processId()), signalNumber);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit); // its normal shutdown, not the signal
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(!QFile::exists(seatwatch::SingleInstance(m_program).lockFilePath()));
+    seatwatch::SingleInstance next(m_program);
+    QVERIFY(next.tryAcquire());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

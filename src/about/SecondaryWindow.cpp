@@ -19,9 +19,20 @@ void SecondaryWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+void SecondaryWindow::reject()
+{
+    // QDialog's close handling rejects too: then hide as a dialog does; otherwise (Esc) close.
+    if (m_closing)
+        QDialog::reject();
+    else
+        close();
+}
+
 void SecondaryWindow::closeEvent(QCloseEvent *event)
 {
+    m_closing = true;
     QDialog::closeEvent(event); // hides the window and ends a modal run
+    m_closing = false;
     if (event->isAccepted())
         m_closedByCloseBox = true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Common ground of the About box and the help window: a fixed-size dialog with a title bar and
 // a close box only, which remembers whether it was last closed by its close box. The OK buttons
-// merely hide their window; closing it by the close box means the owner should unload it.
+// merely hide their window; closing it by the close box (or Esc) means the owner should unload it.
 #include <QDialog>
 
 namespace seatwatch {
@@ -17,9 +17,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc: unloads the window as its close box does, rather than only hiding it.
+    void reject() override;
 
 private:
     bool m_closedByCloseBox = false;
+    bool m_closing = false;
 };
 
 } // namespace seatwatch

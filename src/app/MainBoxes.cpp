@@ -5,10 +5,23 @@
 
 namespace seatwatch {
 
-void showCollectorFailure(MessageSink &sink, const RunResult &run)
+QString collectorEndingText(const RunResult &run)
 {
-    if (run.outcome != RunResult::Outcome::FailedToStart)
+    if (run.outcome == RunResult::Outcome::Crashed)
+        return QStringLiteral("the collector crashed or was ended");
+    return QStringLiteral("the collector ended with exit code ") + QString::number(run.exitCode);
+}
+
+void showCollectorFailure(MessageSink &sink, const RunResult &run, const QString &reason)
+{
+    if (run.succeeded() || run.outcome == RunResult::Outcome::Stopped)
         return;
+    if (run.outcome != RunResult::Outcome::FailedToStart) {
+        sink.show(QStringLiteral("The sample failed: ") + collectorEndingText(run) + QStringLiteral(".\r\n")
+                      + (reason.isEmpty() ? QStringLiteral("It gave no reason.") : reason),
+                  QStringLiteral("Sample failed"), BoxIcon::Critical);
+        return;
+    }
     sink.show(QStringLiteral("ERROR: ") + run.errorString + QStringLiteral("\r\n") + QStringLiteral("Could not execute --> ")
                   + ProcessRunner::displayCommandLine(run.program, run.arguments),
               QStringLiteral("Seatwatch"), BoxIcon::Critical);
@@ -24,6 +37,19 @@ void showChartOutcome(MessageSink &sink, const ChartOutcome &outcome)
                       QStringLiteral("Seatwatch"), BoxIcon::Critical);
         sink.show(QStringLiteral("No current data found: ") + outcome.fileName,
                   QStringLiteral("No Current Data file found"), BoxIcon::Exclamation);
+        break;
+    case ChartResult::NoSamples:
+        sink.show(outcome.fileName + QStringLiteral(" holds no samples"), QStringLiteral("No samples"),
+                  BoxIcon::Exclamation);
+        break;
+    case ChartResult::Charted:
+        if (outcome.shortLines > 0)
+            sink.show(outcome.fileName + QStringLiteral(": ") + QString::number(outcome.shortLines)
+                          + (outcome.shortLines == 1 ? QStringLiteral(" line lacks fields and is")
+                                                     : QStringLiteral(" lines lack fields and are"))
+                          + QStringLiteral(" charted as 0 in use; the first is line ")
+                          + QString::number(outcome.firstShortLine) + QLatin1Char('.'),
+                      QStringLiteral("Incomplete samples"), BoxIcon::Exclamation);
         break;
     case ChartResult::LoadFailed:
         showError(sink, outcome.error, loadFailureMessage(outcome.fileName));

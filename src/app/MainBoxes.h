@@ -8,9 +8,13 @@
 
 namespace seatwatch {
 
-// Nothing for a collector that ran; "ERROR: <reason>" / "Could not execute --> <command line>"
-// for one that could not be started.
-void showCollectorFailure(MessageSink &sink, const RunResult &run);
+// How a run that failed ended, when the collector gave no reason of its own.
+QString collectorEndingText(const RunResult &run);
+
+// Nothing for a run that succeeded or was stopped by us; "ERROR: <reason>" / "Could not execute
+// --> <command line>" for one that could not be started; otherwise "The sample failed: ..." with
+// how it ended and reason, the collector's own words (empty: it gave none).
+void showCollectorFailure(MessageSink &sink, const RunResult &run, const QString &reason);
 
 // Nothing for a charted file; otherwise the box (or, for a malformed name, two) that says why not.
 void showChartOutcome(MessageSink &sink, const ChartOutcome &outcome);

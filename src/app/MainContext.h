@@ -5,6 +5,7 @@
 #include "ui/MessageSink.h"
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 
 #include <functional>
@@ -16,6 +17,7 @@ struct MainContext {
     MessageSink *sink = nullptr;
     FileChooser *chooser = nullptr;
     std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QTime()> clock = [] { return QTime::currentTime(); };
 };
 
 } // namespace seatwatch

@@ -125,9 +125,15 @@ MainControls buildMainControls(QMainWindow *window)
     c.ExportSamples = file->addAction(QStringLiteral("Export Samples as CSV..."));
     c.ExportSamples->setObjectName(QStringLiteral("ExportSamples"));
     c.ExportSamples->setEnabled(false);
+    file->setSeparatorsCollapsible(false); // the line above Exit is part of the design
     file->addSeparator()->setObjectName(QStringLiteral("sep1"));
     c.Exit = file->addAction(QStringLiteral("Exit"));
     c.Exit->setObjectName(QStringLiteral("Exit"));
+    QMenu *view = window->menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("view"));
+    c.usageExplorer = view->addAction(QStringLiteral("Usage Explorer..."));
+    c.usageExplorer->setObjectName(QStringLiteral("usageExplorer"));
+    c.usageExplorer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     QMenu *help = window->menuBar()->addMenu(QStringLiteral("Help"));
     help->setObjectName(QStringLiteral("help"));
     c.GettingHelp = help->addAction(QStringLiteral("Getting Help from Zentrova"));

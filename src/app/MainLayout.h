@@ -45,6 +45,7 @@ struct MainControls {
     QAction *ExportChart = nullptr;
     QAction *ExportSamples = nullptr;
     QAction *Exit = nullptr;
+    QAction *usageExplorer = nullptr;
     QAction *GettingHelp = nullptr;
     QAction *content = nullptr;
     QAction *about = nullptr;

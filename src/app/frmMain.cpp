@@ -60,6 +60,7 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.content, &QAction::triggered, this, &frmMain::content_Click);
     connect(m_ui.ExportChart, &QAction::triggered, this, &frmMain::ExportChart_Click);
     connect(m_ui.ExportSamples, &QAction::triggered, this, &frmMain::ExportSamples_Click);
+    connect(m_ui.usageExplorer, &QAction::triggered, this, &frmMain::usageExplorer_Click);
     connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
     connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
     connect(&m_light, &StatusLight::changed, this, &frmMain::showLight);
@@ -135,7 +136,17 @@ void frmMain::unloadAllForms()
     m_ui.workingTimer->stop();
     m_cycle.stop(); // a collection under way ends without boxes and without showing the window again
     m_aboutWindows.unloadAll();
+    m_explorer.reset(); // its query thread is joined here
     close();
+}
+
+void frmMain::usageExplorer_Click()
+{
+    if (!m_explorer)
+        m_explorer = std::make_unique<UsageExplorer>(m_context.programFolder, m_context.today);
+    m_explorer->show();
+    m_explorer->raise();
+    m_explorer->activateWindow();
 }
 
 void frmMain::about_Click()
@@ -215,7 +226,9 @@ void frmMain::cbTurnOnLicense_Click()
 void frmMain::licDataTimer_Timer()
 {
     if (m_scheduler.countdownStep()) {
-        m_cycle.collect(); // refused while a sample is under way: that one brings fresh data
+        // Refused while a sample is under way: that one brings fresh data.
+        if (m_cycle.collect() == CollectionCycle::Result::Started)
+            m_automaticSample = true;
         int minutes = 0;
         if (selectedPeriod(minutes))
             m_scheduler.reload(minutes); // read afresh after every sample
@@ -245,18 +258,40 @@ void frmMain::butGetData_Click()
         return; // the sample under way brings fresh data; a second collector would only race it
     setBusy(true);
     formlook::setExactText(m_ui.txtDetail, m_ui.txtDetail->property("tag").toString());
-    if (m_cycle.collect() != CollectionCycle::Result::Started)
+    if (m_cycle.collect() == CollectionCycle::Result::Started)
+        m_automaticSample = false;
+    else
         setBusy(false);
 }
 
-void frmMain::onCollectorEnded(const RunResult &run)
+void frmMain::onCollectorEnded(const RunResult &run, const QString &reason)
 {
-    showCollectorFailure(*m_context.sink, run);
+    m_quietSample = false;
+    if (run.succeeded()) {
+        m_sampleFailure.clear();
+        m_failureShown = false;
+        return;
+    }
+    const QString why = reason.isEmpty() ? collectorEndingText(run) : reason;
+    m_sampleFailure = QStringLiteral("Last sample failed at ") + m_context.clock().toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(": ") + why;
+    // While monitoring, a failure that goes on is said once; the detail box keeps showing it.
+    m_quietSample = m_automaticSample && m_failureShown;
+    if (m_quietSample)
+        return;
+    showCollectorFailure(*m_context.sink, run, reason);
+    m_failureShown = true;
 }
 
 void frmMain::onCollected(const ChartOutcome &outcome)
 {
-    reportChartOutcome(outcome);
+    if (!m_quietSample)
+        showChartOutcome(*m_context.sink, outcome);
+    if (outcome.result == CollectionCycle::Result::Charted)
+        m_ui.swHistoricalCombo->setCurrentIndex(0); // today's chart is a day's
+    if (m_automaticSample || !m_sampleFailure.isEmpty())
+        showDetailHint();
+    updateExports();
     setBusy(false); // after the boxes: they belong to the sample
 }
 
@@ -265,21 +300,26 @@ CollectionCycle::Result frmMain::loadChart(const QString &fileName)
     if (fileName.isEmpty())
         return m_cycle.collect();
     const ChartOutcome outcome = m_cycle.chartFile(fileName);
-    reportChartOutcome(outcome);
+    showChartOutcome(*m_context.sink, outcome);
+    showDetailHint(); // the bars changed: no bar's detail stands any more
+    updateExports();
     return outcome.result;
 }
 
-void frmMain::reportChartOutcome(const ChartOutcome &outcome)
+void frmMain::updateExports()
 {
-    showChartOutcome(*m_context.sink, outcome);
-    // Shown anyway, with whatever it held; not once the user has closed the program.
-    if (outcome.result == CollectionCycle::Result::NoFile && !m_isUnloading)
-        m_drawer.makeChartVisible();
-    // From the first chart of real samples on, there is something to export.
-    if (outcome.result == CollectionCycle::Result::Charted) {
-        m_ui.ExportChart->setEnabled(true);
-        m_ui.ExportSamples->setEnabled(true);
-    }
+    // Something to export exactly while samples are charted; the no-data label has none.
+    const bool charted = !m_ui.MSChart1->isHidden();
+    m_ui.ExportChart->setEnabled(charted);
+    m_ui.ExportSamples->setEnabled(charted);
+}
+
+void frmMain::showDetailHint()
+{
+    QString text = QLatin1String(detailHint()) + QStringLiteral("\r\n");
+    if (!m_sampleFailure.isEmpty())
+        text += m_sampleFailure + QStringLiteral("\r\n");
+    formlook::setExactText(m_ui.txtDetail, text);
 }
 
 void frmMain::setBusy(bool busy)

@@ -13,6 +13,7 @@
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
 #include "db/DbRecordset.h"
+#include "explorer/UsageExplorer.h"
 
 #include <QMainWindow>
 
@@ -44,6 +45,7 @@ public:
     bool isCollecting() const { return m_cycle.isCollecting(); }
     bool isUnloading() const { return m_isUnloading; }
     int unloadRuns() const { return m_unloadRuns; }
+    UsageExplorer *usageExplorer() const { return m_explorer.get(); }
 
 protected:
     bool event(QEvent *e) override;
@@ -59,6 +61,8 @@ private:
     void ExportChart_Click();
     void ExportSamples_Click();
     void chartStartingDay();
+    void updateExports();
+    void usageExplorer_Click();
     void cbTurnOnLicense_Click();
     void butGetData_Click();
     void cbShowLegend_Click();
@@ -73,9 +77,9 @@ private:
     void showTimeLeft();
     // N: the selected period in minutes; false when none is selected.
     bool selectedPeriod(int &minutes) const;
-    void onCollectorEnded(const RunResult &run);
+    void onCollectorEnded(const RunResult &run, const QString &reason);
     void onCollected(const ChartOutcome &outcome);
-    void reportChartOutcome(const ChartOutcome &outcome);
+    void showDetailHint();
 
     LicTable globLicData;
     MainContext m_context;
@@ -85,9 +89,14 @@ private:
     CollectionCycle m_cycle;
     AboutWindows m_aboutWindows;
     ChartExport m_export;
+    std::unique_ptr<UsageExplorer> m_explorer; // made on first use, closed with the main window
     DbConnectionPtr dbConn;
     DbRecordsetPtr dbRecordset;
     bool m_activated = false;
+    bool m_automaticSample = false; // the collection under way was started by the countdown
+    bool m_failureShown = false;    // a failed sample's box was shown; none since succeeded
+    bool m_quietSample = false;     // this sample's boxes are held back (a failure goes on)
+    QString m_sampleFailure;        // "Last sample failed at ...", until a sample succeeds
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
     StatusLight m_light;

@@ -5,6 +5,7 @@
 #include "ui/LoggingMessageSink.h"
 #include "util/AboutTexts.h"
 #include "ui/QtMessageSink.h"
+#include "util/ShutdownSignals.h"
 #include "util/SingleInstance.h"
 #include "version.h"
 
@@ -40,6 +41,7 @@ int Main(QApplication &app, const std::function<void(frmMain &)> &prepare)
 {
     app.setApplicationName(QStringLiteral("Seatwatch"));
     const std::unique_ptr<MessageSink> sink = makeSink();
+    ShutdownSignals shutdown; // first: one that comes during the start waits for the window
 
     SingleInstance instance(QCoreApplication::applicationFilePath());
     if (!instance.tryAcquire()) {
@@ -56,6 +58,12 @@ int Main(QApplication &app, const std::function<void(frmMain &)> &prepare)
     context.chooser = &chooser;
 
     frmMain window(context);
+    // SIGTERM, SIGINT and SIGHUP close the window as File > Exit does; quit() then also ends a
+    // message box's loop, so the lock goes with the normal return from here.
+    QObject::connect(&shutdown, &ShutdownSignals::received, &window, [&window] {
+        window.close();
+        QCoreApplication::quit();
+    });
     if (auto *qtSink = dynamic_cast<QtMessageSink *>(sink.get()))
         qtSink->setParent(&window);
     chooser.setParent(&window);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -141,20 +142,23 @@ QString LicChart::toolTipAt(QPoint pos) const
     }
     if (series == 0)
         return toolTip();
+    // The hint stays first; the bar's own time and count follow on a second line.
     const QString label = layout().legendText(m_grid, series);
     if (row == 0)
-        return label;
+        return toolTip() + QLatin1Char('\n') + label;
     const QString value = QLocale::c().toString(m_grid.value(row, series), 'g', 15);
     if (m_grid.rowCount() > 1)
-        return QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value);
-    return QStringLiteral("%1: %2").arg(label, value);
+        return toolTip() + QLatin1Char('\n') + QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value);
+    return toolTip() + QLatin1Char('\n') + QStringLiteral("%1: %2").arg(label, value);
 }
 
 bool LicChart::event(QEvent *e)
 {
     if (e->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(e);
-        QToolTip::showText(help->globalPos(), toolTipAt(help->pos()), this);
+        // Labels come from sample files: shown as the plain text they are, never as markup.
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(toolTipAt(help->pos()), Qt::WhiteSpaceNoWrap),
+                           this);
         return true;
     }
     return QWidget::event(e);

@@ -57,6 +57,14 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
     return true;
 }
 
+void UsageChartDrawer::showNoData()
+{
+    if (m_chart)
+        m_chart->setVisible(false);
+    if (m_title)
+        m_title->setText(QStringLiteral("Title"));
+}
+
 void UsageChartDrawer::makeChartVisible()
 {
     if (!m_chart)

@@ -27,6 +27,8 @@ public:
     }
     // Shows the chart above the no-data label that shares its place.
     void makeChartVisible() override;
+    // Hides the chart so the no-data label below it shows; the title goes back to its start text.
+    void showNoData() override;
 
 private:
     QPointer<LicChart> m_chart;

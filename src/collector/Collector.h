@@ -5,7 +5,7 @@
 // data/getLicData.log and ends the run with a non-zero exit code (CollectorExit); a sample
 // that fails writes no line at all. A stored sample whose user list had to be cut is logged
 // as a warning and still exits 0. The program's folder and the clock are injected.
-#include "collector/CollectorSettings.h"
+#include "data/CollectorSettings.h"
 #include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 

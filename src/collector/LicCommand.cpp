@@ -2,6 +2,7 @@
 
 #include "util/LogText.h"
 #include "util/ProcessGroup.h"
+#include "util/TextDecoding.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -32,19 +33,6 @@ QString firstLine(const QByteArray &bytes)
 }
 
 } // namespace
-
-QString decodeReportText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-#ifdef Q_OS_WIN
-    return QString::fromLocal8Bit(bytes); // the ANSI code page
-#else
-    return QString::fromLatin1(bytes);
-#endif
-}
 
 LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
                                qint64 maxOutputBytes)

@@ -23,8 +23,4 @@ constexpr qint64 MaxReportBytes = 16 * 1024 * 1024;
 LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
                                qint64 maxOutputBytes = MaxReportBytes);
 
-// UTF-8 when the bytes are valid UTF-8, otherwise the system's 8-bit code page (Latin-1 on
-// Unix-like systems, the ANSI code page on Windows), so "J\xfcrgen" stays "Jürgen".
-QString decodeReportText(const QByteArray &bytes);
-
 } // namespace seatwatch

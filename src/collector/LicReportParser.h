@@ -15,13 +15,12 @@
 // in the user table that is not a user row. A user name longer than MaxUserNameBytes is left
 // out and counted in skippedUsers, so one absurd row cannot make a line the reader refuses.
 // The work is linear in the report's length.
+#include "data/LicLineWriter.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace seatwatch {
-
-constexpr int MaxHostBytes = 255;     // UTF-8 bytes; what a host name can be
-constexpr int MaxUserNameBytes = 255; // UTF-8 bytes
 
 struct LicReport {
     QString host;

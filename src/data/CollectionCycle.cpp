@@ -1,5 +1,6 @@
 #include "data/CollectionCycle.h"
 
+#include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "util/FileSystem.h"
@@ -40,6 +41,7 @@ CollectionCycle::Result CollectionCycle::collect()
     if (m_collecting)
         return Result::Ignored;
     m_collecting = true;
+    m_logOffset = collectorLogSize(m_programFolder);
     m_runner.start(collectorPath(), {}, m_programFolder, 0);
     return Result::Started;
 }
@@ -47,10 +49,18 @@ CollectionCycle::Result CollectionCycle::collect()
 void CollectionCycle::onCollectorFinished(const RunResult &run)
 {
     // Busy until the listeners have returned: their boxes are part of this collection.
-    if (!m_stopped)
-        emit collectorEnded(run);
+    if (!m_stopped) {
+        QString reason;
+        if (run.outcome == RunResult::Outcome::FailedToStart)
+            reason = run.errorString;
+        else if (!run.succeeded())
+            reason = readCollectorFailure(m_programFolder, m_logOffset, run.errorTail);
+        emit collectorEnded(run, reason);
+    }
     if (!m_stopped) {
         const ChartOutcome outcome = chartFile(todayFileName()); // the date after the collector ended
+        if (outcome.result == Result::NoFile)
+            m_chart.showNoData(); // no bars of another day, no placeholder as if it were today's
         if (!m_stopped)
             emit collected(outcome);
     }
@@ -77,6 +87,13 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
         outcome.error = loaded.error;
         return outcome;
     }
+    if (loaded.linesRead == 0) {
+        outcome.result = Result::NoSamples;
+        m_chart.showNoData();
+        return outcome;
+    }
+    outcome.shortLines = loaded.shortLines;
+    outcome.firstShortLine = loaded.firstShortLine;
     QString reason;
     if (!m_chart.drawChart(m_table, reason)) {
         outcome.result = Result::ChartFailed;

@@ -18,13 +18,15 @@
 
 namespace seatwatch {
 
-enum class ChartResult { Charted, NoFile, LoadFailed, ChartFailed, Started, Ignored, Stopped };
+enum class ChartResult { Charted, NoFile, NoSamples, LoadFailed, ChartFailed, Started, Ignored, Stopped };
 
 struct ChartOutcome {
     ChartResult result = ChartResult::Charted;
     QString fileName;
     bool badFileName = false; // NoFile because the name itself is malformed
     ErrorInfo error;          // LoadFailed and ChartFailed: what went wrong
+    int shortLines = 0;       // Charted: lines with fewer than seven fields, drawn as 0 in use
+    int firstShortLine = 0;   // the first of them, counted from 1
 };
 
 class CollectionCycle : public QObject {
@@ -41,6 +43,8 @@ public:
     Result collect();
 
     // Charts fileName now: the table is read and drawn (or left as read up to the failure).
+    // A file that holds no samples puts the chart back to its no-data label; so does a day file
+    // missing after a collection (a chosen file that vanished leaves the chart as it was).
     ChartOutcome chartFile(const QString &fileName);
 
     bool isCollecting() const { return m_collecting; }
@@ -57,8 +61,10 @@ public:
     const QString &programFolder() const { return m_programFolder; }
 
 signals:
-    // The collector has ended, however. A listener shows a failure before the chart follows.
-    void collectorEnded(const seatwatch::RunResult &run);
+    // The collector has ended, however; reason: its own words when it failed (the line it
+    // logged during this run, or its standard error). A listener shows a failure before the
+    // chart follows.
+    void collectorEnded(const seatwatch::RunResult &run, const QString &reason);
     // Today's day file as charted after the collector ended (the date read after its end).
     void collected(const seatwatch::ChartOutcome &outcome);
 
@@ -70,6 +76,7 @@ private:
     ChartSink &m_chart;
     TodayFn m_today;
     ProcessRunner m_runner;
+    qint64 m_logOffset = 0;
     bool m_collecting = false;
     bool m_stopped = false;
 };

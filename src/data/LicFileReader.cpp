@@ -128,15 +128,20 @@ qsizetype findSeparator(QLatin1String line, qsizetype from)
 qsizetype findSeparator(QStringView line, qsizetype from) { return line.indexOf(u';', from); }
 
 // Splits a line at every ";" and fills the members in order; stops at the first bad count.
-template <typename View> bool fillMembers(LicData &d, View line, const LicData *prev, ErrorInfo &error)
+// fields: how many of the seven the line had.
+template <typename View>
+bool fillMembers(LicData &d, View line, const LicData *prev, ErrorInfo &error, int &fields)
 {
     qsizetype start = 0;
+    fields = 7;
     for (int j = 0; j < 7; ++j) {
         const qsizetype sep = findSeparator(line, start);
         if (!setMember(d, j, line.mid(start, (sep < 0 ? line.size() : sep) - start), prev, error))
             return false;
-        if (sep < 0)
+        if (sep < 0) {
+            fields = j + 1;
             break;
+        }
         start = sep + 1;
     }
     return true;
@@ -183,15 +188,20 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
     while (c < MaxSampleLines && lines.next(bytes)) {
         table.resize(c + 1); // keeps element 0 on the first line, adds one empty element after
         LicData &d = table[c];
+        int fields = 0;
         if (!bytes.isEmpty()) {
             const LicData *prev = c > 0 ? &table[c - 1] : nullptr;
             const bool filled = isAscii(bytes)
-                ? fillMembers(d, QLatin1String(bytes.data(), bytes.size()), prev, result.error)
-                : fillMembers(d, QStringView(decodeLine(bytes.toByteArray())), prev, result.error);
+                ? fillMembers(d, QLatin1String(bytes.data(), bytes.size()), prev, result.error, fields)
+                : fillMembers(d, QStringView(decodeLine(bytes.toByteArray())), prev, result.error, fields);
             if (!filled) {
                 result.linesRead = c + 1;
                 return result;
             }
+        }
+        if (fields < 7) {
+            if (result.shortLines++ == 0)
+                result.firstShortLine = c + 1;
         }
         ++c;
     }

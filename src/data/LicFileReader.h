@@ -15,6 +15,8 @@ constexpr int MaxSampleLines = 501;
 struct LicLoadResult {
     bool ok = false;
     int linesRead = 0;
+    int shortLines = 0;     // lines (empty ones included) with fewer than seven fields
+    int firstShortLine = 0; // the first of them, counted from 1
     ErrorInfo error;
 };
 

@@ -11,6 +11,10 @@
 
 namespace seatwatch {
 
+// What one sample's texts may hold, so every line stays far below what the reader accepts.
+constexpr int MaxHostBytes = 255;     // UTF-8 bytes; what a host name can be
+constexpr int MaxUserNameBytes = 255; // UTF-8 bytes
+
 QString sanitizeLicText(const QString &text);
 
 LicData sanitizeLicData(const LicData &sample);

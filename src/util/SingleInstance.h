@@ -1,7 +1,8 @@
 #pragma once
 // Tells whether another copy of the program is already running, per user and executable.
-// Built on a lock file holding the owner's process id: a copy that crashed leaves a stale
-// lock, which the next start recognises and takes over instead of refusing forever.
+// Built on a lock file holding the owner's process id, kept in the user's own runtime folder
+// (0700) so no other account can plant one. A lock that is unreadable, malformed, or names no
+// live process of this user is stale: the next start takes it over instead of refusing forever.
 #include <QString>
 
 #include <memory>
@@ -12,7 +13,7 @@ namespace seatwatch {
 
 class SingleInstance {
 public:
-    // lockDir: where the lock lives (the system's temporary folder by default).
+    // lockDir: where the lock lives (the per-user runtime folder Qt reports by default).
     explicit SingleInstance(const QString &executablePath, const QString &lockDir = QString());
     ~SingleInstance();
 

@@ -22,18 +22,21 @@ struct MainWindowRig {
     RecordingFileChooser chooser; // cancels unless told otherwise
     QDate today{2026, 12, 5};
     std::unique_ptr<seatwatch::frmMain> window;
+    // What the window was given; the clock may be changed afterwards (it is read through here).
+    seatwatch::MainContext context;
 
     // prepare runs on the program folder before the window exists (icons, day files...).
     explicit MainWindowRig(bool show = false, const std::function<void(TempProgramFolder &)> &prepare = {})
     {
         if (prepare)
             prepare(folder);
-        seatwatch::MainContext context;
         context.programFolder = folder.path();
         context.sink = &sink;
         context.chooser = &chooser;
         context.today = [this] { return today; };
-        window = std::make_unique<seatwatch::frmMain>(context);
+        seatwatch::MainContext given = context;
+        given.clock = [this] { return context.clock(); };
+        window = std::make_unique<seatwatch::frmMain>(given);
         window->Form_Load();
         if (show)
             window->show();

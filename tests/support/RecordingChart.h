@@ -16,8 +16,10 @@ public:
         return true;
     }
     void makeChartVisible() override { ++shown; }
+    void showNoData() override { ++hidden; }
 
     QList<seatwatch::LicTable> draws;
     int shown = 0;
+    int hidden = 0;
     bool failDraw = false;
 };

@@ -1,9 +1,9 @@
-#include "collector/CollectorSettings.h"
+#include "data/CollectorSettings.h"
 
 #include "util/FileSystem.h"
 #include "util/LogText.h"
-#include "collector/LicCommand.h"
-#include "collector/LicReportParser.h"
+#include "data/LicLineWriter.h"
+#include "util/TextDecoding.h"
 
 #include <QFile>
 
@@ -73,6 +73,8 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
                             QStringLiteral("timeout \"%1\" is not a number of seconds in 1..%2")
                                 .arg(boundedLogText(value)).arg(MaxTimeoutSeconds));
             s.timeoutSeconds = seconds;
+        } else if (key == QLatin1String("archive")) {
+            s.archive = value;
         } else if (key == QLatin1String("mode")) {
             if (value == QLatin1String("simulate"))
                 s.simulate = true;

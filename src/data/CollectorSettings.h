@@ -15,6 +15,7 @@ struct CollectorSettings {
     QString product; // passed as -product <product> when set
     int timeoutSeconds = 60;
     bool simulate = false; // mode=simulate: no licence server, invented samples
+    QString archive;       // archive=: where samples are archived, checked by the archive's own parser
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;

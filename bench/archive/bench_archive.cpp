@@ -1,0 +1,243 @@
+// The archive's figures on both back ends, over an archive of 10 hosts x 365 days x 288
+// samples (about 1.05 million rows): the explorer's 12-month daily-peak view and 30-day
+// per-sample view of one host from the query to the painted chart (summary line included),
+// and the import of one host's year of day files (105,120 lines) into an empty archive.
+// PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
+// are skipped with the reason.
+#include "BenchSupport.h"
+#include "PgCluster.h"
+
+#include "archive/ArchiveImport.h"
+#include "archive/SampleArchive.h"
+#include "archive/UsageSummary.h"
+#include "explorer/ExplorerChart.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace seatwatch;
+
+namespace {
+
+constexpr int Hosts = 10;
+constexpr int Days = 365;
+constexpr int SamplesPerDay = 288;
+const QDate lastDay(2026, 12, 31);
+
+// A working day's curve with some noise, ceiling 25, reached on some afternoons.
+ArchiveSample generated(int host, const QDate &day, int slot)
+{
+    const int minute = slot * 5;
+    const int hour = minute / 60;
+    const quint32 noise = (quint32(host) * 2654435761u) ^ (quint32(day.toJulianDay()) * 40503u) ^ (quint32(slot) * 9973u);
+    const bool working = day.dayOfWeek() <= 5 && hour >= 8 && hour < 18;
+    int inUse = int(noise % 5) + (working ? 12 + int((noise >> 8) % 16) : 0);
+    inUse = qMin(inUse, 25);
+    QString users;
+    for (int u = 0; u < qMin(inUse, 6); ++u)
+        users += QStringLiteral("user%1 ").arg((noise >> (u * 3)) % 40);
+    return ArchiveSample{QStringLiteral("licsrv%1").arg(host, 2, 10, QLatin1Char('0')),
+                         naiveTime(day, QTime(hour, minute % 60)), 25, inUse, 25 - inUse, users.trimmed()};
+}
+
+struct Backend {
+    std::unique_ptr<PgCluster> cluster;
+    ArchiveLocation location;
+    QString skipReason;
+};
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool fill(const ArchiveLocation &location, QString *error)
+{
+    SampleArchive archive;
+    if (!archive.open(location, error))
+        return false;
+    for (int h = 0; h < Hosts; ++h) {
+        QVector<ArchiveSample> week;
+        for (int d = Days - 1; d >= 0; --d) {
+            const QDate day = lastDay.addDays(-d);
+            for (int s = 0; s < SamplesPerDay; ++s)
+                week.append(generated(h, day, s));
+            if (week.size() >= 7 * SamplesPerDay || d == 0) {
+                if (!archive.storeBatch(week, error))
+                    return false;
+                week.clear();
+            }
+        }
+    }
+    return true;
+}
+
+// The full archive, built once per back end and run.
+Backend &backend(int which)
+{
+    static Backend backends[2];
+    static bool built[2] = {false, false};
+    Backend &b = backends[which];
+    if (built[which])
+        return b;
+    built[which] = true;
+    QString error;
+    if (which == 0) {
+        b.location.kind = ArchiveLocation::Kind::Sqlite;
+        b.location.sqlitePath = workFolder().filePath(QStringLiteral("year.sqlite"));
+    } else {
+        b.cluster = std::make_unique<PgCluster>(true);
+        if (!b.cluster->start(&error) || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
+            b.skipReason = QStringLiteral("PostgreSQL: ") + error;
+            return b;
+        }
+        b.location = b.cluster->location(QStringLiteral("year"));
+    }
+    if (!fill(b.location, &error))
+        b.skipReason = error;
+    return b;
+}
+
+const char *backendName(int which)
+{
+    return which == 0 ? "sqlite" : "postgresql";
+}
+
+void viewPainted(benchmark::State &state, const QDate &from, Granularity granularity)
+{
+    Backend &b = backend(int(state.range(0)));
+    state.SetLabel(backendName(int(state.range(0))));
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    SampleArchive archive;
+    QString error;
+    if (!archive.open(b.location, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    ExplorerChart chart;
+    chart.resize(1000, 400);
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    qsizetype points = 0;
+    qint64 queryNs = 0, paintNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        QVector<UsagePoint> series;
+        UsageSummary summary;
+        if (!archive.series(QStringLiteral("licsrv03"), from, lastDay, granularity, series, &error)
+            || !archive.summary(QStringLiteral("licsrv03"), from, lastDay, summary, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        queryNs += clock.nsecsElapsed();
+        clock.start();
+        chart.setSeries(series, granularity, from, lastDay);
+        const QString line = summaryLine(summary);
+        QPainter p(&image);
+        chart.render(&p);
+        paintNs += clock.nsecsElapsed();
+        points = series.size();
+        benchmark::DoNotOptimize(line);
+    }
+    state.counters["query_ms"] = benchmark::Counter(queryNs / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["paint_ms"] = benchmark::Counter(paintNs / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["points"] = double(points);
+}
+
+void BM_DailyPeakYearPainted(benchmark::State &state)
+{
+    viewPainted(state, lastDay.addMonths(-12).addDays(1), Granularity::DailyPeak);
+}
+
+void BM_SamplesMonthPainted(benchmark::State &state)
+{
+    viewPainted(state, lastDay.addDays(-29), Granularity::EachSample);
+}
+
+// One host's year as day files, written once.
+QString dayFileFolder()
+{
+    static QString folder;
+    if (!folder.isEmpty())
+        return folder;
+    folder = workFolder().filePath(QStringLiteral("dayfiles"));
+    QDir().mkpath(folder);
+    for (int d = Days - 1; d >= 0; --d) {
+        const QDate day = lastDay.addDays(-d);
+        QFile f(folder + QStringLiteral("/curData%1_%2.txt").arg(day.month(), 2, 10, QLatin1Char('0')).arg(day.day()));
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write day files");
+        QByteArray bytes;
+        for (int s = 0; s < SamplesPerDay; ++s) {
+            const ArchiveSample a = generated(7, day, s);
+            bytes += QStringLiteral("%1;%2;%3;%4;%5;%6;%7\r\n")
+                         .arg(day.toString(QStringLiteral("MM-dd-yyyy")), a.takenAt.toString(QStringLiteral("HH:mm")), a.host)
+                         .arg(a.maxLicences).arg(a.inUse).arg(a.available).arg(a.users)
+                         .toUtf8();
+        }
+        f.write(bytes);
+    }
+    return folder;
+}
+
+void BM_ImportHostYear(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    state.SetLabel(backendName(which));
+    const QString folder = dayFileFolder();
+    Backend &b = backend(which); // for PostgreSQL: the server
+    if (which == 1 && !b.cluster) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    static int round = 0;
+    qint64 samples = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ArchiveLocation location;
+        QString error;
+        const QString name = QStringLiteral("import%1").arg(++round);
+        if (which == 0) {
+            location.kind = ArchiveLocation::Kind::Sqlite;
+            location.sqlitePath = workFolder().filePath(name + QStringLiteral(".sqlite"));
+        } else if (b.cluster->createDatabase(name, &error)) {
+            location = b.cluster->location(name);
+        } else {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        SampleArchive archive;
+        if (!archive.open(location, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.ResumeTiming();
+        ImportReport report;
+        if (!importDayFiles(archive, folder, report, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        samples = report.samples;
+    }
+    state.counters["lines"] = double(samples);
+}
+
+} // namespace
+
+BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SamplesMonthPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportHostYear)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks<QApplication>(argc, argv);
+}

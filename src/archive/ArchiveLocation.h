@@ -1,0 +1,34 @@
+#pragma once
+// Where the sample archive lives, from the archive= value of getLicData.conf: absent or
+// "sqlite" (data/archive.sqlite below the program's folder), "sqlite:<path>" (relative paths
+// from the program's folder), "postgresql://user[:password]@host[:port]/dbname" or "off".
+// A value that is none of these is rejected with a reason; nothing is opened here.
+#include <QString>
+
+namespace seatwatch {
+
+struct ArchiveLocation {
+    enum class Kind { Off, Sqlite, Postgres };
+    Kind kind = Kind::Off;
+    QString sqlitePath;
+    // PostgreSQL; an empty password leaves it to libpq (~/.pgpass, PGPASSWORD).
+    QString user;
+    QString password;
+    QString host; // a name, an address or a socket folder (starting with "/")
+    int port = 5432;
+    QString database;
+
+    // For messages: the file, or the URI without its password.
+    QString describe() const;
+};
+
+QString defaultArchivePath(const QString &programFolder);
+
+bool parseArchiveSetting(const QString &value, const QString &programFolder, ArchiveLocation &location,
+                         QString *error);
+
+// The archive that getLicData.conf in the program's folder names (its settings reader decides
+// whether the file is valid).
+bool readArchiveLocation(const QString &programFolder, ArchiveLocation &location, QString *error);
+
+} // namespace seatwatch

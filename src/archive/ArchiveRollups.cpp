@@ -1,0 +1,119 @@
+#include "archive/ArchiveRollups.h"
+
+#include "archive/UsageSummary.h"
+
+#include <QVariant>
+
+namespace seatwatch {
+
+namespace {
+
+bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, QString *error)
+{
+    QSqlQuery q(db);
+    if (!prepareSql(q, QStringLiteral(
+            "INSERT INTO license_daily (host, day, samples, sum_in_use, peak_in_use, peak_at, max_licences,"
+            " min_available, exhausted_hours, users) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT (host, day) DO UPDATE SET samples = excluded.samples, sum_in_use = excluded.sum_in_use,"
+            " peak_in_use = excluded.peak_in_use, peak_at = excluded.peak_at, max_licences = excluded.max_licences,"
+            " min_available = excluded.min_available, exhausted_hours = excluded.exhausted_hours,"
+            " users = excluded.users"), QStringLiteral("storing a daily roll-up"), error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveDayText(r.day));
+    q.addBindValue(r.samples);
+    q.addBindValue(qlonglong(r.sumInUse));
+    q.addBindValue(r.peakInUse);
+    q.addBindValue(archiveTimeText(r.peakAt));
+    q.addBindValue(r.maxLicences);
+    q.addBindValue(r.minAvailable);
+    q.addBindValue(int(r.exhaustedHours));
+    q.addBindValue(textValue(r.users.join(QLatin1Char(' '))));
+    return execSql(q, QStringLiteral("storing a daily roll-up"), error);
+}
+
+ArchiveSample sampleFrom(const QSqlQuery &q, int first)
+{
+    ArchiveSample s;
+    s.takenAt = archiveTime(q.value(first).toString());
+    s.maxLicences = q.value(first + 1).toInt();
+    s.inUse = q.value(first + 2).toInt();
+    s.available = q.value(first + 3).toInt();
+    s.users = q.value(first + 4).toString();
+    return s;
+}
+
+} // namespace
+
+bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
+{
+    if (dialect != ArchiveDialect::Postgres)
+        return true;
+    QSqlQuery q(db);
+    if (!prepareSql(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), QStringLiteral("locking a day"), error))
+        return false;
+    q.addBindValue(host + QLatin1Char('|') + archiveDayText(day));
+    return execSql(q, QStringLiteral("locking a day"), error);
+}
+
+bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the samples of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(q, QStringLiteral("SELECT %1, max_licences, in_use, available, users FROM license_samples"
+                                      " WHERE host = ? AND taken_at >= ? AND taken_at < ? ORDER BY taken_at")
+                           .arg(timeText(dialect, QStringLiteral("taken_at"))), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveTimeText(naiveTime(day, QTime(0, 0))));
+    q.addBindValue(archiveTimeText(naiveTime(day.addDays(1), QTime(0, 0))));
+    if (!execSql(q, purpose, error))
+        return false;
+    QVector<ArchiveSample> samples;
+    while (q.next())
+        samples.append(sampleFrom(q, 0));
+    if (samples.isEmpty()) {
+        QSqlQuery del(db);
+        if (!prepareSql(del, QStringLiteral("DELETE FROM license_daily WHERE host = ? AND day = ?"),
+                        QStringLiteral("removing a daily roll-up"), error))
+            return false;
+        del.addBindValue(host);
+        del.addBindValue(archiveDayText(day));
+        return execSql(del, QStringLiteral("removing a daily roll-up"), error);
+    }
+    return storeRollup(db, host, rollupDay(samples), error);
+}
+
+bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    if (!runSql(db, QStringLiteral("DELETE FROM license_daily"), QStringLiteral("clearing the daily roll-ups"), error))
+        return false;
+    QSqlQuery q(db);
+    // The PostgreSQL driver streams forward-only results and loses them when another statement
+    // runs meanwhile, as the roll-up writes below do.
+    q.setForwardOnly(dialect == ArchiveDialect::Sqlite);
+    const QString purpose = QStringLiteral("reading every sample");
+    if (!prepareSql(q, QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples"
+                                      " ORDER BY host, taken_at").arg(timeText(dialect, QStringLiteral("taken_at"))),
+                    purpose, error)
+        || !execSql(q, purpose, error))
+        return false;
+    QString host;
+    QVector<ArchiveSample> day;
+    auto flush = [&]() { return day.isEmpty() || storeRollup(db, host, rollupDay(day), error); };
+    while (q.next()) {
+        const QString h = q.value(0).toString();
+        ArchiveSample s = sampleFrom(q, 1);
+        if (h != host || (!day.isEmpty() && s.takenAt.date() != day.first().takenAt.date())) {
+            if (!flush())
+                return false;
+            day.clear();
+            host = h;
+        }
+        day.append(s);
+    }
+    return flush();
+}
+
+} // namespace seatwatch

@@ -1,0 +1,22 @@
+#pragma once
+// Keeps license_daily in step with license_samples: the roll-up of a host's day is computed
+// again from that day's samples after every write touching it, inside the writer's
+// transaction. A failure is false plus a reason; the caller's transaction then rolls back, so
+// samples and roll-ups never disagree.
+#include "archive/ArchiveSql.h"
+
+#include <QDate>
+
+namespace seatwatch {
+
+// On PostgreSQL, waits for the transaction lock of one host's day, so that two writers of the
+// same day compute its roll-up one after the other. Nothing on SQLite (one writer at a time).
+bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
+
+// Computes the roll-up of host's day from its samples and stores it (removes it if none).
+bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
+
+// Every roll-up again from all samples.
+bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
+
+} // namespace seatwatch

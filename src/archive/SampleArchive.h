@@ -1,0 +1,57 @@
+#pragma once
+// The sample archive over Qt SQL: an SQLite file (created on first use, WAL, long busy
+// timeout so that many writers queue instead of failing) or a PostgreSQL database. open()
+// connects and brings the schema up to date. Every operation returns false plus a reason and
+// changes nothing on failure: writes run in one transaction each. One object is one
+// connection, used from one thread.
+#include "archive/ArchiveLocation.h"
+#include "archive/ArchiveSql.h"
+#include "archive/ArchiveTypes.h"
+
+#include <QSqlDatabase>
+
+namespace seatwatch {
+
+class SampleArchive {
+public:
+    SampleArchive();
+    ~SampleArchive();
+    SampleArchive(const SampleArchive &) = delete;
+    SampleArchive &operator=(const SampleArchive &) = delete;
+
+    // Connects and migrates to schemaVersion (only tests ask for less than the newest).
+    bool open(const ArchiveLocation &location, QString *error, int schemaVersion = -1);
+    bool isOpen() const { return m_db.isOpen(); }
+    void close();
+    const ArchiveLocation &location() const { return m_location; }
+    ArchiveDialect dialect() const { return m_dialect; }
+    QSqlDatabase &database() { return m_db; }
+
+    // A later sample of the same host and minute replaces the earlier one.
+    bool store(const ArchiveSample &sample, QString *error);
+    bool storeBatch(const QVector<ArchiveSample> &samples, QString *error);
+    // The candidates whose host and minute have no row yet (the catch-up after an outage).
+    bool missingSamples(const QVector<ArchiveSample> &candidates, QVector<ArchiveSample> &missing, QString *error);
+
+    // Reading: every host, and one host's figures for the whole days from..to.
+    bool hosts(QStringList &hosts, QString *error);
+    bool series(const QString &host, const QDate &from, const QDate &to, Granularity granularity,
+                QVector<UsagePoint> &points, QString *error);
+    bool dailyRollups(const QString &host, const QDate &from, const QDate &to, QVector<DailyRollup> &days,
+                      QString *error);
+    bool summary(const QString &host, const QDate &from, const QDate &to, UsageSummary &summary, QString *error);
+    bool sampleCount(qint64 &count, QString *error);
+
+private:
+    bool connect(const ArchiveLocation &location, QString *error);
+    bool upsert(const QVector<ArchiveSample> &samples, QString *error);
+    bool pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
+                     const QString &purpose, QVector<UsagePoint> &points, QString *error);
+
+    QString m_name;
+    QSqlDatabase m_db;
+    ArchiveLocation m_location;
+    ArchiveDialect m_dialect = ArchiveDialect::Sqlite;
+};
+
+} // namespace seatwatch

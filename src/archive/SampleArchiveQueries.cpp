@@ -1,0 +1,148 @@
+// The archive's read side: hosts, usage series and the daily figures the summary is made of.
+#include "archive/SampleArchive.h"
+
+#include "archive/UsageSummary.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace seatwatch {
+
+namespace {
+
+QString dayStart(const QDate &day)
+{
+    return archiveTimeText(naiveTime(day, QTime(0, 0)));
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH" or "yyyy-MM-dd HH:mm:ss".
+QDateTime pointTime(const QString &text)
+{
+    if (text.size() == 13)
+        return archiveTime(text + QStringLiteral(":00:00"));
+    if (text.size() == 10)
+        return archiveTime(text + QStringLiteral(" 00:00:00"));
+    return archiveTime(text);
+}
+
+} // namespace
+
+bool SampleArchive::hosts(QStringList &hosts, QString *error)
+{
+    QSqlQuery q(m_db);
+    const QString purpose = QStringLiteral("reading the hosts");
+    if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_daily ORDER BY host"), purpose, error)
+        || !execSql(q, purpose, error))
+        return false;
+    hosts.clear();
+    while (q.next())
+        hosts.append(q.value(0).toString());
+    return true;
+}
+
+bool SampleArchive::pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
+                                const QString &purpose, QVector<UsagePoint> &points, QString *error)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!prepareSql(q, sql, purpose, error))
+        return false;
+    q.addBindValue(host);
+    const bool days = sql.contains(QLatin1String("license_daily"));
+    q.addBindValue(days ? archiveDayText(from) : dayStart(from));
+    q.addBindValue(days ? archiveDayText(to) : dayStart(to.addDays(1)));
+    if (!execSql(q, purpose, error))
+        return false;
+    points.clear();
+    while (q.next()) {
+        UsagePoint p;
+        p.start = pointTime(q.value(0).toString());
+        p.inUse = q.value(1).toInt();
+        p.maxLicences = q.value(2).toInt();
+        p.minAvailable = q.value(3).toInt();
+        points.append(p);
+    }
+    return true;
+}
+
+bool SampleArchive::series(const QString &host, const QDate &from, const QDate &to, Granularity granularity,
+                           QVector<UsagePoint> &points, QString *error)
+{
+    const QString at = QStringLiteral("taken_at");
+    QString sql;
+    switch (granularity) {
+    case Granularity::EachSample:
+        sql = QStringLiteral("SELECT %1, in_use, max_licences, available FROM license_samples"
+                             " WHERE host = ? AND taken_at >= ? AND taken_at < ? ORDER BY taken_at")
+                  .arg(timeText(m_dialect, at));
+        break;
+    case Granularity::HourlyPeak:
+        sql = QStringLiteral("SELECT %1, MAX(in_use), MAX(max_licences), MIN(available) FROM license_samples"
+                             " WHERE host = ? AND taken_at >= ? AND taken_at < ? GROUP BY 1 ORDER BY 1")
+                  .arg(hourText(m_dialect, at));
+        break;
+    case Granularity::DailyPeak:
+        sql = QStringLiteral("SELECT %1, peak_in_use, max_licences, min_available FROM license_daily"
+                             " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
+                  .arg(dayText(m_dialect, QStringLiteral("day")));
+        break;
+    }
+    return pointsQuery(sql, host, from, to, QStringLiteral("reading the usage of %1").arg(host), points, error);
+}
+
+bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const QDate &to, QVector<DailyRollup> &days,
+                                 QString *error)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the daily figures of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
+                                      " exhausted_hours, users FROM license_daily"
+                                      " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
+                           .arg(dayText(m_dialect, QStringLiteral("day")), timeText(m_dialect, QStringLiteral("peak_at"))),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveDayText(from));
+    q.addBindValue(archiveDayText(to));
+    if (!execSql(q, purpose, error))
+        return false;
+    days.clear();
+    while (q.next()) {
+        DailyRollup r;
+        r.day = pointTime(q.value(0).toString()).date();
+        r.samples = q.value(1).toInt();
+        r.sumInUse = q.value(2).toLongLong();
+        r.peakInUse = q.value(3).toInt();
+        r.peakAt = archiveTime(q.value(4).toString());
+        r.maxLicences = q.value(5).toInt();
+        r.minAvailable = q.value(6).toInt();
+        r.exhaustedHours = quint32(q.value(7).toLongLong());
+        r.users = q.value(8).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        days.append(r);
+    }
+    return true;
+}
+
+bool SampleArchive::summary(const QString &host, const QDate &from, const QDate &to, UsageSummary &summary,
+                            QString *error)
+{
+    QVector<DailyRollup> days;
+    if (!dailyRollups(host, from, to, days, error))
+        return false;
+    summary = summarize(days);
+    return true;
+}
+
+bool SampleArchive::sampleCount(qint64 &count, QString *error)
+{
+    QSqlQuery q(m_db);
+    const QString purpose = QStringLiteral("counting the samples");
+    if (!prepareSql(q, QStringLiteral("SELECT COUNT(*) FROM license_samples"), purpose, error)
+        || !execSql(q, purpose, error))
+        return false;
+    count = q.next() ? q.value(0).toLongLong() : 0;
+    return true;
+}
+
+} // namespace seatwatch

@@ -1,0 +1,103 @@
+#include "archive/UsageSummary.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace seatwatch {
+
+QStringList splitUsers(const QString &users)
+{
+    QStringList names = users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    names.sort();
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+DailyRollup rollupDay(const QVector<ArchiveSample> &samples)
+{
+    DailyRollup r;
+    if (samples.isEmpty())
+        return r;
+    r.day = samples.first().takenAt.date();
+    r.minAvailable = samples.first().available;
+    QSet<QString> users;
+    for (const ArchiveSample &s : samples) {
+        ++r.samples;
+        r.sumInUse += s.inUse;
+        if (r.samples == 1 || s.inUse > r.peakInUse || (s.inUse == r.peakInUse && s.takenAt < r.peakAt)) {
+            r.peakInUse = s.inUse;
+            r.peakAt = s.takenAt;
+        }
+        r.maxLicences = std::max(r.maxLicences, s.maxLicences);
+        r.minAvailable = std::min(r.minAvailable, s.available);
+        if (s.available <= 0)
+            r.exhaustedHours |= 1u << s.takenAt.time().hour();
+        for (const QString &u : s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            users.insert(u);
+    }
+    r.users = QStringList(users.begin(), users.end());
+    r.users.sort();
+    return r;
+}
+
+int nearestRankPercentile(QVector<int> values, int percent)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype rank = std::max<qsizetype>(1, (values.size() * percent + 99) / 100);
+    return values.at(std::min(rank, values.size()) - 1);
+}
+
+UsageSummary summarize(const QVector<DailyRollup> &days)
+{
+    UsageSummary s;
+    qint64 sum = 0;
+    QVector<int> peaks;
+    QSet<QString> users;
+    for (const DailyRollup &d : days) {
+        if (d.samples <= 0)
+            continue;
+        if (!s.peakAt.isValid() || d.peakInUse > s.peak || (d.peakInUse == s.peak && d.peakAt < s.peakAt)) {
+            s.peak = d.peakInUse;
+            s.peakAt = d.peakAt;
+        }
+        s.samples += d.samples;
+        sum += d.sumInUse;
+        peaks.append(d.peakInUse);
+        s.hoursExhausted += qPopulationCount(d.exhaustedHours);
+        for (const QString &u : d.users)
+            users.insert(u);
+    }
+    s.averageInUse = s.samples > 0 ? double(sum) / s.samples : 0.0;
+    s.dailyPeakP95 = nearestRankPercentile(peaks, 95);
+    s.distinctUsers = int(users.size());
+    return s;
+}
+
+Granularity automaticGranularity(const QDate &from, const QDate &to)
+{
+    const qint64 days = from.daysTo(to) + 1;
+    if (days <= 7)
+        return Granularity::EachSample;
+    if (days <= 62)
+        return Granularity::HourlyPeak;
+    return Granularity::DailyPeak;
+}
+
+QString summaryLine(const UsageSummary &s)
+{
+    if (s.samples == 0)
+        return QStringLiteral("No samples in this range.");
+    return QStringLiteral("Peak %1 on %2 · average %3 in use · 95th percentile of daily peak %4 · "
+                          "%5 hour(s) with no licence free · %6 distinct user(s)")
+        .arg(s.peak)
+        .arg(s.peakAt.toString(QStringLiteral("MM-dd-yyyy HH:mm")))
+        .arg(s.averageInUse, 0, 'f', 1)
+        .arg(s.dailyPeakP95)
+        .arg(s.hoursExhausted)
+        .arg(s.distinctUsers);
+}
+
+} // namespace seatwatch

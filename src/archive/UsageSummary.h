@@ -1,0 +1,28 @@
+#pragma once
+// The explorer's figures as pure functions over values already read, so they are tested on
+// memory and shared by every back end. Nothing here fails: empty input gives empty figures.
+#include "archive/ArchiveTypes.h"
+
+namespace seatwatch {
+
+// The distinct user names of a blank-separated list.
+QStringList splitUsers(const QString &users);
+
+// The roll-up of one host's samples of one day (all samples must share the day).
+DailyRollup rollupDay(const QVector<ArchiveSample> &samples);
+
+// Nearest-rank percentile: the smallest value with at least p percent of the values at or
+// below it; 0 for no values.
+int nearestRankPercentile(QVector<int> values, int percent);
+
+// Peak (and its first time), average in use, 95th percentile of the daily peaks, hours with
+// no licence free and distinct users over whole days.
+UsageSummary summarize(const QVector<DailyRollup> &days);
+
+// Each sample up to 7 days, hourly peaks up to 62 days, daily peaks beyond.
+Granularity automaticGranularity(const QDate &from, const QDate &to);
+
+// "Peak 25 on 12-05-2026 09:30 · average 12.4 in use · ..." for the explorer's summary line.
+QString summaryLine(const UsageSummary &summary);
+
+} // namespace seatwatch

@@ -1,0 +1,50 @@
+#pragma once
+// The explorer's chart: licences in use over a time range as bars, or as a filled area when
+// there are more points than pixels, with the licence ceiling as a line, a red mark over each
+// period in which no licence was free, date labels along the time axis and the value of the
+// point under the mouse. Data in through setSeries; nothing here reads the archive.
+#include "archive/ArchiveTypes.h"
+
+#include <QWidget>
+
+namespace seatwatch {
+
+class ExplorerChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExplorerChart(QWidget *parent = nullptr);
+
+    // The whole days from..to; each point covers its sample's minute, its hour or its day.
+    void setSeries(const QVector<UsagePoint> &points, Granularity granularity, const QDate &from, const QDate &to);
+    void clear();
+
+    const QVector<UsagePoint> &points() const { return m_points; }
+    bool drawsArea() const; // more points than pixels across the plot
+    QRect plotRect() const;
+    int pointAt(QPoint pos) const; // index, or -1
+    QString pointText(int index) const;
+    QString hoverText() const { return m_hover >= 0 ? pointText(m_hover) : QString(); }
+
+    QSize sizeHint() const override { return {900, 360}; }
+    QSize minimumSizeHint() const override { return {320, 200}; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+
+private:
+    double xOf(const QDateTime &t) const;
+    double yOf(double value) const;
+    qint64 periodSeconds() const;
+    int valueTop() const { return m_valueTop; }
+
+    QVector<UsagePoint> m_points;
+    Granularity m_granularity = Granularity::DailyPeak;
+    QDateTime m_from;
+    QDateTime m_to;
+    int m_valueTop = 1; // the value axis' top: the highest count plus a tenth
+    int m_hover = -1;
+};
+
+} // namespace seatwatch

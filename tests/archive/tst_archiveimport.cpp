@@ -1,0 +1,122 @@
+// Importing a folder of day files: the year from each line, lines that are no sample counted
+// by reason, other files left alone, and a second import that changes nothing.
+#include "ArchiveBackends.h"
+
+#include "archive/ArchiveImport.h"
+#include "archive/SampleArchive.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestArchiveImport : public QObject {
+    Q_OBJECT
+    ArchiveBackends m_backends;
+
+private slots:
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
+
+    void dayFileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isDayFile");
+        QTest::newRow("5 December") << "curData12_5.txt" << true;
+        QTest::newRow("31 January") << "curData01_31.txt" << true;
+        QTest::newRow("leading zero day") << "curData12_05.txt" << false;
+        QTest::newRow("one-digit month") << "curData1_5.txt" << false;
+        QTest::newRow("month 13") << "curData13_5.txt" << false;
+        QTest::newRow("day 32") << "curData12_32.txt" << false;
+        QTest::newRow("backup copy") << "curData12_5.txt.bak" << false;
+        QTest::newRow("month file") << "month12_2026.txt" << false;
+    }
+    void dayFileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, isDayFile);
+        QCOMPARE(isDayFileName(name), isDayFile);
+    }
+
+    void linesThatAreNoSample_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("sample") << "12-05-2026;09:30;h;25;3;22;a b" << "";
+        QTest::newRow("blank counts and fraction") << "12-05-2026;09:30;h; 25 ;2.5;22;" << "";
+        QTest::newRow("eight fields") << "12-05-2026;09:30;h;25;3;22;a;extra" << "";
+        QTest::newRow("short") << "12-05-2026;09:30;h;25" << "fewer than seven fields";
+        QTest::newRow("year missing") << "12-05;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("day 31 of November") << "11-31-2026;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("one-digit month") << "1-05-2026;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("letters in the year") << "12-05-20x6;09:30;h;25;3;22;a" << "date is not mm-dd-yyyy";
+        QTest::newRow("one-digit hour") << "12-05-2026;9:30;h;25;3;22;a" << "time is not HH:MM";
+        QTest::newRow("minute 60") << "12-05-2026;09:60;h;25;3;22;a" << "time is not HH:MM";
+        QTest::newRow("time with seconds") << "12-05-2026;09:30:10;h;25;3;22;a" << "time is not HH:MM";
+        QTest::newRow("no host") << "12-05-2026;09:30;;25;3;22;a" << "no licence host";
+        QTest::newRow("count too big") << "12-05-2026;09:30;h;40000;3;22;a" << "count is not a number in -32768..32767";
+    }
+    void linesThatAreNoSample()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, reason);
+        ArchiveSample s;
+        QString why;
+        QCOMPARE(parseDayFileLine(line, s, &why), reason.isEmpty());
+        QCOMPARE(why, reason);
+        if (reason.isEmpty())
+            QCOMPARE(s.takenAt, archiveTime("2026-12-05 09:30:00"));
+    }
+
+    void importTwiceGivesTheSameRows_data() { ArchiveBackends::addRows(); }
+    void importTwiceGivesTheSameRows()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(QString, backend);
+        ArchiveLocation location;
+        QString error;
+        QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
+        SampleArchive archive;
+        QVERIFY2(archive.open(location, &error), qPrintable(error));
+        const QString folder = QFINDTESTDATA("../data/archive/backfill");
+        QVERIFY(!folder.isEmpty());
+
+        for (int round = 0; round < 2; ++round) {
+            ImportReport report;
+            QVERIFY2(importDayFiles(archive, folder, report, &error), qPrintable(error));
+            QCOMPARE(report.files, 2); // notes.txt and the Month folder are no day files
+            QCOMPARE(report.samples, 5);
+            QCOMPARE(report.skippedLines, 4);
+            QCOMPARE(report.skippedByReason.value("count is not a number in -32768..32767"), 1);
+            QCOMPARE(report.skippedByReason.value("fewer than seven fields"), 1);
+            QCOMPARE(report.skippedByReason.value("empty line"), 1);
+            QCOMPARE(report.skippedByReason.value("time is not HH:MM"), 1);
+            QVERIFY2(report.text().contains("curData01_2.txt line 2: count is not a number"), qPrintable(report.text()));
+            qint64 count = 0;
+            QVERIFY(archive.sampleCount(count, &error));
+            QCOMPARE(count, 4); // 08:20 twice: the later line wins
+        }
+        // The year comes from the lines: the December file holds 2025.
+        QVector<UsagePoint> points;
+        QVERIFY(archive.series("licsrv01", QDate(2025, 12, 30), QDate(2026, 1, 2), Granularity::EachSample, points, &error));
+        QCOMPARE(points.size(), 4);
+        QCOMPARE(points[1].start, archiveTime("2025-12-30 23:59:00"));
+        QCOMPARE(points[3].inUse, 6);
+    }
+
+    void missingFolderIsAReason()
+    {
+        QTemporaryDir dir;
+        ArchiveLocation location;
+        location.kind = ArchiveLocation::Kind::Sqlite;
+        location.sqlitePath = dir.filePath("a.sqlite");
+        SampleArchive archive;
+        QString error;
+        QVERIFY(archive.open(location, &error));
+        ImportReport report;
+        QVERIFY(!importDayFiles(archive, dir.filePath("no such folder"), report, &error));
+        QVERIFY2(error.contains("no such folder"), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchiveImport)
+#include "tst_archiveimport.moc"

@@ -1,0 +1,72 @@
+#pragma once
+// Fresh, empty archives on both back ends for data-driven tests: an SQLite file in a
+// temporary folder, or a new database on the test's own PostgreSQL server.
+#include "PgCluster.h"
+
+#include "archive/ArchiveLocation.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class ArchiveBackends {
+public:
+    // Adds a "backend" column with one row per back end.
+    static void addRows()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+
+    PgCluster &cluster() { return m_cluster; }
+    // Starts the server once per test program; a failure fails in CI (see PgCluster::required).
+    bool startCluster()
+    {
+        m_serverUp = m_cluster.start(&m_serverError);
+        return m_serverUp || !PgCluster::required();
+    }
+    bool serverUp() const { return m_serverUp; }
+    QString serverError() const { return QStringLiteral("PostgreSQL test server: ") + m_serverError; }
+    QString folder() const { return m_dir.path(); }
+
+    // A location no one has used yet.
+    bool fresh(const QString &backend, seatwatch::ArchiveLocation &location, QString *error)
+    {
+        const QString name = QStringLiteral("archive%1").arg(++m_count);
+        if (backend == QLatin1String("sqlite")) {
+            location = {};
+
+// In a test function with a "backend" column: skips PostgreSQL rows when the server is down
+// (only possible outside CI, where initTestCase has already failed otherwise).
+#define SKIP_WITHOUT_SERVER(backends)                                                              \
+    do {                                                                                           \
+        QFETCH(QString, backend);                                                                  \
+        if (backend == QLatin1String("postgresql") && !(backends).serverUp())                      \
+            QSKIP(qPrintable((backends).serverError()));                                           \
+    } while (false)
+            location.kind = seatwatch::ArchiveLocation::Kind::Sqlite;
+            location.sqlitePath = m_dir.filePath(name + QStringLiteral(".sqlite"));
+            return true;
+        }
+        if (!m_cluster.createDatabase(name, error))
+            return false;
+        location = m_cluster.location(name);
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    PgCluster m_cluster;
+    bool m_serverUp = false;
+    QString m_serverError;
+    int m_count = 0;
+};
+
+// In a test function with a "backend" column: skips PostgreSQL rows when the server is down
+// (only possible outside CI, where initTestCase has already failed otherwise).
+#define SKIP_WITHOUT_SERVER(backends)                                                              \
+    do {                                                                                           \
+        QFETCH(QString, backend);                                                                  \
+        if (backend == QLatin1String("postgresql") && !(backends).serverUp())                      \
+            QSKIP(qPrintable((backends).serverError()));                                           \
+    } while (false)

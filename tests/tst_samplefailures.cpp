@@ -1,0 +1,236 @@
+// What the main window says when a sample goes wrong, through the real window and a real
+// collector script in a throw-away program folder: the collector's own reason, one box while
+// monitoring goes on failing, no invented or stale bars, empty and incomplete day files, and
+// text from sample files shown as the plain text it is.
+#include "MainWindowRig.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QHelpEvent>
+#include <QTest>
+#include <QToolTip>
+
+using namespace seatwatch;
+
+namespace {
+
+const QByteArray daySoFar = "12-05-2026;09:00;licsrv;8;4;4;anna\r\n"
+                            "12-05-2026;09:15;licsrv;8;6;2;anna bert\r\n";
+
+// The log line a collector writes for a failure, with the time stamp it puts in front.
+QByteArray logLine(const QByteArray &kindAndReason)
+{
+    return "printf '2026-12-05 10:20:01 " + kindAndReason + "\\r\\n' >> data/getLicData.log";
+}
+
+void sample(MainWindowRig &rig, bool automatic)
+{
+    if (automatic)
+        rig.window->licDataTimer_Timer(); // a period of one minute: every tick samples
+    else
+        QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
+}
+
+QString detailText(const MainWindowRig &rig)
+{
+    return rig.ui().txtDetail->toPlainText();
+}
+
+} // namespace
+
+class TestSampleFailures : public QObject {
+    Q_OBJECT
+private slots:
+    void failingCollectorSaysWhy_data();
+    void failingCollectorSaysWhy();
+    void failuresWhileMonitoringShowOneBox();
+    void noPlaceholderAfterNoCurrentData();
+    void emptyDayFileIsReportedAndClearsTheChart();
+    void linesLackingFieldsAreChartedAndCounted();
+    void hostIsPlainText();
+    void fileMenuShowsItsSeparator();
+    void escUnloadsAboutAndHelp_data();
+    void escUnloadsAboutAndHelp();
+};
+
+void TestSampleFailures::failingCollectorSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("reason");
+    const QByteArray notFound = "error 3: licence command \"clearlicense\" not found on PATH";
+    // Only the line this run wrote counts, not an older failure already in the log.
+    QTest::newRow("its log line") << logLine(notFound) + "; exit 3" << "the collector ended with exit code 3"
+                                  << QString::fromLatin1(notFound);
+    QTest::newRow("its standard error") << QByteArray("echo 'getLicData: disk on fire' >&2; exit 5")
+                                        << "the collector ended with exit code 5" << "getLicData: disk on fire";
+    QTest::newRow("ended by a signal") << QByteArray("kill -TERM $$") << "the collector crashed or was ended"
+                                       << "It gave no reason.";
+}
+
+void TestSampleFailures::failingCollectorSaysWhy()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, ending);
+    QFETCH(QString, reason);
+    MainWindowRig rig(true, [&](TempProgramFolder &folder) {
+        QVERIFY(folder.writeFile("data/getLicData.log", "2026-12-04 08:00:00 error 5: an old failure\r\n"));
+        QVERIFY(folder.writeFile("data/curData12_5.txt", daySoFar));
+        QVERIFY(folder.writeCollector(script));
+    });
+    sample(rig, false);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Sample failed"));
+    QCOMPARE(rig.sink.boxes[0].text, "The sample failed: " + ending + ".\r\n" + reason);
+    // The samples of the day so far are charted as before.
+    QVERIFY(rig.ui().MSChart1->isVisible());
+    QCOMPARE(rig.ui().MSChart1->columnCount(), 2);
+    QVERIFY(detailText(rig).contains("Last sample failed at "));
+}
+
+void TestSampleFailures::failuresWhileMonitoringShowOneBox()
+{
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(folder.writeFile("data/curData12_5.txt", daySoFar));
+        // Fails until told otherwise, then adds a sample.
+        QVERIFY(folder.writeCollector("if [ -e ok ]; then printf '12-05-2026;10:30;licsrv;8;7;1;anna\\r\\n' >> data/curData12_5.txt; "
+                                      "else " + logLine("error 3: licence command timed out after 60 s") + "; exit 3; fi"));
+    });
+    rig.context.clock = [] { return QTime(10, 20); };
+    rig.ui().cmQueryMin->setCurrentText("1");
+    rig.setMonitoring(true);
+    for (int i = 0; i < 3; ++i) {
+        sample(rig, true);
+        QCOMPARE(rig.sink.boxes.size(), 1); // said once, not every period
+        QVERIFY2(detailText(rig).contains("Last sample failed at 10:20: error 3: licence command timed out after 60 s"),
+                 qPrintable(detailText(rig)));
+    }
+    // A sample that works again clears it; the next failure is said again.
+    QVERIFY(rig.folder.writeFile("ok", ""));
+    sample(rig, true);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QVERIFY(!detailText(rig).contains("failed"));
+    QCOMPARE(rig.ui().MSChart1->columnCount(), 3);
+    QVERIFY(QFile::remove(rig.folder.file("ok")));
+    sample(rig, true);
+    QCOMPARE(rig.sink.boxes.size(), 2);
+    rig.setMonitoring(false);
+}
+
+void TestSampleFailures::noPlaceholderAfterNoCurrentData()
+{
+    // A collector that stores nothing (no licence server), on a day with no file yet.
+    MainWindowRig rig(true, [](TempProgramFolder &folder) { QVERIFY(folder.writeCollector("true")); });
+    sample(rig, false);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QVERIFY(rig.sink.boxes[0].text.startsWith("No current data found: "));
+    QVERIFY(!rig.ui().MSChart1->isVisible());
+    QVERIFY(rig.ui().loadDataLabel->isVisible());
+    QCOMPARE(rig.ui().swTitleLbl->text(), QStringLiteral("Title"));
+}
+
+void TestSampleFailures::emptyDayFileIsReportedAndClearsTheChart()
+{
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(folder.writeFile("data/curData12_5.txt", daySoFar));
+        QVERIFY(folder.writeCollector("true"));
+    });
+    sample(rig, false);
+    QVERIFY(rig.ui().MSChart1->isVisible());
+    QVERIFY(rig.sink.boxes.isEmpty());
+
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", ""));
+    sample(rig, false);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    const QString file = QDir::toNativeSeparators(rig.folder.file("data/curData12_5.txt"));
+    QCOMPARE(rig.sink.boxes[0].text, file + " holds no samples");
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("No samples"));
+    QVERIFY(!rig.ui().MSChart1->isVisible()); // the earlier bars are gone
+    QVERIFY(rig.ui().loadDataLabel->isVisible());
+}
+
+void TestSampleFailures::linesLackingFieldsAreChartedAndCounted()
+{
+    MainWindowRig rig(true, [](TempProgramFolder &folder) { QVERIFY(folder.writeCollector("true")); });
+    // Written after the start, which would chart (and count) an existing day file by itself.
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", daySoFar + "12-05-2026;09:30;licsrv\r\n\r\n"
+                                                                  "12-05-2026;09:45;licsrv;8;5;3;bert\r\n"));
+    sample(rig, false);
+    // Bar numbers keep matching file lines: five bars, the short and the empty line at 0.
+    QCOMPARE(rig.ui().MSChart1->columnCount(), 5);
+    QCOMPARE(rig.ui().MSChart1->value(1, 3), 0.0);
+    QCOMPARE(rig.ui().MSChart1->value(1, 5), 5.0);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Incomplete samples"));
+    QVERIFY2(rig.sink.boxes[0].text.endsWith(": 2 lines lack fields and are charted as 0 in use; the first is line 3."),
+             qPrintable(rig.sink.boxes[0].text));
+}
+
+void TestSampleFailures::hostIsPlainText()
+{
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;<b>x</b>;8;4;4;<i>anna</i>\r\n"
+                                                         "12-05-2026;<i>9</i>;<b>x</b>;8;6;2;<i>bert</i>\r\n"));
+        QVERIFY(folder.writeCollector("true"));
+    });
+    sample(rig, false);
+    QCOMPARE(rig.ui().swTitleLbl->text(), QStringLiteral("12-05-2026 (<b>x</b>)"));
+    QCOMPARE(rig.ui().swTitleLbl->textFormat(), Qt::PlainText);
+    rig.doubleClickBar(2);
+    QVERIFY(detailText(rig).contains("<i>bert</i>"));
+    // The chart's tool tip shows the bar's time as the text it is, not as markup.
+    LicChart *chart = rig.ui().MSChart1;
+    const QPoint bar = chart->barRect(1, 2).center();
+    QCOMPARE(chart->toolTipAt(bar), QStringLiteral("Double click a graph bar for more detail\n<i>9</i>(6): 6"));
+    QHelpEvent help(QEvent::ToolTip, bar, chart->mapToGlobal(bar));
+    QCoreApplication::sendEvent(chart, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains("&lt;i&gt;9&lt;/i&gt;(6): 6"), qPrintable(QToolTip::text()));
+    QToolTip::hideText();
+}
+
+void TestSampleFailures::fileMenuShowsItsSeparator()
+{
+    MainWindowRig rig(true);
+    QMenu *file = rig.window->menuBar()->actions().at(0)->menu();
+    QVERIFY(!file->separatorsCollapsible());
+    file->popup(rig.window->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    const QRect separator = file->actionGeometry(file->actions().at(0));
+    const QRect exit = file->actionGeometry(rig.ui().Exit);
+    QVERIFY(separator.height() > 0);
+    QVERIFY(separator.bottom() < exit.top()); // the line stands above Exit
+    file->close();
+}
+
+void TestSampleFailures::escUnloadsAboutAndHelp_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::newRow("About") << "about";
+    QTest::newRow("Getting Help") << "help";
+}
+
+void TestSampleFailures::escUnloadsAboutAndHelp()
+{
+    QFETCH(QString, menuItem);
+    MainWindowRig rig(true);
+    QPointer<QWidget> window;
+    QTimer::singleShot(0, [&window] {
+        window = QApplication::activeModalWidget();
+        QVERIFY(window);
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    (menuItem == "about" ? rig.ui().about : rig.ui().GettingHelp)->trigger();
+    QVERIFY(!window || !window->isVisible());
+    QVERIFY(!rig.window->aboutWindows().isAboutLoaded());
+    QVERIFY(!rig.window->aboutWindows().isHelpLoaded());
+    QTRY_VERIFY(window.isNull()); // unloaded, as by the close box
+}
+
+QTEST_MAIN(TestSampleFailures)
+#include "tst_samplefailures.moc"
