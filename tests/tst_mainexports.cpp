@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -42,6 +43,7 @@ class TestMainExports : public QObject {
 private slots:
     void todaysFileIsChartedAtStart();
     void withoutTodaysFileTheNoDataLabelStays();
+    void exportsFollowTheChart();
     void exportsWriteWhatTheChartShows();
     void failedExportSaysWhyAndLeavesNothing();
     void userGuideOpensFromMenuAndF1();
@@ -72,6 +74,20 @@ void TestMainExports::withoutTodaysFileTheNoDataLabelStays()
     QVERIFY(!ui.ExportChart->isEnabled() && !ui.ExportSamples->isEnabled()); // nothing to export yet
     QVERIFY(!rig.window->isCollecting());
     QVERIFY(!QFileInfo::exists(rig.folder.file(QStringLiteral("collector-ran.txt"))));
+}
+
+void TestMainExports::exportsFollowTheChart()
+{
+    // Charted at start; then the day file is emptied and a sample brings the no-data label back.
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(folder.writeFile(QStringLiteral("data/curData12_5.txt"), kToday));
+        QVERIFY(folder.writeCollector("true"));
+    });
+    QVERIFY(rig.ui().ExportChart->isEnabled());
+    QVERIFY(rig.folder.writeFile(QStringLiteral("data/curData12_5.txt"), QByteArray()));
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting() && rig.ui().MSChart1->isHidden(), 60000);
+    QVERIFY(!rig.ui().ExportChart->isEnabled() && !rig.ui().ExportSamples->isEnabled());
 }
 
 void TestMainExports::exportsWriteWhatTheChartShows()
