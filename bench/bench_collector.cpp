@@ -4,7 +4,11 @@
 #include "collector/LicReportParser.h"
 #include "collector/SampleStore.h"
 
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -67,6 +71,25 @@ void BM_CollectorSampleNewPeak(benchmark::State &state)
 }
 BENCHMARK(BM_CollectorSampleNewPeak)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A whole simulated run in process, plain (arg 0) or with the alert check and the metrics file
+// written (arg 1): the difference is what alerts and metrics add to every run.
+void BM_CollectorRun(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QFile conf(QDir(folder.path()).filePath(QStringLiteral("getLicData.conf")));
+    if (!conf.open(QIODevice::WriteOnly))
+        state.SkipWithError("no settings file");
+    conf.write(state.range(0) ? "mode=simulate\nalert_at=90%\nalert_command=true\nmetrics_file=seatwatch.prom\n"
+                              : "mode=simulate\n");
+    conf.close();
+    Collector collector(folder.path(), [] { return QDateTime(QDate(2026, 12, 7), QTime(10, 30)); });
+    for (auto _ : state) {
+        if (collector.run({}) != 0)
+            state.SkipWithError("run failed");
+    }
+}
+BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A flood of a report: 200,000 user rows naming 5,000 distinct users.
 void BM_ParseReport200k(benchmark::State &state)
 {
@@ -85,4 +108,7 @@ BENCHMARK(BM_ParseReport200k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return runBenchmarks<QCoreApplication>(argc, argv); // commands run in an event loop
+}

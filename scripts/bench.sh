@@ -276,6 +276,8 @@ cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)
 [ "$cp" != nan ] && row "collector, new peak sample (ms)" "$cp" "" "< 20 ms" "$(check "$cp < 20")"
 cr=$(fig collector run_collector); cb=$(fig collector run_bare_core)
 row "collector run, simulation, synced (ms)" "$cr" "$cb" "ratio $(ratio "$cr" "$cb") <= 1.5" "$(check "$cr <= 1.5 * $cb")"
+r0=$(bench bench_collector BM_CollectorRun/0/real_time real_time); r1=$(bench bench_collector BM_CollectorRun/1/real_time real_time)
+row "run with alert check + metrics / plain (ms)" "$r1" "$r0" "adds $(awk -v a="$r1" -v b="$r0" 'BEGIN {printf "%.2f", a - b}') < 2 ms" "$(check "$r1 - $r0 < 2")"
 pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
 [ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)

@@ -10,4 +10,18 @@ apt-get install -y -qq --no-install-recommends \
   libbenchmark-dev \
   xvfb xauth xdotool x11-apps x11-utils imagemagick \
   fonts-liberation fonts-dejavu-core \
-  procps time strace python3 >/dev/null
+  procps time strace systemd python3 >/dev/null
+
+# promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
+# server must never start here: a policy-rc.d guard holds off the start during the install,
+# and the unit is disabled so no boot starts it either.
+if ! command -v promtool >/dev/null; then
+  guard=/usr/sbin/policy-rc.d
+  if [ ! -e "$guard" ]; then
+    printf '#!/bin/sh\nexit 101\n' >"$guard"
+    chmod 755 "$guard"
+    trap 'rm -f "$guard"' EXIT
+  fi
+  apt-get install -y -qq --no-install-recommends prometheus >/dev/null
+  systemctl disable prometheus >/dev/null 2>&1 || true
+fi

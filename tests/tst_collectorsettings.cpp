@@ -15,6 +15,7 @@ private slots:
     void fileBesideProgramIsRead();
     void arguments_data();
     void arguments();
+    void alertAndMetricsKeys();
 };
 
 void TestCollectorSettings::parse_data()
@@ -52,6 +53,14 @@ void TestCollectorSettings::parse_data()
                                                   << QStringList() << 0 << false << "line 1: host name of 256 bytes";
     QTest::newRow("bad value is quoted briefly") << "\n\nmode=" + QString(100000, 'x') << false << ""
                                                  << QStringList() << 0 << false << "(99880 more characters)";
+    QTest::newRow("alert without its command") << "alert_at=90%\n" << false << "" << QStringList() << 0 << false
+                                               << "alert_at and alert_command go together";
+    QTest::newRow("alert command without a threshold") << "alert_command=logger x\n" << false << "" << QStringList()
+                                                       << 0 << false << "alert_at and alert_command go together";
+    QTest::newRow("bad threshold") << "alert_at=lots\nalert_command=logger\n" << false << "" << QStringList() << 0
+                                   << false << "line 1: alert_at \"lots\"";
+    QTest::newRow("empty metrics file") << "metrics_file=\n" << false << "" << QStringList() << 0 << false
+                                        << "metrics_file is empty";
     QTest::newRow("empty command") << "command=\n" << false << "" << QStringList() << 0 << false
                                    << "command is empty";
 }
@@ -130,6 +139,19 @@ void TestCollectorSettings::arguments()
     QTEST(options.repeat, "repeat");
     QTEST(options.backfillDays, "backfill");
     QTEST(uint(options.seed), "seed");
+}
+
+void TestCollectorSettings::alertAndMetricsKeys()
+{
+    CollectorSettings s;
+    QString error;
+    QVERIFY2(parseCollectorSettings("alert_at=90%\nalert_command=\"/usr/bin/my notify\" -s \"{host} at {in_use}\"\n"
+                                    "metrics_file=/var/lib/prometheus/node-exporter/seatwatch.prom\n",
+                                    s, &error),
+             qPrintable(error));
+    QCOMPARE(s.alertAt.text(), QStringLiteral("90%"));
+    QCOMPARE(s.alertCommand, (QStringList{"/usr/bin/my notify", "-s", "{host} at {in_use}"}));
+    QCOMPARE(s.metricsFile, QStringLiteral("/var/lib/prometheus/node-exporter/seatwatch.prom"));
 }
 
 QTEST_GUILESS_MAIN(TestCollectorSettings)

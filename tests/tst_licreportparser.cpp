@@ -13,6 +13,8 @@ private slots:
     void failureLeavesReportUntouched();
     void boundedFields_data();
     void boundedFields();
+    void userRowShapes_data();
+    void userRowShapes();
 };
 
 namespace {
@@ -153,6 +155,41 @@ void TestLicReportParser::boundedFields()
     QVERIFY(error.size() < 300);
     QTEST(report.users, "users");
     QTEST(report.skippedUsers, "skipped");
+}
+
+void TestLicReportParser::userRowShapes_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("plain") << "abauer none 30 minutes (at 09:30)" << true;
+    QTest::newRow("one minute, seconds, blanks in brackets") << "  abauer\t2   1 minute ( at 9:05:07 )" << true;
+    QTest::newRow("long count") << "abauer none 12345678901 minutes (at 09:30)" << true;
+    QTest::newRow("unit abbreviated") << "abauer none 30 mins (at 09:30)" << false;
+    QTest::newRow("unit in capitals") << "abauer none 30 Minutes (at 09:30)" << false;
+    QTest::newRow("count not a number") << "abauer none x minutes (at 09:30)" << false;
+    QTest::newRow("no brackets") << "abauer none 30 minutes at 09:30" << false;
+    QTest::newRow("time without colon") << "abauer none 30 minutes (at 0930)" << false;
+    QTest::newRow("one-digit minutes") << "abauer none 30 minutes (at 09:3)" << false;
+    QTest::newRow("three-digit hour") << "abauer none 30 minutes (at 109:30)" << false;
+    QTest::newRow("bad seconds") << "abauer none 30 minutes (at 09:30:7)" << false;
+    QTest::newRow("priority missing") << "abauer 30 minutes (at 09:30)" << false;
+    QTest::newRow("something after") << "abauer none 30 minutes (at 09:30) x" << false;
+}
+
+void TestLicReportParser::userRowShapes()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, ok);
+    const QString text = QStringLiteral("License server on host \"lic01\".\nMaximum active users allowed: 5\n"
+                                        "Current active users: 1\nAvailable licenses: 4\nACTIVE users:\n")
+        + row + QLatin1Char('\n');
+    LicReport report;
+    QString error;
+    QCOMPARE(parseLicReport(text, report, &error), ok);
+    if (ok)
+        QCOMPARE(report.users, QStringList{"abauer"});
+    else
+        QVERIFY2(error.contains("line 6: not a user row"), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestLicReportParser)

@@ -1,9 +1,12 @@
 #include "collector/Collector.h"
 
-#include "data/DayFile.h"
+#include "collector/AlertCommand.h"
+#include "collector/AlertState.h"
 #include "collector/LicCommand.h"
+#include "collector/Metrics.h"
 #include "collector/SampleStore.h"
 #include "collector/UsageSimulator.h"
+#include "data/DayFile.h"
 #include "util/LogText.h"
 
 #include <QDir>
@@ -63,6 +66,22 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
             if (!numberArgument(arguments, i, 0, MaxBackfillDays, value, error))
                 return false;
             o.backfillDays = static_cast<int>(value);
+        } else if (arg == QLatin1String("--report")) {
+            o.report = true;
+        } else if (arg == QLatin1String("--date") || arg == QLatin1String("--format")) {
+            const QString value = i + 1 < arguments.size() ? arguments[++i] : QString();
+            const QDate date = QDate::fromString(value, Qt::ISODate);
+            if (arg == QLatin1String("--date") && date.isValid() && value.size() == 10) {
+                o.reportDate = date;
+            } else if (arg == QLatin1String("--format") && parseReportFormat(value, o.reportFormat)) {
+            } else {
+                if (error)
+                    *error = QStringLiteral("%1 needs %2, not \"%3\"")
+                                 .arg(arg, arg == QLatin1String("--date") ? QStringLiteral("a date YYYY-MM-DD")
+                                                                         : QStringLiteral("text, csv or json"),
+                                      boundedLogText(value));
+                return false;
+            }
         } else if (arg == QLatin1String("--seed")) {
             if (!numberArgument(arguments, i, 0, 0xffffffffLL, value, error))
                 return false;
@@ -72,6 +91,11 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
                 *error = QStringLiteral("unknown argument \"%1\"").arg(boundedLogText(arg));
             return false;
         }
+    }
+    if (!o.report && (o.reportDate.isValid() || arguments.contains(QLatin1String("--format")))) {
+        if (error)
+            *error = QStringLiteral("--date and --format go with --report");
+        return false;
     }
     options = o;
     return true;
@@ -138,6 +162,8 @@ int Collector::run(const QStringList &arguments)
     CollectorExit code = CollectorExit::Ok;
     if (!parseCollectorArguments(arguments, options, &error))
         code = fail(CollectorExit::BadArguments, error);
+    else if (options.report)
+        return report(options); // reads the day file only: no settings, no log
     else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
     else if (options.backfillDays >= 0)
@@ -151,39 +177,99 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
-    for (int n = 0; n < options.repeat; ++n) {
-        QString output;
-        if (settings.simulate) {
-            output = simulator.reportAt(m_clock());
-        } else {
-            const LicCommandResult result =
-                runLicCommand(settings.command, settings.commandArguments(), settings.timeoutSeconds);
-            if (!result.ok)
-                return fail(result.tooLarge ? CollectorExit::ReportUnreadable : CollectorExit::CommandFailed,
-                            result.error);
-            output = result.output;
-        }
-        const QDateTime now = m_clock(); // the moment the report came in
-        LicReport report;
-        QString error;
-        if (!parseLicReport(output, report, &error))
-            return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
-        const LicData sample = licDataFromReport(report, now);
-        if (!store.appendSample(now.date(), sample, &error))
-            return fail(CollectorExit::StoreFailed, error);
-        const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
-        if (report.skippedUsers > 0 || kept < report.users.size())
-            log(QStringLiteral("warning"),
-                QStringLiteral("user list cut: %1 of %2 names stored (%3 names longer than %4 bytes, %5 past the "
-                               "%6-byte list limit)")
-                    .arg(kept)
-                    .arg(report.users.size() + report.skippedUsers)
-                    .arg(report.skippedUsers)
-                    .arg(MaxUserNameBytes)
-                    .arg(report.users.size() - kept)
-                    .arg(MaxUserListBytes));
+    CollectorExit code = CollectorExit::Ok;
+    bool alertFailed = false;
+    LicData sample;
+    for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
+        bool send = false;
+        QString stateError;
+        code = takeSample(settings, simulator, store, sample, [&] {
+            // Decided under the sample's own lock, so collectors running at once send one
+            // alert per crossing.
+            if (settings.alertAt.isSet())
+                updateAlertState(m_programFolder, sample.LicHost, sample.CurrentUsers, sample.MaxLicense,
+                                 settings.alertAt, &send, &stateError);
+        });
+        if (code == CollectorExit::Ok && settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
+            alertFailed = true;
     }
+    if (code == CollectorExit::Ok && alertFailed)
+        code = CollectorExit::AlertFailed;
+    if (!settings.metricsFile.isEmpty()) {
+        const bool stored = code == CollectorExit::Ok || code == CollectorExit::AlertFailed;
+        QString error;
+        if (!writeMetricsFile(QDir(m_programFolder).absoluteFilePath(settings.metricsFile), stored, sample, m_clock(),
+                              &error)) {
+            fail(CollectorExit::MetricsFailed, error);
+            if (code == CollectorExit::Ok)
+                code = CollectorExit::MetricsFailed;
+        }
+    }
+    return code;
+}
+
+CollectorExit Collector::takeSample(const CollectorSettings &settings, const UsageSimulator &simulator,
+                                    SampleStore &store, LicData &sample, const std::function<void()> &thenUnderLock)
+{
+    QString output;
+    if (settings.simulate) {
+        output = simulator.reportAt(m_clock());
+    } else {
+        const LicCommandResult result =
+            runLicCommand(settings.command, settings.commandArguments(), settings.timeoutSeconds);
+        if (!result.ok)
+            return fail(result.tooLarge ? CollectorExit::ReportUnreadable : CollectorExit::CommandFailed,
+                        result.error);
+        output = result.output;
+    }
+    const QDateTime now = m_clock(); // the moment the report came in
+    LicReport report;
+    QString error;
+    if (!parseLicReport(output, report, &error))
+        return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
+    sample = licDataFromReport(report, now);
+    if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
+        return fail(CollectorExit::StoreFailed, error);
+    const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
+    if (report.skippedUsers > 0 || kept < report.users.size())
+        log(QStringLiteral("warning"),
+            QStringLiteral("user list cut: %1 of %2 names stored (%3 names longer than %4 bytes, %5 past the "
+                           "%6-byte list limit)")
+                .arg(kept)
+                .arg(report.users.size() + report.skippedUsers)
+                .arg(report.skippedUsers)
+                .arg(MaxUserNameBytes)
+                .arg(report.users.size() - kept)
+                .arg(MaxUserListBytes));
     return CollectorExit::Ok;
+}
+
+bool Collector::alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError)
+{
+    if (!stateError.isEmpty()) {
+        fail(CollectorExit::AlertFailed, QStringLiteral("alert state not updated: ") + stateError);
+        return false;
+    }
+    if (!send)
+        return true;
+    const QString what = QStringLiteral("%1: %2 of %3 licences in use at %4 %5 (alert_at=%6)")
+                             .arg(sample.LicHost)
+                             .arg(sample.CurrentUsers)
+                             .arg(sample.MaxLicense)
+                             .arg(sample.TDate, sample.TTime, settings.alertAt.text());
+    const LicCommandResult result = sendAlert(settings.alertCommand, sample, settings.timeoutSeconds);
+    if (!result.ok) {
+        fail(CollectorExit::AlertFailed, QStringLiteral("alert for %1 not sent: %2").arg(what, result.error));
+        return false;
+    }
+    log(QStringLiteral("alert"), QStringLiteral("sent for %1").arg(what));
+    return true;
+}
+
+int Collector::report(const CollectorOptions &options)
+{
+    return printDayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
+                          options.reportFormat);
 }
 
 CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)

@@ -1,11 +1,14 @@
 #pragma once
 // The collector program's work, apart from its main(): reads getLicData.conf, takes one
-// sample (or several with --repeat) from the licence command or the simulator and stores it;
-// --backfill invents earlier days for the demo. Every failure is written with a timestamp to
-// data/getLicData.log and ends the run with a non-zero exit code (CollectorExit); a sample
-// that fails writes no line at all. A stored sample whose user list had to be cut is logged
-// as a warning and still exits 0. The program's folder and the clock are injected.
+// sample (or several with --repeat) from the licence command or the simulator and stores it,
+// then sends a threshold alert and writes the metrics file when configured; --backfill
+// invents earlier days for the demo, --report prints a day's summary. Every failure is
+// written with a timestamp to data/getLicData.log and ends the run with a non-zero exit code
+// (CollectorExit); a sample that fails writes no line at all, while a failed alert or metrics
+// write keeps the stored sample. A stored sample whose user list had to be cut is logged as a
+// warning and still exits 0. The program's folder and the clock are injected.
 #include "data/CollectorSettings.h"
+#include "collector/DailyReport.h"
 #include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 
@@ -17,19 +20,27 @@
 
 namespace seatwatch {
 
+class SampleStore;
+class UsageSimulator;
+
 enum class CollectorExit : int {
     Ok = 0,
     BadArguments = 1,
     BadSettings = 2,
     CommandFailed = 3,    // not found, cannot start, crashed, non-zero exit, timed out
     ReportUnreadable = 4, // the command's output is not a licence report
-    StoreFailed = 5       // data folder, lock, day or month file could not be written
+    StoreFailed = 5,      // data folder, lock, day or month file could not be written
+    AlertFailed = 7,      // sample stored; the alert state or the alert command failed
+    MetricsFailed = 8     // sample stored; the metrics file could not be written
 };
 
 struct CollectorOptions {
     int repeat = 1;        // --repeat N: take N samples in a row
     int backfillDays = -1; // --backfill N: invent N earlier days (and today up to now); -1 = off
     quint32 seed = 1;      // --seed N: the simulation's seed
+    bool report = false;   // --report: print a day's summary instead of sampling
+    QDate reportDate;      // --date YYYY-MM-DD; invalid: today
+    ReportFormat reportFormat = ReportFormat::Text; // --format text|csv|json
 };
 
 // The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
@@ -58,6 +69,10 @@ public:
 private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
+    CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
+                             LicData &sample, const std::function<void()> &thenUnderLock);
+    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError);
+    int report(const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);
 

@@ -1,14 +1,14 @@
 #include "collector/LicCommand.h"
 
+#include "data/LicFileReader.h"
 #include "util/LogText.h"
 #include "util/ProcessGroup.h"
-#include "util/TextDecoding.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTimer>
 
 namespace seatwatch {
@@ -34,15 +34,22 @@ QString firstLine(const QByteArray &bytes)
 
 } // namespace
 
+QString decodeReportText(const QByteArray &bytes)
+{
+    return decodeLine(bytes); // the same rule as for the sample files
+}
+
 LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
-                               qint64 maxOutputBytes)
+                               qint64 maxOutputBytes, const QString &label)
 {
     const bool hasPath = command.contains(QLatin1Char('/')) || command.contains(QLatin1Char('\\'));
     const QString program = hasPath ? command : QStandardPaths::findExecutable(command);
     if (program.isEmpty() || !QFileInfo(program).isFile())
-        return failed(QStringLiteral("licence command \"%1\" not found%2")
-                          .arg(boundedLogText(command), hasPath ? QString() : QStringLiteral(" on PATH")));
+        return failed(QStringLiteral("%1 \"%2\" not found%3")
+                          .arg(label, boundedLogText(command), hasPath ? QString() : QStringLiteral(" on PATH")));
 
+    if (!QCoreApplication::instance()) // the wait below needs an event loop
+        return failed(QStringLiteral("%1 \"%2\" not run: no QCoreApplication").arg(label, program));
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
@@ -80,8 +87,8 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
 
     process.start();
     if (!process.waitForStarted())
-        return failed(QStringLiteral("licence command \"%1\" could not be started: %2")
-                          .arg(program, process.errorString()));
+        return failed(QStringLiteral("%1 \"%2\" could not be started: %3")
+                          .arg(label, program, process.errorString()));
     const qint64 leader = process.processId();
     {
         const GroupTerminationGuard guard(leader);
@@ -95,19 +102,19 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
     }
 
     if (tooLarge) {
-        LicCommandResult r = failed(QStringLiteral("report too large: licence command \"%1\" printed more than %2 bytes; stopped")
-                                        .arg(program)
+        LicCommandResult r = failed(QStringLiteral("report too large: %1 \"%2\" printed more than %3 bytes; stopped")
+                                        .arg(label, program)
                                         .arg(maxOutputBytes));
         r.tooLarge = true;
         return r;
     }
     if (timedOut)
-        return failed(QStringLiteral("licence command \"%1\" timed out after %2 s").arg(program).arg(timeoutSeconds));
+        return failed(QStringLiteral("%1 \"%2\" timed out after %3 s").arg(label, program).arg(timeoutSeconds));
     if (process.exitStatus() != QProcess::NormalExit)
-        return failed(QStringLiteral("licence command \"%1\" crashed").arg(program));
+        return failed(QStringLiteral("%1 \"%2\" crashed").arg(label, program));
     if (process.exitCode() != 0)
-        return failed(QStringLiteral("licence command \"%1\" ended with exit code %2%3")
-                          .arg(program)
+        return failed(QStringLiteral("%1 \"%2\" ended with exit code %3%4")
+                          .arg(label, program)
                           .arg(process.exitCode())
                           .arg(firstLine(err)));
     LicCommandResult r;

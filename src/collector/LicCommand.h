@@ -20,7 +20,13 @@ struct LicCommandResult {
 // A real report is a few KB; anything near this is not a report.
 constexpr qint64 MaxReportBytes = 16 * 1024 * 1024;
 
+// label names the command in reasons ("licence command", "alert command").
 LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
-                               qint64 maxOutputBytes = MaxReportBytes);
+                               qint64 maxOutputBytes = MaxReportBytes,
+                               const QString &label = QStringLiteral("licence command"));
+
+// What the command printed, decoded by the sample files' rule: UTF-8 when valid, otherwise
+// the system's 8-bit code page, so "J\xfcrgen" stays "Jürgen".
+QString decodeReportText(const QByteArray &bytes);
 
 } // namespace seatwatch

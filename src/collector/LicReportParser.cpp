@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace seatwatch {
 
 namespace {
@@ -27,8 +29,6 @@ struct Patterns {
                                    QRegularExpression::CaseInsensitiveOption};
     QRegularExpression tableHeader{QStringLiteral(R"re(^User\s+Priority\s+Time-out\s+in$)re"),
                                    QRegularExpression::CaseInsensitiveOption};
-    QRegularExpression userRow{QStringLiteral(
-        R"re(^(\S+)\s+(\S+)\s+(\d+)\s+minutes?\s+\(\s*at\s+\d{1,2}:\d{2}(:\d{2})?\s*\)$)re")};
     QRegularExpression statistics{QStringLiteral(R"re(^License Usage Statistics\s*:$)re"),
                                   QRegularExpression::CaseInsensitiveOption};
 };
@@ -44,6 +44,51 @@ bool fail(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
+}
+
+bool isDigits(QStringView t, qsizetype min, qsizetype max)
+{
+    if (t.size() < min || t.size() > max)
+        return false;
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// A row of the ACTIVE users table, on a simplified line (single blanks, none at the ends):
+// "<user> <priority> <n> minute[s] (at HH:MM[:SS])", blanks allowed inside the brackets.
+// By hand rather than by pattern: a long table is most of a report's lines.
+bool userRow(QStringView line, QStringView &user)
+{
+    const QStringView rest = line;
+    qsizetype a = rest.indexOf(QLatin1Char(' '));
+    if (a <= 0)
+        return false;
+    const qsizetype b = rest.indexOf(QLatin1Char(' '), a + 1);
+    if (b < 0)
+        return false;
+    const qsizetype c = rest.indexOf(QLatin1Char(' '), b + 1);
+    if (c < 0 || !isDigits(rest.mid(b + 1, c - b - 1), 1, c))
+        return false;
+    const qsizetype d = rest.indexOf(QLatin1Char(' '), c + 1);
+    const QStringView unit = d < 0 ? QStringView() : rest.mid(c + 1, d - c - 1);
+    if (unit != QLatin1String("minute") && unit != QLatin1String("minutes"))
+        return false;
+    QStringView when = rest.mid(d + 1);
+    if (!when.startsWith(QLatin1Char('(')) || !when.endsWith(QLatin1Char(')')))
+        return false;
+    when = when.mid(1, when.size() - 2).trimmed();
+    if (!when.startsWith(QLatin1String("at ")))
+        return false;
+    when = when.mid(3).trimmed();
+    const qsizetype colon = when.indexOf(QLatin1Char(':'));
+    if (colon < 0 || !isDigits(when.left(colon), 1, 2))
+        return false;
+    const QStringView minutes = when.mid(colon + 1);
+    if (!(isDigits(minutes, 2, 2)
+          || (minutes.size() == 5 && minutes[2] == QLatin1Char(':') && isDigits(minutes.left(2), 2, 2)
+              && isDigits(minutes.mid(3), 2, 2))))
+        return false;
+    user = rest.left(a);
+    return true;
 }
 
 void addUser(LicReport &r, QSet<QString> &named, const QString &user)
@@ -75,15 +120,12 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
         if (line.isEmpty())
             continue;
 
-        QRegularExpressionMatch m;
-        if (inUserTable) { // most lines of a long report: try the row first
-            m = p.userRow.match(line);
-            if (m.hasMatch()) {
-                addUser(r, named, m.captured(1));
-                continue;
-            }
+        QStringView user;
+        if (inUserTable && userRow(line, user)) { // most lines of a long report: try the row first
+            addUser(r, named, user.toString());
+            continue;
         }
-        m = p.host.match(line);
+        QRegularExpressionMatch m = p.host.match(line);
         if (m.hasMatch()) {
             if (r.host.isEmpty())
                 r.host = m.captured(1).trimmed();

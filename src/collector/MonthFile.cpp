@@ -6,7 +6,6 @@
 #include "util/ErrorInfo.h"
 #include "util/FileSystem.h"
 
-#include <QFile>
 
 namespace seatwatch {
 
@@ -111,24 +110,11 @@ bool updateMonthFile(const QString &fileName, const QDate &day, const LicData &s
                      QString *error)
 {
     QByteArray old;
-    QFile in(fileName);
-    if (in.exists()) {
-        if (!in.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("cannot read %1: %2").arg(fileName, in.errorString());
-            return false;
-        }
-        old = in.readAll();
-        // Never rewrite a month from part of it.
-        if (in.error() != QFileDevice::NoError || old.size() != in.size()) {
-            if (error)
-                *error = QStringLiteral("cannot read all of %1: %2").arg(fileName, in.errorString());
-            return false;
-        }
-        in.close();
-    }
+    bool existed = false;
+    if (!readWholeFile(fileName, old, &existed, error))
+        return false; // never rewrite a month from part of it
     const QByteArray merged = mergeMonthLine(old, day, sample, mode);
-    if (merged == old && in.exists())
+    if (merged == old && existed)
         return true;
 
     return replaceFileDurably(fileName, merged, error);

@@ -130,7 +130,8 @@ bool SampleStore::prepareFolders(QString *error) const
     return true;
 }
 
-bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString *error)
+bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString *error,
+                               const std::function<void()> &thenUnderLock)
 {
     if (!prepareFolders(error))
         return false;
@@ -143,6 +144,8 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
     if (!updateMonthFile(monthFileName(m_programFolder, day), day, sanitizeLicData(sample),
                          MonthUpdate::KeepHigher, &monthError))
         return fail(error, QStringLiteral("sample appended, but the month file was not updated: ") + monthError);
+    if (thenUnderLock)
+        thenUnderLock();
     return true;
 }
 

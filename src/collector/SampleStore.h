@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 namespace seatwatch {
 
 // Appends bytes to fileName (created if missing) in one write call and syncs it. Should the
@@ -26,8 +28,10 @@ public:
     explicit SampleStore(QString programFolder, int lockTimeoutMs = 10000);
 
     // One sample for day: appended to the day file; the month line is raised to it if it
-    // has more licences in use than the day's peak so far.
-    bool appendSample(const QDate &day, const LicData &sample, QString *error);
+    // has more licences in use than the day's peak so far. thenUnderLock runs after a stored
+    // sample, still under the lock, for state kept beside the samples (the alert state).
+    bool appendSample(const QDate &day, const LicData &sample, QString *error,
+                      const std::function<void()> &thenUnderLock = {});
 
     // Writes the day file anew (temp file, sync and rename) with samples, and sets the month line
     // to their peak. Used to invent history for the demo.

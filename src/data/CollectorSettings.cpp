@@ -1,11 +1,12 @@
 #include "data/CollectorSettings.h"
 
+#include "data/LicFileReader.h"
+#include "data/LicLineWriter.h"
 #include "util/FileSystem.h"
 #include "util/LogText.h"
-#include "data/LicLineWriter.h"
-#include "util/TextDecoding.h"
 
 #include <QFile>
+#include <QProcess>
 
 namespace seatwatch {
 
@@ -75,6 +76,18 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
             s.timeoutSeconds = seconds;
         } else if (key == QLatin1String("archive")) {
             s.archive = value;
+        } else if (key == QLatin1String("alert_at")) {
+            QString reason;
+            if (!parseAlertThreshold(value, s.alertAt, &reason))
+                return fail(error, n + 1, boundedLogText(reason));
+        } else if (key == QLatin1String("alert_command")) {
+            s.alertCommand = QProcess::splitCommand(value);
+            if (s.alertCommand.isEmpty())
+                return fail(error, n + 1, QStringLiteral("alert_command is empty"));
+        } else if (key == QLatin1String("metrics_file")) {
+            if (value.isEmpty())
+                return fail(error, n + 1, QStringLiteral("metrics_file is empty"));
+            s.metricsFile = value;
         } else if (key == QLatin1String("mode")) {
             if (value == QLatin1String("simulate"))
                 s.simulate = true;
@@ -85,6 +98,11 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
         } else {
             return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
         }
+    }
+    if (s.alertAt.isSet() != !s.alertCommand.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("getLicData.conf: alert_at and alert_command go together; one of them is missing");
+        return false;
     }
     settings = s;
     return true;
@@ -113,7 +131,7 @@ bool readCollectorSettings(const QString &programFolder, CollectorSettings &sett
             *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
         return false;
     }
-    return parseCollectorSettings(decodeReportText(bytes), settings, error);
+    return parseCollectorSettings(decodeLine(bytes), settings, error);
 }
 
 } // namespace seatwatch

@@ -4,6 +4,8 @@
 // lines skipped. A missing file means all defaults. A line without "=", an unknown key or a
 // bad value makes the whole file invalid: false plus a reason naming the line, so a typo is
 // reported instead of silently falling back to a default.
+#include "data/AlertThreshold.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,9 @@ struct CollectorSettings {
     int timeoutSeconds = 60;
     bool simulate = false; // mode=simulate: no licence server, invented samples
     QString archive;       // archive=: where samples are archived, checked by the archive's own parser
+    AlertThreshold alertAt;  // alert_at=90% or alert_at=23
+    QStringList alertCommand; // alert_command=, split into words like a command line
+    QString metricsFile;     // metrics_file=, a relative path is below the program's folder
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;

@@ -36,7 +36,25 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason)
     return true;
 }
 
-bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error)
+bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error, qint64 maxBytes)
+{
+    bytes.clear();
+    QFile in(fileName);
+    if (existed)
+        *existed = in.exists();
+    if (!in.exists())
+        return true;
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot read %1: %2").arg(fileName, in.errorString()));
+    if (in.size() > maxBytes)
+        return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(fileName).arg(maxBytes));
+    bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || bytes.size() != in.size())
+        return fail(error, QStringLiteral("cannot read all of %1: %2").arg(fileName, in.errorString()));
+    return true;
+}
+
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error, FileSync sync)
 {
     const QFileInfo target(fileName);
     const QString folder = target.absolutePath();
@@ -47,7 +65,7 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
     if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, temp.errorString()));
     QString reason;
-    bool ok = writeAll(temp, bytes, &reason) && syncFile(temp, &reason);
+    bool ok = writeAll(temp, bytes, &reason) && (sync == FileSync::RenameOnly || syncFile(temp, &reason));
     if (ok) {
         temp.close();
         ok = temp.error() == QFileDevice::NoError;
@@ -63,7 +81,7 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
         QFile::remove(tempName);
         return fail(error, reason);
     }
-    if (!syncFolder(folder, &reason))
+    if (sync == FileSync::ToDisk && !syncFolder(folder, &reason))
         return fail(error, QStringLiteral("%1 written, but not yet safe on disk: %2").arg(fileName, reason));
     return true;
 }

@@ -16,7 +16,19 @@ namespace seatwatch {
 // says why it stopped. On failure *reason holds that (the caller names the file).
 bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason);
 
+// Reads all of fileName into bytes, at most maxBytes; a missing file gives empty bytes and
+// *existed false. A file that cannot be read whole (or is larger) is a failure, so nobody
+// rewrites a file from part of it.
+bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error,
+                   qint64 maxBytes = 64 * 1024 * 1024);
+
+enum class FileSync {
+    ToDisk,     // synced before the rename and the folder after it: survives a power cut
+    RenameOnly  // for files rewritten every run anyway (metrics): atomic, but not synced
+};
+
 // Replaces (or creates) fileName with exactly bytes; see above.
-bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error);
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error,
+                        FileSync sync = FileSync::ToDisk);
 
 } // namespace seatwatch

@@ -1,0 +1,42 @@
+#include "collector/AlertCommand.h"
+
+namespace seatwatch {
+
+QStringList alertCommandLine(const QStringList &words, const LicData &sample)
+{
+    const std::pair<QLatin1String, QString> values[] = {
+        {QLatin1String("{host}"), sample.LicHost},
+        {QLatin1String("{in_use}"), QString::number(sample.CurrentUsers)},
+        {QLatin1String("{max}"), QString::number(sample.MaxLicense)},
+        {QLatin1String("{available}"), QString::number(sample.AvailableLicense)},
+        {QLatin1String("{date}"), sample.TDate},
+        {QLatin1String("{time}"), sample.TTime}};
+    QStringList line;
+    for (QString word : words) {
+        // One pass over the word, so a value that looks like a placeholder stays as it is.
+        QString out;
+        for (qsizetype i = 0; i < word.size();) {
+            bool replaced = false;
+            for (const auto &[name, value] : values) {
+                if (QStringView(word).mid(i).startsWith(name)) {
+                    out += value;
+                    i += name.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                out += word.at(i++);
+        }
+        line << out;
+    }
+    return line;
+}
+
+LicCommandResult sendAlert(const QStringList &words, const LicData &sample, int timeoutSeconds)
+{
+    const QStringList line = alertCommandLine(words, sample);
+    return runLicCommand(line.front(), line.mid(1), timeoutSeconds, 64 * 1024, QStringLiteral("alert command"));
+}
+
+} // namespace seatwatch

@@ -1,0 +1,213 @@
+#include "collector/DailyReport.h"
+
+#include "data/DayFile.h"
+#include "data/LicFileReader.h"
+#include "data/LineSource.h"
+#include "util/ErrorInfo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTime>
+
+#include <cstdio>
+
+namespace seatwatch {
+
+namespace {
+
+QString fixed2(double v) { return QString::number(v, 'f', 2); }
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+bool parseSampleLine(const QString &line, LicData &d)
+{
+    const QStringList f = line.split(QLatin1Char(';'));
+    if (f.size() < 6)
+        return false;
+    ErrorInfo error;
+    d.TDate = f[0];
+    d.TTime = f[1];
+    d.LicHost = f[2];
+    d.ActiveUsers = f.size() > 6 ? f[6] : QString();
+    return parseCount(f[3], d.MaxLicense, error) && parseCount(f[4], d.CurrentUsers, error)
+        && parseCount(f[5], d.AvailableLicense, error);
+}
+
+} // namespace
+
+bool parseReportFormat(const QString &text, ReportFormat &format)
+{
+    if (text == QLatin1String("text"))
+        format = ReportFormat::Text;
+    else if (text == QLatin1String("csv"))
+        format = ReportFormat::Csv;
+    else if (text == QLatin1String("json"))
+        format = ReportFormat::Json;
+    else
+        return false;
+    return true;
+}
+
+QList<DaySummary> summarizeDay(const LicTable &samples, const QDate &date)
+{
+    const QString dateText = date.toString(QStringLiteral("MM-dd-yyyy"));
+    QStringList hosts;
+    for (const LicData &d : samples) {
+        if (d.TDate == dateText && !hosts.contains(d.LicHost))
+            hosts << d.LicHost;
+    }
+    QList<DaySummary> summaries;
+    for (const QString &host : hosts) {
+        DaySummary s;
+        s.host = host;
+        s.date = date;
+        LicTable mine;
+        for (const LicData &d : samples) {
+            if (d.TDate == dateText && d.LicHost == host)
+                mine << d;
+        }
+        qint64 sum = 0;
+        QSet<QString> users;
+        for (qsizetype i = 0; i < mine.size(); ++i) {
+            const LicData &d = mine[i];
+            sum += d.CurrentUsers;
+            s.maxLicences = std::max<int>(s.maxLicences, d.MaxLicense);
+            if (i == 0 || d.CurrentUsers > s.peakInUse) {
+                s.peakInUse = d.CurrentUsers;
+                s.peakTime = d.TTime;
+            }
+            for (const QString &u : d.ActiveUsers.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                users.insert(u);
+            if (d.AvailableLicense <= 0 && i + 1 < mine.size()) {
+                const QTime from = QTime::fromString(d.TTime, QStringLiteral("HH:mm"));
+                const QTime to = QTime::fromString(mine[i + 1].TTime, QStringLiteral("HH:mm"));
+                if (from.isValid() && to.isValid() && to > from)
+                    s.minutesAtMax += from.secsTo(to) / 60;
+            }
+        }
+        s.samples = static_cast<int>(mine.size());
+        s.averageInUse = double(sum) / double(mine.size());
+        s.distinctUsers = static_cast<int>(users.size());
+        summaries << s;
+    }
+    return summaries;
+}
+
+QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat format)
+{
+    QString out;
+    if (format == ReportFormat::Csv)
+        out = QStringLiteral("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,"
+                             "distinct_users\n");
+    if (format == ReportFormat::Json && summaries.size() > 1)
+        out = QStringLiteral("[\n");
+    for (qsizetype i = 0; i < summaries.size(); ++i) {
+        const DaySummary &s = summaries[i];
+        const QString date = s.date.toString(Qt::ISODate);
+        if (format == ReportFormat::Text) {
+            out += QStringLiteral("%1 on %2\n  samples          %3\n  max licences     %4\n"
+                                  "  peak in use      %5 at %6\n  average in use   %7\n  minutes at max   %8\n"
+                                  "  distinct users   %9\n")
+                       .arg(s.host, date)
+                       .arg(s.samples)
+                       .arg(s.maxLicences)
+                       .arg(s.peakInUse)
+                       .arg(s.peakTime, fixed2(s.averageInUse))
+                       .arg(s.minutesAtMax)
+                       .arg(s.distinctUsers);
+        } else if (format == ReportFormat::Csv) {
+            out += QStringList{csvField(s.host), date, QString::number(s.samples), QString::number(s.maxLicences),
+                               QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
+                               QString::number(s.minutesAtMax), QString::number(s.distinctUsers)}
+                       .join(QLatin1Char(','))
+                + QLatin1Char('\n');
+        } else {
+            out += QStringLiteral("{\"host\": %1, \"date\": \"%2\", \"samples\": %3, \"max_licences\": %4, "
+                                  "\"peak_in_use\": %5, \"peak_time\": \"%6\", \"average_in_use\": %7, "
+                                  "\"minutes_at_max\": %8, \"distinct_users\": %9}")
+                       .arg(jsonString(s.host), date)
+                       .arg(s.samples)
+                       .arg(s.maxLicences)
+                       .arg(s.peakInUse)
+                       .arg(s.peakTime, fixed2(s.averageInUse))
+                       .arg(s.minutesAtMax)
+                       .arg(s.distinctUsers);
+            out += QLatin1String(summaries.size() > 1 && i + 1 < summaries.size() ? ",\n" : "\n");
+        }
+    }
+    if (format == ReportFormat::Json && summaries.size() > 1)
+        out += QStringLiteral("]\n");
+    return out.toUtf8();
+}
+
+bool readDaySamples(const QString &fileName, LicTable &samples, int *skipped, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
+        return false;
+    }
+    LineSource lines(file);
+    QByteArrayView line;
+    while (lines.next(line)) {
+        LicData d;
+        if (parseSampleLine(decodeLine(line.toByteArray()), d))
+            samples << d;
+        else if (!line.isEmpty() && skipped)
+            ++*skipped;
+    }
+    if (lines.failed()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1: %2").arg(fileName, lines.errorString());
+        return false;
+    }
+    return true;
+}
+
+int printDayReport(const QString &programFolder, const QDate &date, ReportFormat format)
+{
+    const QString fileName = dayFileName(programFolder, date);
+    LicTable samples;
+    int skipped = 0;
+    QString error;
+    if (QFile::exists(fileName) && !readDaySamples(fileName, samples, &skipped, &error)) {
+        std::fprintf(stderr, "getLicData: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    if (skipped > 0)
+        std::fprintf(stderr, "getLicData: %d lines of %s are not samples and were skipped\n", skipped,
+                     QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
+    const QList<DaySummary> summaries = summarizeDay(samples, date);
+    if (summaries.isEmpty()) {
+        std::fprintf(stderr, "getLicData: no samples for %s in %s\n", qPrintable(date.toString(Qt::ISODate)),
+                     QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
+        return 1;
+    }
+    const QByteArray text = formatDaySummaries(summaries, format);
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace seatwatch

@@ -1,0 +1,45 @@
+#pragma once
+// The daily summary behind "getLicData --report": per licence host, the samples of one date
+// from that date's day file (a day file holds no year in its name, so only lines that carry
+// the date count), their peak and when it came first, the average in use, the minutes with
+// no licence free (each such sample covers the time to the host's next sample, the last one
+// none) and the distinct users. Summaries are pure functions; reading reports a file that
+// cannot be read as false + reason, and counts lines that are not samples.
+#include "data/oxLicenseTypes.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace seatwatch {
+
+struct DaySummary {
+    QString host;
+    QDate date;
+    int samples = 0;
+    int maxLicences = 0;
+    int peakInUse = 0;
+    QString peakTime; // HH:MM of the first peak sample
+    double averageInUse = 0;
+    int minutesAtMax = 0;
+    int distinctUsers = 0;
+};
+
+enum class ReportFormat { Text, Csv, Json };
+
+bool parseReportFormat(const QString &text, ReportFormat &format);
+
+// One summary per host, in the order the hosts first appear; only samples of date count.
+QList<DaySummary> summarizeDay(const LicTable &samples, const QDate &date);
+
+QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat format);
+
+// Every line of the day file that reads as a sample; *skipped counts those that do not.
+bool readDaySamples(const QString &fileName, LicTable &samples, int *skipped, QString *error);
+
+// The whole --report run: prints the date's summaries to standard output and returns 0, or
+// says why there are none on standard error and returns 1.
+int printDayReport(const QString &programFolder, const QDate &date, ReportFormat format);
+
+} // namespace seatwatch

@@ -1,0 +1,249 @@
+// Alerts, metrics and the daily report, through the real getLicData with a fake licence
+// command whose counts follow a script.
+#include "CollectorRig.h"
+#include "collector/AlertCommand.h"
+#include "collector/AlertState.h"
+#include "data/DayFile.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestCollectorAlerts : public QObject {
+    Q_OBJECT
+private slots:
+    void steps_data();
+    void steps();
+    void placeholdersInEveryWord();
+    void alertOncePerCrossing();
+    void concurrentCollectorsSendOneAlert();
+    void failingAlertCommand_data();
+    void failingAlertCommand();
+    void metricsAfterGoodAndFailedRun();
+    void unwritableMetricsFile();
+};
+
+namespace {
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A licence command that reports the first count of the counts file (40 licences) and
+// drops it, so each run takes the next; the last count stays.
+bool writeCountingCommand(const CollectorRig &rig, const QList<int> &counts)
+{
+    QByteArray list;
+    for (int c : counts)
+        list += QByteArray::number(c) + '\n';
+    QFile f(rig.binFile(QStringLiteral("counts")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
+        return false;
+    f.close();
+    return rig.writeCommand("C='" + QFile::encodeName(f.fileName()) + "'\n"
+                            "n=$(head -n 1 \"$C\")\n"
+                            "[ \"$(wc -l < \"$C\")\" -gt 1 ] && sed -i 1d \"$C\"\n"
+                            "printf 'License server on host \"lic01\".\\nMaximum active users allowed: 40\\n"
+                            "Current active users: %s\\nAvailable licenses: %s\\n' \"$n\" \"$((40 - n))\"");
+}
+
+// The alert command: records its arguments, one run a line, words joined by "|".
+QByteArray alertSettings(const CollectorRig &rig, const QByteArray &body = "printf '%s|' \"$@\" >> \"$OUT\"\necho >> \"$OUT\"")
+{
+    QFile f(rig.binFile(QStringLiteral("notify")));
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nOUT='" + QFile::encodeName(rig.binFile(QStringLiteral("alerts"))) + "'\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return "alert_at=90%\nalert_command=\"" + QFile::encodeName(f.fileName())
+        + "\" {host} {in_use} {max} {available} \"{date} {time}\" literal\n";
+}
+
+QList<QByteArray> alertsSent(const CollectorRig &rig)
+{
+    QList<QByteArray> lines = readAll(rig.binFile(QStringLiteral("alerts"))).split('\n');
+    lines.removeAll(QByteArray());
+    if (lines == QList<QByteArray>{"<missing>"})
+        lines.clear();
+    return lines;
+}
+
+} // namespace
+
+void TestCollectorAlerts::steps_data()
+{
+    QTest::addColumn<bool>("wasAbove");
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<bool>("send");
+    QTest::addColumn<bool>("above");
+    // 90% of 40: reached at 36; re-armed at 34 or less.
+    QTest::newRow("below stays quiet") << false << 35 << false << false;
+    QTest::newRow("reached from below") << false << 36 << true << true;
+    QTest::newRow("still above") << true << 40 << false << true;
+    QTest::newRow("one under: not re-armed yet") << true << 35 << false << true;
+    QTest::newRow("fallen by the margin: re-armed") << true << 34 << false << false;
+}
+
+void TestCollectorAlerts::steps()
+{
+    QFETCH(bool, wasAbove);
+    QFETCH(int, inUse);
+    AlertThreshold t;
+    QVERIFY(parseAlertThreshold(QStringLiteral("90%"), t, nullptr));
+    const AlertStep step = alertStep(wasAbove, inUse, 40, t);
+    QTEST(step.send, "send");
+    QTEST(step.above, "above");
+
+    const QByteArray file = withAlertState("other;above\r\n", QStringLiteral("lic01"), step.above);
+    QCOMPARE(alertStateIn(file, QStringLiteral("lic01")), step.above);
+    QVERIFY(alertStateIn(file, QStringLiteral("other"))); // other hosts keep theirs
+}
+
+void TestCollectorAlerts::placeholdersInEveryWord()
+{
+    LicData d;
+    d.LicHost = QStringLiteral("lic01");
+    d.MaxLicense = 40;
+    d.CurrentUsers = 37;
+    d.AvailableLicense = 3;
+    d.TDate = QStringLiteral("12-05-2026");
+    d.TTime = QStringLiteral("09:30");
+    QCOMPARE(alertCommandLine({"mail", "-s", "{host}: {in_use}/{max} ({available} free) {date} {time}", "{x}"}, d),
+             (QStringList{"mail", "-s", "lic01: 37/40 (3 free) 12-05-2026 09:30", "{x}"}));
+    d.LicHost = QStringLiteral("{in_use}"); // a value is never expanded again
+    QCOMPARE(alertCommandLine({"{host}"}, d), QStringList{"{in_use}"});
+}
+
+void TestCollectorAlerts::alertOncePerCrossing()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {10, 37, 38, 20, 39}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\n" + alertSettings(rig)));
+    QList<QByteArray> stamps;
+    for (int run = 0; run < 5; ++run) {
+        QCOMPARE(rig.run(), 0);
+        stamps << QDateTime::currentDateTime().toString("MM-dd-yyyy").toLatin1();
+    }
+    const QList<QByteArray> alerts = alertsSent(rig);
+    QCOMPARE(alerts.size(), 2);
+    const QRegularExpression shape("^lic01\\|(\\d+)\\|40\\|(\\d+)\\|(\\d\\d-\\d\\d-\\d{4}) (\\d\\d:\\d\\d)\\|literal\\|$");
+    const auto first = shape.match(QString::fromLatin1(alerts[0]));
+    const auto second = shape.match(QString::fromLatin1(alerts[1]));
+    QVERIFY2(first.hasMatch() && second.hasMatch(), alerts.join('\n').constData());
+    QCOMPARE(first.captured(1) + "/" + first.captured(2), QStringLiteral("37/3"));
+    QCOMPARE(second.captured(1) + "/" + second.captured(2), QStringLiteral("39/1"));
+    QVERIFY(stamps.contains(first.captured(3).toLatin1()));
+
+    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    QCOMPARE(log.count(" alert: sent for lic01: "), 2);
+    QVERIFY2(log.contains("alert: sent for lic01: 37 of 40 licences in use at "), log.constData());
+    QCOMPARE(readAll(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
+}
+
+void TestCollectorAlerts::concurrentCollectorsSendOneAlert()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {39}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\n" + alertSettings(rig)));
+    QList<QProcess *> collectors;
+    for (int i = 0; i < 10; ++i) {
+        collectors << new QProcess(this);
+        rig.start(*collectors.last(), {"--repeat", "3"});
+    }
+    for (QProcess *p : collectors) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        delete p;
+    }
+    QCOMPARE(alertsSent(rig).size(), 1);
+    QCOMPARE(rig.run(), 0); // a restart remembers the episode
+    QCOMPARE(alertsSent(rig).size(), 1);
+}
+
+void TestCollectorAlerts::failingAlertCommand_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("logPart");
+    QTest::newRow("fails") << QByteArray("echo 'mail server down' >&2\nexit 2")
+                           << "ended with exit code 2: mail server down";
+    QTest::newRow("hangs") << QByteArray("sleep 300") << "timed out after 1 s";
+}
+
+void TestCollectorAlerts::failingAlertCommand()
+{
+    QFETCH(QByteArray, body);
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {38}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\ntimeout=1\n" + alertSettings(rig, body)));
+    QCOMPARE(rig.run(), 7);
+    const QByteArray day = readAll(dayFileName(rig.folder().path(), QDate::currentDate()));
+    QVERIFY2(day.endsWith(";lic01;40;38;2;\r\n"), day.constData()); // stored all the same
+    QFETCH(QString, logPart);
+    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    QVERIFY2(log.contains(" error 7: alert for lic01: 38 of 40 licences in use at "), log.constData());
+    QVERIFY2(log.contains(logPart.toUtf8()), log.constData());
+}
+
+void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
+{
+    const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
+    if (promtool.isEmpty())
+        QFAIL("promtool is needed to check the metrics file (scripts/deps.sh installs Debian's prometheus)");
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {37}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=seatwatch.prom\n"));
+    const QString metrics = rig.folder().file("seatwatch.prom");
+    auto check = [&](const QByteArray &text) {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(promtool, {"check", "metrics"});
+        tool.write(text);
+        tool.closeWriteChannel();
+        return tool.waitForFinished(60000) && tool.exitCode() == 0 ? QByteArray() : "promtool: " + tool.readAll();
+    };
+
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(rig.run(), 0);
+    const QByteArray good = readAll(metrics);
+    QCOMPARE(check(good), QByteArray());
+    for (const char *line : {"seatwatch_licenses_max{host=\"lic01\"} 40\n", "seatwatch_licenses_in_use{host=\"lic01\"} 37\n",
+                             "seatwatch_licenses_available{host=\"lic01\"} 3\n", "seatwatch_collect_success 1\n",
+                             "# TYPE seatwatch_licenses_in_use gauge\n", "# HELP seatwatch_collect_success "})
+        QVERIFY2(good.contains(line), good.constData());
+    const QRegularExpression stamp("seatwatch_last_success_timestamp_seconds (\\d+)\n");
+    const qint64 lastSuccess = stamp.match(QString::fromLatin1(good)).captured(1).toLongLong();
+    QVERIFY(lastSuccess >= before && lastSuccess <= QDateTime::currentSecsSinceEpoch());
+
+    QVERIFY(rig.writeCommand("exit 1"));
+    QCOMPARE(rig.run(), 3);
+    const QByteArray failed = readAll(metrics);
+    QCOMPARE(check(failed), QByteArray());
+    QVERIFY2(failed.contains("seatwatch_collect_success 0\n"), failed.constData());
+    QVERIFY2(!failed.contains("seatwatch_licenses_"), failed.constData()); // no invented values
+    QCOMPARE(stamp.match(QString::fromLatin1(failed)).captured(1).toLongLong(), lastSuccess);
+    QCOMPARE(QDir(rig.folder().path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
+}
+
+void TestCollectorAlerts::unwritableMetricsFile()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {12}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=no such folder/seatwatch.prom\n"));
+    QCOMPARE(rig.run(), 8);
+    const QByteArray day = readAll(dayFileName(rig.folder().path(), QDate::currentDate()));
+    QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
+    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    QVERIFY2(log.contains(" error 8: cannot write ") && log.contains("No such file or directory"), log.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCollectorAlerts)
+#include "tst_collectoralerts.moc"

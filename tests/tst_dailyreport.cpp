@@ -1,0 +1,143 @@
+// "getLicData --report" on a small day computed by hand, in all three formats.
+#include "TempProgramFolder.h"
+#include "collector/DailyReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestDailyReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void formats_data();
+    void formats();
+    void jsonIsJson();
+    void dayWithoutSamples_data();
+    void dayWithoutSamples();
+
+private:
+    bool run(const QStringList &arguments, QByteArray &out, QByteArray &err, int &code);
+    TempProgramFolder m_folder;
+};
+
+namespace {
+
+// 5 December 2026, by hand. lic01: in use 10, 38, 40, 40, 39, 40 -> 6 samples, peak 40 first at
+// 09:20, average 207 / 6 = 34.50; no licence free 09:20-09:35 and 09:35-09:40 (the last sample,
+// 10:00, covers nothing) = 20 minutes; users a b c d e = 5. lic02: 1 then 5 of 5 -> average
+// 3.00, peak 5 at 09:10, 0 minutes (its only full sample is its last), users x y = 2.
+const QByteArray day5 = "12-05-2026;09:00;lic01;40;10;30;a b\r\n"
+                        "12-05-2025;09:05;lic01;40;40;0;last year's line in the same file\r\n"
+                        "12-05-2026;09:00;lic02;5;1;4;x\r\n"
+                        "12-05-2026;09:10;lic01;40;38;2;a b c\r\n"
+                        "12-05-2026;09:10;lic02;5;5;0;x y\r\n"
+                        "12-05-2026;09:20;lic01;40;40;0;a c d\r\n"
+                        "not a sample\r\n"
+                        "12-05-2026;09:35;lic01;40;40;0;d e\r\n"
+                        "12-05-2026;09:40;lic01;40;39;1;e\r\n"
+                        "12-05-2026;10:00;lic01;40;40;0;a\r\n";
+const QByteArray day6 = "12-06-2026;08:00;lic01;40;2;38;a b\r\n12-06-2026;08:30;lic01;40;4;36;a b c d\r\n";
+
+} // namespace
+
+void TestDailyReport::initTestCase()
+{
+    QVERIFY(m_folder.writeFile("data/curData12_5.txt", day5));
+    QVERIFY(m_folder.writeFile("data/curData12_6.txt", day6));
+    QVERIFY(m_folder.writeFile("data/curData12_7.txt", "12-07-2025;09:00;lic01;40;3;37;a\r\n"));
+    QVERIFY(QFile::copy(QStringLiteral(GETLICDATA_PATH), m_folder.file(collectorFileName())));
+    QVERIFY(QFile::setPermissions(m_folder.file(collectorFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+bool TestDailyReport::run(const QStringList &arguments, QByteArray &out, QByteArray &err, int &code)
+{
+    QProcess p;
+    p.start(m_folder.file(collectorFileName()), arguments);
+    if (!p.waitForFinished(60000))
+        return false;
+    out = p.readAllStandardOutput();
+    err = p.readAllStandardError();
+    code = p.exitCode();
+    return p.exitStatus() == QProcess::NormalExit;
+}
+
+void TestDailyReport::formats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("text, two hosts") << QStringList{"--report", "--date", "2026-12-05"}
+                                     << QByteArray("lic01 on 2026-12-05\n  samples          6\n  max licences     40\n"
+                                                   "  peak in use      40 at 09:20\n  average in use   34.50\n"
+                                                   "  minutes at max   20\n  distinct users   5\n"
+                                                   "lic02 on 2026-12-05\n  samples          2\n  max licences     5\n"
+                                                   "  peak in use      5 at 09:10\n  average in use   3.00\n"
+                                                   "  minutes at max   0\n  distinct users   2\n");
+    QTest::newRow("csv, two hosts")
+        << QStringList{"--report", "--format", "csv", "--date", "2026-12-05"}
+        << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users\n"
+                      "lic01,2026-12-05,6,40,40,09:20,34.50,20,5\nlic02,2026-12-05,2,5,5,09:10,3.00,0,2\n");
+    QTest::newRow("json, two hosts: an array")
+        << QStringList{"--report", "--date", "2026-12-05", "--format", "json"}
+        << QByteArray("[\n{\"host\": \"lic01\", \"date\": \"2026-12-05\", \"samples\": 6, \"max_licences\": 40, "
+                      "\"peak_in_use\": 40, \"peak_time\": \"09:20\", \"average_in_use\": 34.50, \"minutes_at_max\": 20, "
+                      "\"distinct_users\": 5},\n{\"host\": \"lic02\", \"date\": \"2026-12-05\", \"samples\": 2, "
+                      "\"max_licences\": 5, \"peak_in_use\": 5, \"peak_time\": \"09:10\", \"average_in_use\": 3.00, "
+                      "\"minutes_at_max\": 0, \"distinct_users\": 2}\n]\n");
+    QTest::newRow("json, one host: an object")
+        << QStringList{"--report", "--date", "2026-12-06", "--format", "json"}
+        << QByteArray("{\"host\": \"lic01\", \"date\": \"2026-12-06\", \"samples\": 2, \"max_licences\": 40, "
+                      "\"peak_in_use\": 4, \"peak_time\": \"08:30\", \"average_in_use\": 3.00, \"minutes_at_max\": 0, "
+                      "\"distinct_users\": 4}\n");
+}
+
+void TestDailyReport::formats()
+{
+    QFETCH(QStringList, arguments);
+    QByteArray out, err;
+    int code = -1;
+    QVERIFY(run(arguments, out, err, code));
+    QCOMPARE(code, 0);
+    QTEST(out, "expected");
+    if (arguments.contains("2026-12-05"))
+        QVERIFY2(err.contains("1 lines of") && err.contains("are not samples"), err.constData());
+}
+
+void TestDailyReport::jsonIsJson()
+{
+    QByteArray out, err;
+    int code = -1;
+    QVERIFY(run({"--report", "--date", "2026-12-05", "--format", "json"}, out, err, code));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    const QJsonObject first = doc.array().at(0).toObject();
+    QCOMPARE(first.value("average_in_use").toDouble(), 34.5);
+    QCOMPARE(first.value("minutes_at_max").toInt(), 20);
+}
+
+void TestDailyReport::dayWithoutSamples_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::newRow("no day file") << "2026-12-08";
+    QTest::newRow("only last year's lines") << "2026-12-07";
+}
+
+void TestDailyReport::dayWithoutSamples()
+{
+    QFETCH(QString, date);
+    QByteArray out, err;
+    int code = -1;
+    QVERIFY(run({"--report", "--date", date}, out, err, code));
+    QCOMPARE(code, 1);
+    QVERIFY(out.isEmpty());
+    QVERIFY2(err.contains("no samples for " + date.toLatin1()), err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestDailyReport)
+#include "tst_dailyreport.moc"
