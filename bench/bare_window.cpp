@@ -4,7 +4,7 @@
 // Seatwatch's paint probe, then quits.
 // With --blink it is the floor for idle CPU instead: a 16x16 label repainted by a 100 ms timer,
 // as the status light blinks; it reports "blink-ready" after its first frame and runs on.
-#include "app/PaintProbe.h"
+#include "ProbeClock.h"
 
 #include <QApplication>
 #include <QEvent>

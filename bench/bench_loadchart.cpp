@@ -36,7 +36,9 @@ struct SilentSink : MessageSink {
 };
 
 struct UnusedChooser : FileChooser {
-    OpenFileAnswer chooseOpenFile(const OpenFileRequest &) override
+    OpenFileAnswer chooseOpenFile(const OpenFileRequest &) override { refuse(); }
+    QString chooseSaveFile(const SaveFileRequest &) override { refuse(); }
+    [[noreturn]] static void refuse()
     {
         std::fprintf(stderr, "bench_loadchart: the file chooser must not be asked\n");
         std::abort();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the project, then measures the main window's start-up time, peak
-# memory and idle CPU against a bare Qt window, and prints all figures against their targets.
+# Runs every benchmark of the project, then measures the headless render against a bare Qt
+# program, the main window's start-up time, peak memory and idle CPU against a bare Qt window,
+# and prints all figures against their targets.
 #
 #   scripts/bench.sh [build-dir]      (default build-bench; configured as Release when absent)
 #
@@ -37,7 +38,8 @@ make_ico() {
 make_program_folder() {
     local dir=$1 lines=$2 day i
     mkdir -p "$dir/data"
-    cp "$BUILD/src/seatwatch" "$dir/seatwatch"
+    # The measuring build: the program plus the paint probe the figures below read.
+    cp "$BUILD/bench/seatwatch_probed" "$dir/seatwatch"
     printf '#!/bin/sh\nexit 0\n' >"$dir/getLicData"
     chmod +x "$dir/getLicData"
     make_ico "$dir/light_on.ico" '\x20\xd0\x20\xff'
@@ -111,6 +113,28 @@ measure_idle() {
     echo "idle_light_read $(probe_value "$out" status-light-read)"
 }
 
+# Whole process, launch to exit: "seatwatch --render" of the 501-sample day file against a bare
+# Qt program that starts offscreen, paints a blank image of the same size and saves it.
+# Interleaved, so both see the same machine load.
+measure_render() {
+    local i t0 day ok=1
+    day=$(ls "$PROGDIR"/data/curData*.txt | head -n1)
+    : >"$WORK/render_bare.ms"
+    : >"$WORK/render_seatwatch.ms"
+    elapsed_ms() { awk -v a="$1" -v b="$(now_ns)" 'BEGIN {printf "%.3f\n", (b - a) / 1e6}'; }
+    for ((i = 0; i < RUNS; i++)); do
+        t0=$(now_ns)
+        "$BUILD/bench/bare_render" "$WORK/bare.png" 2>>"$WORK/stderr.log" || ok=0
+        elapsed_ms "$t0" >>"$WORK/render_bare.ms"
+        t0=$(now_ns)
+        "$BUILD/src/seatwatch" --render "$day" --output "$WORK/render.png" 2>>"$WORK/stderr.log" || ok=0
+        elapsed_ms "$t0" >>"$WORK/render_seatwatch.ms"
+    done
+    echo "render_bare $(median <"$WORK/render_bare.ms")"
+    echo "render_seatwatch $(median <"$WORK/render_seatwatch.ms")"
+    echo "render_ok $ok"
+}
+
 # One whole collector run (start to exit, simulation, data synced) against a bare Qt Core
 # program that starts and exits, interleaved so both see the same machine load.
 measure_collector_run() {
@@ -157,7 +181,7 @@ fi
 BENCHES=$(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | grep -v _autogen | sort -u)
 [ -n "$BENCHES" ] || die "no benchmark targets in $BUILD"
 # shellcheck disable=SC2086
-cmake --build "$BUILD" -j2 --target seatwatch getLicData bare_window bare_core $BENCHES || die "build failed"
+cmake --build "$BUILD" -j2 --target seatwatch seatwatch_probed getLicData bare_window bare_core bare_render $BENCHES || die "build failed"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/seatwatch-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -186,6 +210,10 @@ bench() {
           else .[$f] * (if ($f == "real_time" or $f == "cpu_time")
                         then {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[.time_unit] else 1 end) end' "$file"
 }
+
+echo "== headless render, whole process"
+measure_render >"$WORK/render.txt"
+cat "$WORK/render.txt"
 
 echo "== whole collector run"
 measure_collector_run >"$WORK/collector.txt"
@@ -234,6 +262,9 @@ for p in offscreen xvfb; do
     row "idle CPU, monitoring on, ${IDLE_SECONDS}s, $p (% core)" "$ic" "$ib" \
         "<= 1.5 x bare (icons read: $(fig $p idle_light_read))" "$(check "$ic <= 1.5 * $ibf")"
 done
+rs=$(fig render render_seatwatch); rb=$(fig render render_bare)
+row "--render 501 samples, whole process (ms)" "$rs" "$rb" "ratio $(ratio "$rs" "$rb") <= 2" \
+    "$(check "$rs <= 2 * $rb && $(fig render render_ok) == 1")"
 rd=$(bench bench_reader BM_ReadDayFile501 real_time)
 rb=$(bench bench_reader BM_ReadBytesOnly501 real_time)
 row "read 501-line day file (ms)" "$rd" "$rb" "< 1 ms, ratio $(ratio "$rd" "$rb") <= 10" "$(check "$rd < 1 && $rd <= 10 * $rb")"

@@ -10,7 +10,7 @@ apt-get install -y -qq --no-install-recommends \
   libbenchmark-dev \
   xvfb xauth xdotool x11-apps x11-utils imagemagick \
   fonts-liberation fonts-dejavu-core \
-  procps time strace systemd >/dev/null
+  procps time strace systemd python3 >/dev/null
 
 # promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
 # server must never start here: a policy-rc.d guard holds off the start during the install,

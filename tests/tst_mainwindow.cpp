@@ -1,6 +1,7 @@
 // The main window as it stands right after start: every control in its place, with its text,
 // state and colours, the menu, the tab order and the focus.
 #include "MainWindowRig.h"
+#include "about/UserGuideWindow.h"
 #include "app/mainModule.h"
 #include "chart/LicChart.h"
 
@@ -172,7 +173,7 @@ void TestMainWindow::menuBar()
         return items;
     };
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
-    QCOMPARE(itemsOf(menus[0]), QStringList({"-", "Exit"}));
+    QCOMPARE(itemsOf(menus[0]), QStringList({"Export Chart as PNG...", "Export Samples as CSV...", "-", "Exit"}));
     QCOMPARE(menus[1]->text(), QStringLiteral("View"));
     QCOMPARE(itemsOf(menus[1]), QStringList({"Usage Explorer..."}));
     QCOMPARE(menus[1]->menu()->actions().first()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -180,11 +181,16 @@ void TestMainWindow::menuBar()
     QCOMPARE(itemsOf(menus[2]), QStringList({"Getting Help from Zentrova", "-", "Content", "-", "About"}));
     for (QAction *menu : {menus[0], menus[2]})
         for (QAction *a : menu->menu()->actions())
-            QVERIFY(!a->text().contains('&') && a->shortcut().isEmpty());
+            QVERIFY(!a->text().contains('&'));
+    // In File and Help, F1 is the one shortcut: it opens the user guide, as Content does.
+    for (QAction *menu : {menus[0], menus[2]})
+        for (QAction *a : menu->menu()->actions())
+            QCOMPARE(a->shortcut(), a == rig.ui().content ? QKeySequence(QKeySequence::HelpContents) : QKeySequence());
 
-    // Content does nothing: no box, no window, nothing changes.
+    // Content opens the user guide, and neither the About box nor the help window.
     rig.ui().content->trigger();
     QVERIFY(rig.sink.boxes.isEmpty());
+    QVERIFY(rig.window->aboutWindows().guideWindow() && rig.window->aboutWindows().guideWindow()->isVisible());
     QVERIFY(!rig.window->aboutWindows().isAboutLoaded());
     QVERIFY(!rig.window->aboutWindows().isHelpLoaded());
 }

@@ -164,11 +164,10 @@ void TestSampleFailures::emptyDayFileIsReportedAndClearsTheChart()
 
 void TestSampleFailures::linesLackingFieldsAreChartedAndCounted()
 {
-    MainWindowRig rig(true, [](TempProgramFolder &folder) {
-        QVERIFY(folder.writeFile("data/curData12_5.txt", daySoFar + "12-05-2026;09:30;licsrv\r\n\r\n"
-                                                                    "12-05-2026;09:45;licsrv;8;5;3;bert\r\n"));
-        QVERIFY(folder.writeCollector("true"));
-    });
+    MainWindowRig rig(true, [](TempProgramFolder &folder) { QVERIFY(folder.writeCollector("true")); });
+    // Written after the start, which would chart (and count) an existing day file by itself.
+    QVERIFY(rig.folder.writeFile("data/curData12_5.txt", daySoFar + "12-05-2026;09:30;licsrv\r\n\r\n"
+                                                                  "12-05-2026;09:45;licsrv;8;5;3;bert\r\n"));
     sample(rig, false);
     // Bar numbers keep matching file lines: five bars, the short and the empty line at 0.
     QCOMPARE(rig.ui().MSChart1->columnCount(), 5);

@@ -1,8 +1,18 @@
 #include "about/AboutWindows.h"
 
+#include "about/UserGuideWindow.h"
 #include "about/frmAbout.h"
 
 namespace seatwatch {
+
+namespace {
+void centreOver(QWidget *window, QWidget *placeOver)
+{
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(placeOver->window()->frameGeometry().center());
+    window->move(frame.topLeft());
+}
+} // namespace
 
 AboutWindows::AboutWindows(QObject *parent) : QObject(parent), m_openUrl(desktopUrlOpener()) {}
 
@@ -46,9 +56,7 @@ void AboutWindows::runModal(SecondaryWindow *window, QWidget *placeOver)
 {
     const bool placed = window->property("placed").toBool();
     if (placeOver && !placed) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(placeOver->window()->frameGeometry().center());
-        window->move(frame.topLeft());
+        centreOver(window, placeOver);
         window->setProperty("placed", true);
     }
     QPointer<SecondaryWindow> guard(window);
@@ -58,10 +66,30 @@ void AboutWindows::runModal(SecondaryWindow *window, QWidget *placeOver)
         delete guard.data();
 }
 
+void AboutWindows::showGuide(QWidget *placeOver)
+{
+    if (!m_guide) {
+        m_guide = new UserGuideWindow;
+        m_guide->setAttribute(Qt::WA_DeleteOnClose);
+        if (placeOver)
+            centreOver(m_guide, placeOver);
+        emit loaded(m_guide);
+    }
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+}
+
+UserGuideWindow *AboutWindows::guideWindow() const
+{
+    return m_guide.data();
+}
+
 void AboutWindows::unloadAll()
 {
     delete m_about.data();
     delete m_help.data();
+    delete m_guide.data();
 }
 
 void AboutWindows::setUrlOpener(UrlOpener opener)

@@ -2,7 +2,8 @@
 // Keeps the single About box and the single help window of the program. Each is created and
 // loaded on first use, shown modally, kept loaded when hidden with OK and unloaded when closed
 // by its close box, so the next opening loads it afresh. The main window's Help menu calls
-// showAbout and showHelp; its shutdown calls unloadAll.
+// showAbout and showHelp; its shutdown calls unloadAll. The user guide is kept here too, but
+// shown beside the main window rather than modally.
 #include "about/frmGettingHelp.h"
 
 #include <QObject>
@@ -11,6 +12,7 @@
 namespace seatwatch {
 
 class frmAbout;
+class UserGuideWindow;
 
 class AboutWindows : public QObject {
     Q_OBJECT
@@ -30,7 +32,11 @@ public:
     bool isAboutLoaded() const { return !m_about.isNull(); }
     bool isHelpLoaded() const { return !m_help.isNull(); }
 
-    // Unloads whichever of the two windows is loaded, hidden or not.
+    // Shows the user guide (created on first use) and brings it to the front; returns at once.
+    void showGuide(QWidget *placeOver = nullptr);
+    UserGuideWindow *guideWindow() const; // null while not loaded
+
+    // Unloads whichever of the windows is loaded, hidden or not.
     void unloadAll();
 
     // How the help window's banner opens the maker's web site; the desktop's browser by default.
@@ -45,6 +51,7 @@ private:
 
     QPointer<frmAbout> m_about;
     QPointer<frmGettingHelp> m_help;
+    QPointer<UserGuideWindow> m_guide;
     UrlOpener m_openUrl;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/FormLook.h"
 #include "app/Artwork.h"
+#include "chart/ChartPicture.h"
 #include "chart/LicChart.h"
 
 #include <QCheckBox>
@@ -102,10 +103,7 @@ MainControls buildMainControls(QMainWindow *window)
     setColours(c.txtDetail, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF));
 
     c.swTitleLbl = place(new QLabel(QStringLiteral("Title"), strip), "swTitleLbl", 0, 1920, 4692, 252);
-    c.swTitleLbl->setAlignment(Qt::AlignCenter);
-    c.swTitleLbl->setTextFormat(Qt::PlainText); // the host comes from the sample file
-    c.swTitleLbl->setFont(formlook::sansSerifFont(8.25, true));
-    c.swTitleLbl->setFrameShape(QFrame::Box);
+    styleTitleStrip(c.swTitleLbl); // shared with the chart's exported picture
     showTitleWarning(c.swTitleLbl, false, QString());
     c.lblDebug = place(new QLabel(QStringLiteral("Debug Mode"), strip), "lblDebug", 5520, 1920, 1092, 252);
     setColours(c.lblDebug, QColor(0x80, 0x80, 0x80));
@@ -131,6 +129,13 @@ MainControls buildMainControls(QMainWindow *window)
 
     QMenu *file = window->menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File"));
+    // The exports stay disabled until there is a chart to export.
+    c.ExportChart = file->addAction(QStringLiteral("Export Chart as PNG..."));
+    c.ExportChart->setObjectName(QStringLiteral("ExportChart"));
+    c.ExportChart->setEnabled(false);
+    c.ExportSamples = file->addAction(QStringLiteral("Export Samples as CSV..."));
+    c.ExportSamples->setObjectName(QStringLiteral("ExportSamples"));
+    c.ExportSamples->setEnabled(false);
     file->setSeparatorsCollapsible(false); // the line above Exit is part of the design
     file->addSeparator()->setObjectName(QStringLiteral("sep1"));
     c.Exit = file->addAction(QStringLiteral("Exit"));
@@ -147,6 +152,7 @@ MainControls buildMainControls(QMainWindow *window)
     help->addSeparator()->setObjectName(QStringLiteral("sep7"));
     c.content = help->addAction(QStringLiteral("Content"));
     c.content->setObjectName(QStringLiteral("content"));
+    c.content->setShortcut(QKeySequence::HelpContents); // F1
     help->addSeparator()->setObjectName(QStringLiteral("sep2"));
     c.about = help->addAction(QStringLiteral("About"));
     c.about->setObjectName(QStringLiteral("about"));

@@ -43,6 +43,8 @@ struct MainControls {
     QLabel *loadDataLabel = nullptr;
     QTimer *workingTimer = nullptr;
     QTimer *licDataTimer = nullptr;
+    QAction *ExportChart = nullptr;
+    QAction *ExportSamples = nullptr;
     QAction *Exit = nullptr;
     QAction *usageExplorer = nullptr;
     QAction *GettingHelp = nullptr;

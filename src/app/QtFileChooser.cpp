@@ -42,4 +42,16 @@ OpenFileAnswer QtFileChooser::chooseOpenFile(const OpenFileRequest &request)
     return answer;
 }
 
+QString QtFileChooser::chooseSaveFile(const SaveFileRequest &request)
+{
+    QFileDialog dialog(m_parent, request.title, QDir(request.initialFolder).filePath(request.fileName));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(nameFilters(request.filter));
+    dialog.setDefaultSuffix(request.suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}
+
 } // namespace seatwatch

@@ -1,5 +1,5 @@
 #pragma once
-// The Open dialog as a real QFileDialog.
+// The Open and Save dialogs as real QFileDialogs.
 #include "util/FileChooser.h"
 
 class QWidget;
@@ -11,6 +11,7 @@ public:
     explicit QtFileChooser(QWidget *parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget *parent) { m_parent = parent; }
     OpenFileAnswer chooseOpenFile(const OpenFileRequest &request) override;
+    QString chooseSaveFile(const SaveFileRequest &request) override;
 
     // "All Files (*.*)|*.*" -> "All Files (*)" where "*.*" would hide names without a dot;
     // a ";" list of patterns becomes a blank-separated one.

@@ -36,6 +36,7 @@ ErrorInfo noPeriodSelected()
 frmMain::frmMain(const MainContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
       m_cycle(context.programFolder, globLicData, m_drawer, context.today),
+      m_export(*context.chooser, *context.sink, context.programFolder),
       m_light(context.programFolder, m_ui.butLicStatus->size())
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -57,6 +58,9 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     connect(m_ui.Exit, &QAction::triggered, this, &frmMain::Exit_Click);
     connect(m_ui.about, &QAction::triggered, this, &frmMain::about_Click);
     connect(m_ui.GettingHelp, &QAction::triggered, this, &frmMain::GettingHelp_Click);
+    connect(m_ui.content, &QAction::triggered, this, &frmMain::content_Click);
+    connect(m_ui.ExportChart, &QAction::triggered, this, &frmMain::ExportChart_Click);
+    connect(m_ui.ExportSamples, &QAction::triggered, this, &frmMain::ExportSamples_Click);
     connect(m_ui.usageExplorer, &QAction::triggered, this, &frmMain::usageExplorer_Click);
     connect(&m_cycle, &CollectionCycle::collectorEnded, this, &frmMain::onCollectorEnded);
     connect(&m_cycle, &CollectionCycle::collected, this, &frmMain::onCollected);
@@ -88,6 +92,16 @@ void frmMain::Form_Activate()
     m_ui.swHistoricalCombo->addItem(QStringLiteral("Day"));
     m_ui.swHistoricalCombo->addItem(QStringLiteral("Month"));
     m_ui.swHistoricalCombo->setCurrentIndex(0);
+    chartStartingDay();
+}
+
+void frmMain::chartStartingDay()
+{
+    // Today's samples at once when the collector has already written some today; no collector
+    // runs for it. Without a day file the no-data label stays.
+    const QString today = m_cycle.todayFileName();
+    if (QFileInfo(today).isFile())
+        loadChart(today);
 }
 
 bool frmMain::event(QEvent *e)
@@ -144,6 +158,21 @@ void frmMain::about_Click()
 void frmMain::GettingHelp_Click()
 {
     m_aboutWindows.showHelp(this);
+}
+
+void frmMain::content_Click()
+{
+    m_aboutWindows.showGuide(this);
+}
+
+void frmMain::ExportChart_Click()
+{
+    m_export.exportPicture(m_ui.swTitleLbl, m_ui.MSChart1, globLicData);
+}
+
+void frmMain::ExportSamples_Click()
+{
+    m_export.exportSamples(globLicData);
 }
 
 bool frmMain::selectedPeriod(int &minutes) const
@@ -266,6 +295,7 @@ void frmMain::onCollected(const ChartOutcome &outcome)
     showAlert(outcome.result == CollectionCycle::Result::Charted);
     if (m_automaticSample || !m_sampleFailure.isEmpty())
         showDetailHint();
+    updateExports();
     setBusy(false); // after the boxes: they belong to the sample
 }
 
@@ -279,7 +309,16 @@ CollectionCycle::Result frmMain::loadChart(const QString &fileName)
     showAlert(today && outcome.result == CollectionCycle::Result::Charted);
     showChartOutcome(*m_context.sink, outcome);
     showDetailHint(); // the bars changed: no bar's detail stands any more
+    updateExports();
     return outcome.result;
+}
+
+void frmMain::updateExports()
+{
+    // Something to export exactly while samples are charted; the no-data label has none.
+    const bool charted = !m_ui.MSChart1->isHidden();
+    m_ui.ExportChart->setEnabled(charted);
+    m_ui.ExportSamples->setEnabled(charted);
 }
 
 void frmMain::showDetailHint()

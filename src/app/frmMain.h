@@ -4,6 +4,7 @@
 // private: tests click the named controls and read state through the const accessors. Only
 // the two timer ticks are public, so tests need not wait a minute for one.
 #include "about/AboutWindows.h"
+#include "app/ChartExport.h"
 #include "app/MainContext.h"
 #include "app/MainLayout.h"
 #include "app/StatusLight.h"
@@ -57,6 +58,11 @@ private:
     void Exit_Click();
     void about_Click();
     void GettingHelp_Click();
+    void content_Click();
+    void ExportChart_Click();
+    void ExportSamples_Click();
+    void chartStartingDay();
+    void updateExports();
     void usageExplorer_Click();
     void cbTurnOnLicense_Click();
     void butGetData_Click();
@@ -86,6 +92,7 @@ private:
     CollectionCycle m_cycle;
     AlertWatch m_alertWatch;
     AboutWindows m_aboutWindows;
+    ChartExport m_export;
     std::unique_ptr<UsageExplorer> m_explorer; // made on first use, closed with the main window
     DbConnectionPtr dbConn;
     DbRecordsetPtr dbRecordset;

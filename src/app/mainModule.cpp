@@ -1,6 +1,5 @@
 #include "app/mainModule.h"
 
-#include "app/PaintProbe.h"
 #include "app/QtFileChooser.h"
 #include "app/SystemTrayNotifier.h"
 #include "app/frmMain.h"
@@ -39,7 +38,7 @@ QString versionedTitle(const QString &caption)
     return caption + QStringLiteral(" - ") + about::versionNumbers(version::major, version::minor, version::revision);
 }
 
-int Main(QApplication &app)
+int Main(QApplication &app, const std::function<void(frmMain &)> &prepare)
 {
     app.setApplicationName(QStringLiteral("Seatwatch"));
     const std::unique_ptr<MessageSink> sink = makeSink();
@@ -71,7 +70,8 @@ int Main(QApplication &app)
     if (auto *qtSink = dynamic_cast<QtMessageSink *>(sink.get()))
         qtSink->setParent(&window);
     chooser.setParent(&window);
-    PaintProbe::installIfRequested(window); // measurement hook; inert without its variables
+    if (prepare)
+        prepare(window);
     window.Form_Load();
     window.setWindowTitle(versionedTitle(window.windowTitle()));
     if (const QScreen *screen = window.screen())

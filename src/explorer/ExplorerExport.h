@@ -3,14 +3,13 @@
 // UTF-8) and any bytes written whole or not at all (a temporary file renamed into place only
 // when every byte is on disk). A failure is false plus the reason; no partial file remains.
 #include "archive/ArchiveTypes.h"
+#include "data/SampleCsv.h" // csvField: one quoting rule for every CSV the program writes
 
 #include <QByteArray>
 
 class QImage;
 
 namespace seatwatch {
-
-QString csvField(const QString &text);
 
 QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<UsagePoint> &points);
 

@@ -1,4 +1,4 @@
-#include "app/PaintProbe.h"
+#include "PaintProbe.h"
 
 #include "app/frmMain.h"
 #include "chart/LicChart.h"
