@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs everything Seatwatch needs to build, run and test on Debian 12 (run as root).
+# Installs what Seatwatch needs on Debian 12 (run as root).
+#   scripts/deps.sh        everything: build, run, every test and the benchmarks
+#   scripts/deps.sh demo   only what building the program and the collector and showing them
+#                          on a virtual display take (the demo command)
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl1-mesa-dev \
-  postgresql \
-  libbenchmark-dev \
   xvfb xauth xdotool x11-apps x11-utils imagemagick \
-  fonts-liberation fonts-dejavu-core \
-  procps time strace systemd python3 >/dev/null
+  fonts-liberation fonts-dejavu-core procps >/dev/null
+[ "${1:-}" = demo ] && exit 0
+
+# The tests' real servers and tools, and the benchmarks.
+apt-get install -y -qq --no-install-recommends \
+  postgresql libbenchmark-dev time strace systemd python3 >/dev/null
 
 # promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
 # server must never start here: a policy-rc.d guard holds off the start during the install,

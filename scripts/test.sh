@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$root/scripts/deps.sh"
 
-bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 bash "$root/scripts/build.sh" "$root/build-asan" -DSEATWATCH_SANITIZE=ON -DSEATWATCH_BENCH=OFF
