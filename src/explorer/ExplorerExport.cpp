@@ -1,9 +1,10 @@
 #include "explorer/ExplorerExport.h"
 
+#include "util/DurableFile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QSaveFile>
 
 namespace seatwatch {
 
@@ -36,21 +37,8 @@ QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<
 
 bool writeWholeFile(const QString &fileName, const QByteArray &bytes, QString *error)
 {
-    // Unbuffered: a buffered QSaveFile may lose a failed final flush and still rename a
-    // truncated file into place on a full disk; written directly, every failure is seen.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    // One rule for every file the program writes: a temporary file, synced, renamed only whole.
+    return replaceFileDurably(QDir::toNativeSeparators(fileName), bytes, error);
 }
 
 bool savePng(const QString &fileName, const QImage &image, QString *error)
