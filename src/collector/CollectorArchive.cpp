@@ -3,15 +3,16 @@
 #include "data/LicLineWriter.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
 
 namespace seatwatch {
 
 CollectorArchive::CollectorArchive(QString programFolder, QString setting)
     : m_programFolder(std::move(programFolder)), m_setting(std::move(setting))
 {
-    ArchiveLocation location;
-    m_off = parseArchiveSetting(m_setting, m_programFolder, location, nullptr)
-        && location.kind == ArchiveLocation::Kind::Off;
+    m_off = parseArchiveSetting(m_setting, m_programFolder, m_location, nullptr)
+        && m_location.kind == ArchiveLocation::Kind::Off;
 }
 
 bool CollectorArchive::open(QString *error)
@@ -39,6 +40,27 @@ bool CollectorArchive::archive(const LicData &sample, const QString &dayFileName
             *error = QStringLiteral("the sample cannot be archived: ") + reason;
         return false;
     }
+    // SQLite answers a few write races at once instead of waiting for its busy timeout (a
+    // read snapshot another collector's commit made stale, a new file's journal mode being
+    // set elsewhere). Such a race passes on a fresh connection; rows are upserts, so a second
+    // try stores nothing twice. A server outage is not tried again: it would only delay.
+    constexpr int SqliteTries = 5;
+    for (int attempt = 1;; ++attempt) {
+        QString reason;
+        if (storeWithCatchUp(latest, dayFileName, &reason))
+            return true;
+        if (m_location.kind != ArchiveLocation::Kind::Sqlite || attempt == SqliteTries) {
+            if (error)
+                *error = reason;
+            return false;
+        }
+        m_archive.reset();
+        QThread::msleep(static_cast<unsigned long>(20 * attempt + QRandomGenerator::global()->bounded(30)));
+    }
+}
+
+bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, const QString &dayFileName, QString *error)
+{
     if (!open(error))
         return false;
     QVector<ArchiveSample> today;

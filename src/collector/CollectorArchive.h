@@ -25,6 +25,7 @@ public:
 
 private:
     bool open(QString *error);
+    bool storeWithCatchUp(const ArchiveSample &latest, const QString &dayFileName, QString *error);
 
     QString m_programFolder;
     QString m_setting;
