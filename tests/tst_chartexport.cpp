@@ -1,3 +1,4 @@
+#include "CiSkip.h"
 #include "app/ChartExport.h"
 #include "chart/ChartPicture.h"
 #include "chart/LicChart.h"
@@ -150,7 +151,7 @@ void TestChartExport::failedWriteSaysWhyAndLeavesNoPartialFile()
         folder = dir.filePath(QStringLiteral("small disk"));
         fs = std::make_unique<SmallFileSystem>(folder, 256);
         if (!fs->mounted())
-            QSKIP(qPrintable(fs->reason()));
+            SKIP_OUTSIDE_CI(fs->reason());
         // An older export of the same name, and a filler that leaves far too little room.
         QFile old(folder + QStringLiteral("/report") + (picture ? ".png" : ".csv"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("older report") == 12);

@@ -1,5 +1,6 @@
 // The real getLicData under faults: a disk that fills or turns read-only, a command that
 // floods or hangs with children, absurd fields, odd line ends and 8-bit text.
+#include "CiSkip.h"
 #include "CollectorRig.h"
 #include "SmallFileSystem.h"
 #include "data/DayFile.h"
@@ -150,7 +151,7 @@ void TestCollectorFaults::fullOrReadOnlyDiskKeepsHistory()
     QVERIFY(QDir(data).removeRecursively());
     SmallFileSystem disk(data, 64);
     if (!disk.mounted())
-        QSKIP(qPrintable(disk.reason()));
+        SKIP_OUTSIDE_CI(disk.reason());
 
     const QDate today = QDate::currentDate();
     const QDate day = backfill ? today.addDays(-1) : today;
@@ -208,7 +209,7 @@ void TestCollectorFaults::storedSampleIsOnDiskBeforeExit()
                            rig.collectorPath()});
     QVERIFY(process.waitForFinished(60000));
     if (process.exitCode() != 0 && readAll(trace).isEmpty())
-        QSKIP(qPrintable("strace cannot trace here: " + process.readAllStandardError()));
+        SKIP_OUTSIDE_CI("strace cannot trace here: " + process.readAllStandardError());
     QCOMPARE(process.exitCode(), 0);
 
     // Each kind of call, in the order it happened, with the file it touched.

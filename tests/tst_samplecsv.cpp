@@ -1,3 +1,4 @@
+#include "CiSkip.h"
 #include "data/SampleCsv.h"
 
 #include "LicRecords.h"
@@ -55,7 +56,7 @@ void TestSampleCsv::awkwardNamesSurviveARealCsvReader()
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
-        QSKIP("python3 is not installed (scripts/deps.sh installs it)");
+        SKIP_OUTSIDE_CI("python3 is not installed (scripts/deps.sh installs it)");
     const LicTable samples{
         licRecord("12-05-2026", "09:00", "lichost1", 25, 3, 22, "smith, john o\"neil"),
         licRecord("12-05-2026", "09:10", "host,with,commas", 25, 25, 0, QString::fromUtf8("jürgen çelik 渡辺 \"quoted\"")),

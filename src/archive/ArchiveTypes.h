@@ -1,6 +1,6 @@
 #pragma once
 // Plain values the archive stores and answers with. Times are naive wall-clock times (the
-// day file's date and minute), carried in QDateTime with UTC spec so that no daylight-saving
+// day file's date and minute), carried in QDateTime as UTC (Qt::UTC) so that no daylight-saving
 // rule ever shifts or drops a minute.
 #include <QDate>
 #include <QDateTime>
@@ -79,7 +79,7 @@ int decimalDigits(QStringView text, int from, int n);
 // The form the archive stores: "yyyy-MM-dd HH:mm:ss".
 QString archiveTimeText(const QDateTime &time);
 QString archiveDayText(const QDate &day);
-// A date and minute with UTC spec, the archive's naive time.
+// A date and minute as a Qt::UTC QDateTime, the archive's naive time.
 QDateTime naiveTime(const QDate &day, const QTime &time);
 
 } // namespace seatwatch

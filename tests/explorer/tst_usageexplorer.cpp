@@ -2,8 +2,10 @@
 // host, range and granularity, hover values, the summary line, the messages for no archive,
 // an unreachable server and an empty range, exports that fail whole, and closing the window
 // while a query is out.
+#include "CiSkip.h"
 #include "ArchiveBackends.h"
 #include "KnownArchive.h"
+#include "SmallFileSystem.h"
 
 #include "archive/SampleArchive.h"
 #include "explorer/ExplorerChart.h"
@@ -14,7 +16,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -207,13 +208,9 @@ private slots:
     {
         const QTemporaryDir dir;
         const QString mountPoint = dir.filePath("small");
-        QDir().mkpath(mountPoint);
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=32k", "tmpfs", mountPoint}) != 0)
-            QSKIP("cannot mount a small tmpfs here (needs root)");
-        struct Unmount {
-            QString at;
-            ~Unmount() { QProcess::execute("umount", {at}); }
-        } unmount{mountPoint};
+        const SmallFileSystem disk(mountPoint, 32);
+        if (!disk.mounted())
+            SKIP_OUTSIDE_CI(disk.reason());
         const auto folder = knownSqliteFolder();
         UsageExplorer w(folder->path(), [] { return today; });
         w.resize(1600, 900);
