@@ -224,7 +224,7 @@ measure_platform >"$WORK/offscreen.txt"
 cat "$WORK/offscreen.txt"
 if command -v xvfb-run >/dev/null; then
     echo "== start-up, memory and idle CPU (Xvfb)"
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash "$ROOT/scripts/bench.sh" --inner-platform "$BUILD" "$WORK" "$PROGDIR" >"$WORK/xvfb.txt"
+    xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash "$ROOT/scripts/bench.sh" --inner-platform "$BUILD" "$WORK" "$PROGDIR" >"$WORK/xvfb.txt"
     cat "$WORK/xvfb.txt"
 fi
 [ -s "$WORK/boxes.log" ] && { echo "bench.sh: Seatwatch showed message boxes:" >&2; cat "$WORK/boxes.log" >&2; }

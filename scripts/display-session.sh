@@ -21,9 +21,13 @@ wait_for() {
 }
 
 # start_xvfb <display-file>: a virtual display of its own choosing; sets DISPLAY and XVFB_PID.
+# -noreset: by default Xvfb resets when its last client (our xdpyinfo probe) leaves, and a
+# client that connects during that reset is dropped ("could not connect to display").
+# The server's own output goes beside the display file, for a failed run to show.
 start_xvfb() {
   rm -f "$1"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$1" >/dev/null 2>&1 &
+  XVFB_LOG="$1.log"
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 3>"$1" >"$XVFB_LOG" 2>&1 &
   XVFB_PID=$!
   wait_for 60 test -s "$1" || { echo "FAIL: Xvfb did not start"; return 1; }
   export DISPLAY=:$(head -n1 "$1")
@@ -33,13 +37,33 @@ start_xvfb() {
 capture() { import -window root "$1"; }
 
 find_window() { SEATWATCH_WIN=$(xdotool search --name '^Seatwatch - ' 2>/dev/null | head -n1) && [ -n "$SEATWATCH_WIN" ]; }
+# True once the window is there, or once Seatwatch has ended without one (no point waiting on).
+window_or_gone() { find_window || ! kill -0 "$APP_PID" 2>/dev/null; }
+
+# Why no window: Seatwatch's end and the display server's state and output.
+explain_no_window() {
+  if kill -0 "$APP_PID" 2>/dev/null; then echo "Seatwatch is running but shows no window"
+  else
+    local rc=0
+    wait "$APP_PID" || rc=$?
+    echo "Seatwatch ended with exit code $rc before a window appeared"
+    APP_PID=
+  fi
+  if kill -0 "$XVFB_PID" 2>/dev/null; then echo "Xvfb ($DISPLAY) is running"; else echo "Xvfb ($DISPLAY) has ended"; fi
+  [ -s "${XVFB_LOG:-}" ] && { echo "Xvfb said:"; tail -n 20 "$XVFB_LOG"; }
+  return 0
+}
 
 # start_seatwatch <program-folder>: started on the X platform whatever the caller's environment
 # says (an offscreen platform would show no window); sets APP_PID and SEATWATCH_WIN.
 start_seatwatch() {
   (cd "$1" && QT_QPA_PLATFORM=xcb exec ./seatwatch) &
   APP_PID=$!
-  wait_for 60 find_window || { echo "FAIL: no Seatwatch window appeared within 60 s"; return 1; }
+  if ! wait_for 60 window_or_gone || ! find_window; then
+    echo "FAIL: no Seatwatch window appeared"
+    explain_no_window
+    return 1
+  fi
 }
 
 day_file_size() { stat -c %s "$DAY_FILE" 2>/dev/null || echo 0; }
