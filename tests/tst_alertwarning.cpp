@@ -105,8 +105,10 @@ void TestAlertWarning::latestSampleAgainstThreshold_data()
     QTest::newRow("no alert_at") << QByteArray("host=lic01\nproduct=ClearCase\n") << 40 << QList<int>{40} << "-" << 0;
     QTest::newRow("empty alert_at") << QByteArray("alert_at=\n") << 40 << QList<int>{40} << "-" << 0;
     QTest::newRow("bad alert_at") << QByteArray("alert_at=150%\n") + alerting << 40 << QList<int>{40} << "-" << 0;
-    // The collector refuses a threshold with nobody to tell; the window follows its reading.
-    QTest::newRow("alert_at without alert_command") << QByteArray("alert_at=90%\n") << 40 << QList<int>{40} << "-" << 0;
+    // A threshold for the window alone, with no command for the collector to run.
+    QTest::newRow("alert_at without alert_command") << QByteArray("alert_at=90%\n") << 40 << QList<int>{10, 37}
+                                                    << "-W" << 1;
+    QTest::newRow("alert_command without alert_at") << alerting << 40 << QList<int>{40} << "-" << 0;
     QTest::newRow("unknown key") << percent + "alert=yes\n" << 40 << QList<int>{40} << "-" << 0;
 }
 

@@ -18,6 +18,7 @@ private slots:
     void steps();
     void placeholdersInEveryWord();
     void alertOncePerCrossing();
+    void thresholdForTheWindowOnly();
     void concurrentCollectorsSendOneAlert();
     void failingAlertCommand_data();
     void failingAlertCommand();
@@ -142,6 +143,24 @@ void TestCollectorAlerts::alertOncePerCrossing()
     const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
     QCOMPARE(log.count(" alert: sent for lic01: "), 2);
     QVERIFY2(log.contains("alert: sent for lic01: 37 of 40 licences in use at "), log.constData());
+    QCOMPARE(readAll(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
+}
+
+// alert_at without alert_command: nothing to run, but each crossing is logged once and the
+// state is kept, so adding a command later does not fire for an episode already under way.
+void TestCollectorAlerts::thresholdForTheWindowOnly()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {10, 37, 38, 20, 39}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nalert_at=90%\n"));
+    for (int run = 0; run < 5; ++run)
+        QCOMPARE(rig.run(), 0);
+    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    QCOMPARE(log.count(" alert: reached for lic01: "), 2);
+    QVERIFY2(log.contains("alert: reached for lic01: 39 of 40 licences in use at "), log.constData());
+    QVERIFY2(log.contains("no alert_command, shown in the window only"), log.constData());
+    QVERIFY2(!log.contains("error"), log.constData());
     QCOMPARE(readAll(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
 }
 

@@ -53,10 +53,10 @@ void TestCollectorSettings::parse_data()
                                                   << QStringList() << 0 << false << "line 1: host name of 256 bytes";
     QTest::newRow("bad value is quoted briefly") << "\n\nmode=" + QString(100000, 'x') << false << ""
                                                  << QStringList() << 0 << false << "(99880 more characters)";
-    QTest::newRow("alert without its command") << "alert_at=90%\n" << false << "" << QStringList() << 0 << false
-                                               << "alert_at and alert_command go together";
+    QTest::newRow("threshold for the window only") << "alert_at=90%\n" << true << "clearlicense" << QStringList()
+                                                   << 60 << false << "";
     QTest::newRow("alert command without a threshold") << "alert_command=logger x\n" << false << "" << QStringList()
-                                                       << 0 << false << "alert_at and alert_command go together";
+                                                       << 0 << false << "alert_command needs alert_at";
     QTest::newRow("bad threshold") << "alert_at=lots\nalert_command=logger\n" << false << "" << QStringList() << 0
                                    << false << "line 1: alert_at \"lots\"";
     QTest::newRow("empty metrics file") << "metrics_file=\n" << false << "" << QStringList() << 0 << false

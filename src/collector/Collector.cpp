@@ -293,6 +293,10 @@ bool Collector::alert(const CollectorSettings &settings, const LicData &sample, 
                              .arg(sample.CurrentUsers)
                              .arg(sample.MaxLicense)
                              .arg(sample.TDate, sample.TTime, settings.alertAt.text());
+    if (settings.alertCommand.isEmpty()) {
+        log(QStringLiteral("alert"), QStringLiteral("reached for %1; no alert_command, shown in the window only").arg(what));
+        return true;
+    }
     const LicCommandResult result = sendAlert(settings.alertCommand, sample, settings.timeoutSeconds);
     if (!result.ok) {
         fail(CollectorExit::AlertFailed, QStringLiteral("alert for %1 not sent: %2").arg(what, result.error));

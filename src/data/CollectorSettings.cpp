@@ -99,9 +99,11 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
             return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
         }
     }
-    if (s.alertAt.isSet() != !s.alertCommand.isEmpty()) {
+    // alert_at alone is a window-only threshold (crossings are still logged); a command without
+    // a threshold would never run, which is surely a mistake worth saying.
+    if (!s.alertCommand.isEmpty() && !s.alertAt.isSet()) {
         if (error)
-            *error = QStringLiteral("getLicData.conf: alert_at and alert_command go together; one of them is missing");
+            *error = QStringLiteral("getLicData.conf: alert_command needs alert_at; without a threshold it never runs");
         return false;
     }
     settings = s;
