@@ -6,7 +6,6 @@
 #include "app/MainBoxes.h"
 #include "chart/LicChart.h"
 #include "data/BarDetail.h"
-#include "data/CollectorSettings.h"
 #include "data/HistoryChoice.h"
 #include "db/UsageTable.h"
 #include "ui/ErrorBox.h"
@@ -36,6 +35,7 @@ ErrorInfo noPeriodSelected()
 frmMain::frmMain(const MainContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
       m_cycle(context.programFolder, globLicData, m_drawer, context.today),
+      m_alert(context.programFolder, m_ui.swTitleLbl, context.tray),
       m_export(*context.chooser, *context.sink, context.programFolder),
       m_light(context.programFolder, m_ui.butLicStatus->size())
 {
@@ -267,33 +267,18 @@ void frmMain::butGetData_Click()
 
 void frmMain::onCollectorEnded(const RunResult &run, const QString &reason)
 {
-    m_quietSample = false;
-    if (run.succeeded()) {
-        m_sampleFailure.clear();
-        m_failureShown = false;
-        return;
-    }
-    const QString why = reason.isEmpty() ? collectorEndingText(run) : reason;
-    const QString at = m_context.clock().toString(QStringLiteral("HH:mm"));
-    m_sampleFailure = sampleStoredDespite(run)
-        ? QStringLiteral("Last sample at ") + at + QStringLiteral(" was stored, but: ") + why
-        : QStringLiteral("Last sample failed at ") + at + QStringLiteral(": ") + why;
-    // While monitoring, a failure that goes on is said once; the detail box keeps showing it.
-    m_quietSample = m_automaticSample && m_failureShown;
-    if (m_quietSample)
-        return;
-    showCollectorFailure(*m_context.sink, run, reason);
-    m_failureShown = true;
+    if (m_failure.collectorEnded(run, reason, m_automaticSample, m_context.clock()))
+        showCollectorFailure(*m_context.sink, run, reason);
 }
 
 void frmMain::onCollected(const ChartOutcome &outcome)
 {
-    if (!m_quietSample)
+    if (!m_failure.quiet())
         showChartOutcome(*m_context.sink, outcome);
     if (outcome.result == CollectionCycle::Result::Charted)
         m_ui.swHistoricalCombo->setCurrentIndex(0); // today's chart is a day's
-    showAlert(outcome.result == CollectionCycle::Result::Charted);
-    if (m_automaticSample || !m_sampleFailure.isEmpty())
+    m_alert.show(globLicData, outcome.result == CollectionCycle::Result::Charted);
+    if (m_automaticSample || !m_failure.text().isEmpty())
         showDetailHint();
     updateExports();
     setBusy(false); // after the boxes: they belong to the sample
@@ -306,7 +291,7 @@ CollectionCycle::Result frmMain::loadChart(const QString &fileName)
     const ChartOutcome outcome = m_cycle.chartFile(fileName);
     // Today's day file chosen by hand is the live one; any other file is the past.
     const bool today = QFileInfo(fileName).absoluteFilePath() == QFileInfo(m_cycle.todayFileName()).absoluteFilePath();
-    showAlert(today && outcome.result == CollectionCycle::Result::Charted);
+    m_alert.show(globLicData, today && outcome.result == CollectionCycle::Result::Charted);
     showChartOutcome(*m_context.sink, outcome);
     showDetailHint(); // the bars changed: no bar's detail stands any more
     updateExports();
@@ -324,34 +309,9 @@ void frmMain::updateExports()
 void frmMain::showDetailHint()
 {
     QString text = QLatin1String(detailHint()) + QStringLiteral("\r\n");
-    if (!m_sampleFailure.isEmpty())
-        text += m_sampleFailure + QStringLiteral("\r\n");
+    if (!m_failure.text().isEmpty())
+        text += m_failure.text() + QStringLiteral("\r\n");
     formlook::setExactText(m_ui.txtDetail, text);
-}
-
-void frmMain::showAlert(bool live)
-{
-    // Read at every chart, so an edited file counts without a restart. A bad file means no
-    // threshold: the collector reports it itself, a box here would repeat it every sample.
-    CollectorSettings settings;
-    if (!readCollectorSettings(m_context.programFolder, settings, nullptr))
-        settings.alertAt = AlertThreshold();
-    const LicData *latest = live && globLicData.size() > 0 ? &globLicData[globLicData.size() - 1] : nullptr;
-    if (!latest || latest->MaxLicense <= 0) {
-        // Nothing live to judge (or a sample that lacks its counts): no warning, episode as it was.
-        showTitleWarning(m_ui.swTitleLbl, false, QString());
-        return;
-    }
-    const AlertWatch::Step step = m_alertWatch.observe(settings.alertAt, latest->CurrentUsers, latest->MaxLicense);
-    QString what = QStringLiteral("%1 of %2 licences in use").arg(latest->CurrentUsers).arg(latest->MaxLicense);
-    // The time comes from the file: said only when it is one, so no stray markup reaches a tip.
-    if (QTime::fromString(latest->TTime, QStringLiteral("HH:mm")).isValid())
-        what += QStringLiteral(" at ") + latest->TTime;
-    const QString threshold = QStringLiteral("alert_at=") + settings.alertAt.text();
-    showTitleWarning(m_ui.swTitleLbl, step.warning, what + QStringLiteral(": at or over ") + threshold);
-    if (step.startsEpisode && m_context.tray)
-        m_context.tray->notify(QStringLiteral("Seatwatch: licences nearly gone"),
-                               what + QStringLiteral(" (") + threshold + QStringLiteral(")"));
 }
 
 void frmMain::setBusy(bool busy)

@@ -1,15 +1,17 @@
 #pragma once
 // The main window: its controls, the sample table, monitoring, the chart and its detail box,
-// the history view, the alert threshold's warning, the Help menu and shutdown. Handlers carry their design names and stay
+// the history view, the Help menu and shutdown (the alert warning is AlertBanner, failed
+// samples SampleFailureNotice). Handlers carry their design names and stay
 // private: tests click the named controls and read state through the const accessors. Only
 // the two timer ticks are public, so tests need not wait a minute for one.
 #include "about/AboutWindows.h"
+#include "app/AlertBanner.h"
 #include "app/ChartExport.h"
 #include "app/MainContext.h"
 #include "app/MainLayout.h"
+#include "app/SampleFailureNotice.h"
 #include "app/StatusLight.h"
 #include "chart/UsageChartDrawer.h"
-#include "data/AlertWatch.h"
 #include "data/CollectionCycle.h"
 #include "data/MonitorScheduler.h"
 #include "db/DbConnection.h"
@@ -81,8 +83,6 @@ private:
     void onCollectorEnded(const RunResult &run, const QString &reason);
     void onCollected(const ChartOutcome &outcome);
     void showDetailHint();
-    // live: the table holds today's day file as just charted; otherwise it warns of nothing.
-    void showAlert(bool live);
 
     LicTable globLicData;
     MainContext m_context;
@@ -90,7 +90,7 @@ private:
     MonitorScheduler m_scheduler;
     UsageChartDrawer m_drawer;
     CollectionCycle m_cycle;
-    AlertWatch m_alertWatch;
+    AlertBanner m_alert;
     AboutWindows m_aboutWindows;
     ChartExport m_export;
     std::unique_ptr<UsageExplorer> m_explorer; // made on first use, closed with the main window
@@ -98,9 +98,7 @@ private:
     DbRecordsetPtr dbRecordset;
     bool m_activated = false;
     bool m_automaticSample = false; // the collection under way was started by the countdown
-    bool m_failureShown = false;    // a failed sample's box was shown; none since succeeded
-    bool m_quietSample = false;     // this sample's boxes are held back (a failure goes on)
-    QString m_sampleFailure;        // "Last sample failed at ...", until a sample succeeds
+    SampleFailureNotice m_failure;
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
     StatusLight m_light;

@@ -7,8 +7,8 @@
 // (CollectorExit); a sample that fails writes no line at all, while a failed alert or metrics
 // write keeps the stored sample. A stored sample whose user list had to be cut is logged as a
 // warning and still exits 0. The program's folder and the clock are injected.
+#include "collector/CollectorOptions.h"
 #include "data/CollectorSettings.h"
-#include "collector/DailyReport.h"
 #include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 
@@ -35,25 +35,11 @@ enum class CollectorExit : int {
     MetricsFailed = 8     // sample stored; the metrics file could not be written
 };
 
-struct CollectorOptions {
-    int repeat = 1;        // --repeat N: take N samples in a row
-    int backfillDays = -1; // --backfill N: invent N earlier days (and today up to now); -1 = off
-    quint32 seed = 1;      // --seed N: the simulation's seed
-    bool report = false;   // --report: print a day's summary instead of sampling
-    QDate reportDate;      // --date YYYY-MM-DD; invalid: today
-    ReportFormat reportFormat = ReportFormat::Text; // --format text|csv|json
-    bool import = false;   // --import [folder]: read day files into the archive
-    QString importFolder;  // empty: the data folder
-};
-
 // The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
 constexpr qsizetype MaxUserListBytes = 256 * 1024;
 
 // The users that fit in maxBytes of UTF-8 (blank-separated), in order; the rest are cut.
 QStringList boundedUserList(const QStringList &users, qsizetype maxBytes);
-
-// Arguments after the program name.
-bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &options, QString *error);
 
 // The sample line for a parsed report taken at `when`; the user list is bounded as above.
 LicData licDataFromReport(const LicReport &report, const QDateTime &when);
