@@ -54,7 +54,7 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
-    startInOwnGroup(process);
+    ProcessGroup group(process);
 
     // Read as it comes, so neither channel can grow without bound.
     QByteArray out, err;
@@ -85,18 +85,16 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
         loop.quit();
     });
 
-    process.start();
-    if (!process.waitForStarted())
-        return failed(QStringLiteral("%1 \"%2\" could not be started: %3")
-                          .arg(label, program, process.errorString()));
-    const qint64 leader = process.processId();
+    QString whyNot;
+    if (!group.start(&whyNot))
+        return failed(QStringLiteral("%1 \"%2\" could not be started: %3").arg(label, program, whyNot));
     {
-        const GroupTerminationGuard guard(leader);
+        const GroupTerminationGuard guard(group.leader());
         timer.start(timeoutSeconds * 1000);
         if (process.state() != QProcess::NotRunning)
             loop.exec();
         // Whatever the command left running (a hung child, a background job) goes with it.
-        endProcessGroup(process, leader);
+        group.end();
         if (process.state() != QProcess::NotRunning)
             process.waitForFinished(5000);
     }

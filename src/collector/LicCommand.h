@@ -1,9 +1,10 @@
 #pragma once
 // Runs the licence command once and hands back what it printed. No shell: the command is
 // looked up on PATH and its arguments go over as they are. The command runs in a process
-// group of its own; when it runs too long, floods its output past maxOutputBytes, or this
-// program is told to end, the whole group (its children too) is killed. Every way it can go
-// wrong comes back as ok = false plus a one-line reason; tooLarge tells a flood apart.
+// group of its own (a job object on Windows); when it runs too long, floods its output past
+// maxOutputBytes, or this program is told to end, the whole group (its children too) is
+// killed. Every way it can go wrong comes back as ok = false plus a one-line reason; tooLarge
+// tells a flood apart.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

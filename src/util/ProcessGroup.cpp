@@ -1,5 +1,7 @@
 #include "util/ProcessGroup.h"
 
+#include "util/ProcessJob.h"
+
 #include <QProcess>
 
 #ifdef Q_OS_WIN
@@ -14,16 +16,22 @@ namespace seatwatch {
 
 #ifdef Q_OS_WIN
 
-void startInOwnGroup(QProcess &process)
+ProcessGroup::ProcessGroup(QProcess &process)
+    : m_process(process)
 {
-    process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments *args) { args->flags |= CREATE_NEW_PROCESS_GROUP; });
+    // Suspended until it is in the job: nothing it starts can be quicker than the joining.
+    // QProcess starts synchronously here, so waitForStarted() does not wait on the suspension.
+    m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *args) {
+        args->flags |= CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED;
+    });
 }
 
-void endProcessGroup(QProcess &process, qint64)
+void ProcessGroup::end()
 {
-    if (process.state() != QProcess::NotRunning)
-        process.kill();
+    if (m_job)
+        m_job->terminate();
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.kill(); // the leader, should it run outside the job
 }
 
 GroupTerminationGuard::GroupTerminationGuard(qint64) {}
@@ -47,17 +55,18 @@ extern "C" void endGroupThenSelf(int signo)
 
 } // namespace
 
-void startInOwnGroup(QProcess &process)
+ProcessGroup::ProcessGroup(QProcess &process)
+    : m_process(process)
 {
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
 
-void endProcessGroup(QProcess &process, qint64 leader)
+void ProcessGroup::end()
 {
-    if (leader > 0)
-        ::kill(-static_cast<pid_t>(leader), SIGKILL);
-    if (process.state() != QProcess::NotRunning)
-        process.kill(); // the leader, should it have left the group
+    if (m_leader > 0)
+        ::kill(-static_cast<pid_t>(m_leader), SIGKILL);
+    if (m_process.state() != QProcess::NotRunning)
+        m_process.kill(); // the leader, should it have left the group
 }
 
 GroupTerminationGuard::GroupTerminationGuard(qint64 groupLeader)
@@ -78,5 +87,28 @@ GroupTerminationGuard::~GroupTerminationGuard()
 }
 
 #endif
+
+// Windows: the job closes with it, ending whatever still runs in it.
+ProcessGroup::~ProcessGroup() = default;
+
+bool ProcessGroup::start(QString *reason)
+{
+    m_process.start();
+    if (!m_process.waitForStarted()) {
+        *reason = m_process.errorString();
+        return false;
+    }
+    m_leader = m_process.processId();
+#ifdef Q_OS_WIN
+    m_job = std::make_unique<ProcessJob>();
+    if (m_job->adoptSuspended(static_cast<unsigned long>(m_leader)) == ProcessJob::Adoption::NotResumed) {
+        m_process.kill(); // never left suspended
+        m_process.waitForFinished(5000);
+        *reason = QStringLiteral("its first thread could not be resumed");
+        return false;
+    }
+#endif
+    return true;
+}
 
 } // namespace seatwatch
