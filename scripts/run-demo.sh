@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" demo
 # No benchmarks: their library is a test-time package. scripts/test.sh turns them back on.
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEATWATCH_BENCH=OFF >/dev/null
+# Release: without debug info the build takes a fifth less, and the build is most of the wait.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEATWATCH_BENCH=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target seatwatch getLicData
 bash "$root/scripts/make-demo.sh" "$root/build" "$root/demo-run"
 if [ -n "${DISPLAY:-}" ]; then
