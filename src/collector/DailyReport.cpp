@@ -3,6 +3,7 @@
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LineSource.h"
+#include "data/SampleCsv.h"
 #include "util/ErrorInfo.h"
 
 #include <QDir>
@@ -17,13 +18,6 @@ namespace seatwatch {
 namespace {
 
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
-
-QString csvField(const QString &text)
-{
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
 
 QString jsonString(const QString &text)
 {
