@@ -1,6 +1,7 @@
 // Alerts, metrics and the daily report, through the real getLicData with a fake licence
 // command whose counts follow a script.
 #include "CollectorRig.h"
+#include "FileBytes.h"
 #include "collector/AlertCommand.h"
 #include "collector/AlertState.h"
 #include "data/DayFile.h"
@@ -27,12 +28,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // A licence command that reports the first count of the counts file (40 licences) and
 // drops it, so each run takes the next; the last count stays.
@@ -66,7 +61,7 @@ QByteArray alertSettings(const CollectorRig &rig, const QByteArray &body = "prin
 
 QList<QByteArray> alertsSent(const CollectorRig &rig)
 {
-    QList<QByteArray> lines = readAll(rig.binFile(QStringLiteral("alerts"))).split('\n');
+    QList<QByteArray> lines = fileBytes(rig.binFile(QStringLiteral("alerts"))).split('\n');
     lines.removeAll(QByteArray());
     if (lines == QList<QByteArray>{"<missing>"})
         lines.clear();
@@ -140,10 +135,10 @@ void TestCollectorAlerts::alertOncePerCrossing()
     QCOMPARE(second.captured(1) + "/" + second.captured(2), QStringLiteral("39/1"));
     QVERIFY(stamps.contains(first.captured(3).toLatin1()));
 
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QCOMPARE(log.count(" alert: sent for lic01: "), 2);
     QVERIFY2(log.contains("alert: sent for lic01: 37 of 40 licences in use at "), log.constData());
-    QCOMPARE(readAll(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
+    QCOMPARE(fileBytes(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
 }
 
 // alert_at without alert_command: nothing to run, but each crossing is logged once and the
@@ -156,12 +151,12 @@ void TestCollectorAlerts::thresholdForTheWindowOnly()
     QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nalert_at=90%\n"));
     for (int run = 0; run < 5; ++run)
         QCOMPARE(rig.run(), 0);
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QCOMPARE(log.count(" alert: reached for lic01: "), 2);
     QVERIFY2(log.contains("alert: reached for lic01: 39 of 40 licences in use at "), log.constData());
     QVERIFY2(log.contains("no alert_command, shown in the window only"), log.constData());
     QVERIFY2(!log.contains("error"), log.constData());
-    QCOMPARE(readAll(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
+    QCOMPARE(fileBytes(rig.folder().file("data/getLicData.alert")), QByteArray("lic01;above\r\n"));
 }
 
 void TestCollectorAlerts::concurrentCollectorsSendOneAlert()
@@ -202,10 +197,10 @@ void TestCollectorAlerts::failingAlertCommand()
     QVERIFY(writeCountingCommand(rig, {38}));
     QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\ntimeout=1\n" + alertSettings(rig, body)));
     QCOMPARE(rig.run(), 7);
-    const QByteArray day = readAll(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
     QVERIFY2(day.endsWith(";lic01;40;38;2;\r\n"), day.constData()); // stored all the same
     QFETCH(QString, logPart);
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains(" error 7: alert for lic01: 38 of 40 licences in use at "), log.constData());
     QVERIFY2(log.contains(logPart.toUtf8()), log.constData());
 }
@@ -231,7 +226,7 @@ void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
 
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     QCOMPARE(rig.run(), 0);
-    const QByteArray good = readAll(metrics);
+    const QByteArray good = fileBytes(metrics);
     QCOMPARE(check(good), QByteArray());
     for (const char *line : {"seatwatch_licenses_max{host=\"lic01\"} 40\n", "seatwatch_licenses_in_use{host=\"lic01\"} 37\n",
                              "seatwatch_licenses_available{host=\"lic01\"} 3\n", "seatwatch_collect_success 1\n",
@@ -243,7 +238,7 @@ void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
 
     QVERIFY(rig.writeCommand("exit 1"));
     QCOMPARE(rig.run(), 3);
-    const QByteArray failed = readAll(metrics);
+    const QByteArray failed = fileBytes(metrics);
     QCOMPARE(check(failed), QByteArray());
     QVERIFY2(failed.contains("seatwatch_collect_success 0\n"), failed.constData());
     QVERIFY2(!failed.contains("seatwatch_licenses_"), failed.constData()); // no invented values
@@ -258,9 +253,9 @@ void TestCollectorAlerts::unwritableMetricsFile()
     QVERIFY(writeCountingCommand(rig, {12}));
     QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=no such folder/seatwatch.prom\n"));
     QCOMPARE(rig.run(), 8);
-    const QByteArray day = readAll(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
     QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains(" error 8: cannot write ") && log.contains("No such file or directory"), log.constData());
 }
 

@@ -2,6 +2,7 @@
 // floods or hangs with children, absurd fields, odd line ends and 8-bit text.
 #include "CiSkip.h"
 #include "CollectorRig.h"
+#include "FileBytes.h"
 #include "SmallFileSystem.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
@@ -38,12 +39,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 bool writeBytes(const QString &fileName, const QByteArray &bytes)
 {
@@ -87,7 +82,7 @@ bool processGone(qint64 pid)
 QList<qint64> pidsIn(const QString &fileName)
 {
     QList<qint64> pids;
-    for (const QByteArray &line : readAll(fileName).split('\n')) {
+    for (const QByteArray &line : fileBytes(fileName).split('\n')) {
         if (!line.trimmed().isEmpty())
             pids << line.trimmed().toLongLong();
     }
@@ -172,8 +167,8 @@ void TestCollectorFaults::fullOrReadOnlyDiskKeepsHistory()
     QCOMPARE(rig.run(arguments, &standardError), 5);
     QVERIFY2(standardError.contains(reason.toUtf8()), standardError.constData());
     QVERIFY2(!standardError.contains("Unknown error"), standardError.constData());
-    QCOMPARE(readAll(monthFileName(rig.folder().path(), day)), oldMonth);
-    const QByteArray dayNow = readAll(dayFileName(rig.folder().path(), day));
+    QCOMPARE(fileBytes(monthFileName(rig.folder().path(), day)), oldMonth);
+    const QByteArray dayNow = fileBytes(dayFileName(rig.folder().path(), day));
     if (dayAppended) {
         QVERIFY(dayNow.startsWith(oldDay));
         QVERIFY(dayNow.mid(oldDay.size()).endsWith(";lichost01;25;20;5;abauer bchen\r\n"));
@@ -182,7 +177,7 @@ void TestCollectorFaults::fullOrReadOnlyDiskKeepsHistory()
         QCOMPARE(dayNow, oldDay);
     }
     QCOMPARE(filesBelow(data), filesBefore); // no temporary file left behind
-    const QByteArray log = readAll(data + "/getLicData.log");
+    const QByteArray log = fileBytes(data + "/getLicData.log");
     if (freePages >= 0) {
         QVERIFY2(log.startsWith(oldLog) && log.contains(reason.toUtf8()) && log.contains(" error 5: "), log.constData());
     } else {
@@ -208,7 +203,7 @@ void TestCollectorFaults::storedSampleIsOnDiskBeforeExit()
     process.start(strace, {"-f", "-y", "-qq", "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", "-o", trace,
                            rig.collectorPath()});
     QVERIFY(process.waitForFinished(60000));
-    if (process.exitCode() != 0 && readAll(trace).isEmpty())
+    if (process.exitCode() != 0 && fileBytes(trace).isEmpty())
         SKIP_OUTSIDE_CI("strace cannot trace here: " + process.readAllStandardError());
     QCOMPARE(process.exitCode(), 0);
 
@@ -217,7 +212,7 @@ void TestCollectorFaults::storedSampleIsOnDiskBeforeExit()
     const QString dayName = QFileInfo(dayFileName(rig.folder().path(), today)).fileName();
     const QString monthName = QFileInfo(monthFileName(rig.folder().path(), today)).fileName();
     QStringList events;
-    for (const QByteArray &raw : readAll(trace).split('\n')) {
+    for (const QByteArray &raw : fileBytes(trace).split('\n')) {
         const QString line = QString::fromUtf8(raw);
         if (line.contains(QLatin1String("= -1")))
             continue;
@@ -259,7 +254,7 @@ void TestCollectorFaults::floodIsCutOff()
     QTEST(rig.run(), "exitCode");
     QVERIFY(!QFile::exists(dayFile));
     QFETCH(QString, logPart);
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains(logPart.toUtf8()), log.constData());
     QVERIFY2(log.size() < 1000, log.constData());
     QTRY_VERIFY_WITH_TIMEOUT(allGone(pidsIn(pids)), 10000);
@@ -290,7 +285,7 @@ void TestCollectorFaults::commandTreeEndsWithIt()
 
     if (ending == "timeout") {
         QCOMPARE(rig.run(), 3);
-        QVERIFY(readAll(rig.folder().file("data/getLicData.log")).contains("timed out after 1 s"));
+        QVERIFY(fileBytes(rig.folder().file("data/getLicData.log")).contains("timed out after 1 s"));
     } else if (ending == "terminate") {
         QProcess collector;
         rig.start(collector);
@@ -357,10 +352,10 @@ void TestCollectorFaults::absurdFieldsNeverMakeUnreadableLines()
 
     QCOMPARE(rig.run(), exitCode);
     QFETCH(QString, logPart);
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains(logPart.toUtf8()), log.left(3000).constData());
     QVERIFY2(log.size() < 3000, "a bad value was copied whole into the log");
-    const QByteArray day = readAll(dayFile);
+    const QByteArray day = fileBytes(dayFile);
     QVERIFY(day.size() < 300 * 1024); // far below the reader's 16 MiB line limit
     LicTable table;
     QVERIFY(readLicFile(dayFile, table).ok);
@@ -396,7 +391,7 @@ void TestCollectorFaults::appendedSampleStaysItsOwnLine()
     QCOMPARE(table[1].ActiveUsers, QStringLiteral("u"));
     QCOMPARE(int(table[2].CurrentUsers), 7);
     QCOMPARE(table[2].ActiveUsers, QStringLiteral("abauer bchen"));
-    QVERIFY(readAll(dayFile).startsWith(first));
+    QVERIFY(fileBytes(dayFile).startsWith(first));
 }
 
 void TestCollectorFaults::eightBitReportKeepsNames_data()
@@ -414,7 +409,7 @@ void TestCollectorFaults::eightBitReportKeepsNames()
     QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
     QVERIFY(rig.writeReportFile(report(2, "lichost01", {"abauer", name})));
     QCOMPARE(rig.run(), 0);
-    const QByteArray day = readAll(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
     QVERIFY2(day.endsWith(";abauer J\xc3\xbcrgen\r\n"), day.constData());
 }
 
@@ -435,7 +430,7 @@ void TestCollectorFaults::logLinesStayWholeWithManyCollectors()
         QCOMPARE(p->exitCode(), 3);
         delete p;
     }
-    const QByteArray log = readAll(rig.folder().file("data/getLicData.log"));
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     const QRegularExpression whole("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d error 3: licence command \"[^\"]+\" "
                                    "ended with exit code 1: albd down retrying 0+\\.\\.\\. \\(\\d+ more characters\\)$");
     QList<QByteArray> lines = log.split('\n');

@@ -1,5 +1,6 @@
 // Runs the built getLicData in a throw-away program folder, with a fake licence command on PATH.
 #include "CollectorRig.h"
+#include "FileBytes.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
@@ -21,15 +22,9 @@ private slots:
 
 namespace {
 
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QByteArray fixture(const QString &name)
 {
-    return readAll(QFINDTESTDATA("data/reports/" + name));
+    return fileBytes(QFINDTESTDATA("data/reports/" + name));
 }
 
 LicData manyUsersSample(const QString &date, const QString &time)
@@ -64,7 +59,7 @@ void TestCollectorProcess::sampleLandsInTodaysFileAndReadsBack()
     if (before.date() != after.date())
         QSKIP("ran across midnight");
 
-    const QByteArray bytes = readAll(dayFileName(rig.folder().path(), before.date()));
+    const QByteArray bytes = fileBytes(dayFileName(rig.folder().path(), before.date()));
     const QString time = QString::fromLatin1(bytes.mid(11, 5));
     QVERIFY2(time >= before.toString("HH:mm") && time <= after.toString("HH:mm"), bytes.constData());
     const LicData expected = manyUsersSample(before.date().toString("MM-dd-yyyy"), time);
@@ -73,7 +68,7 @@ void TestCollectorProcess::sampleLandsInTodaysFileAndReadsBack()
     LicTable table;
     QVERIFY(readLicFile(dayFileName(rig.folder().path(), before.date()), table).ok);
     QCOMPARE(table, LicTable{expected});
-    QCOMPARE(readAll(monthFileName(rig.folder().path(), before.date())),
+    QCOMPARE(fileBytes(monthFileName(rig.folder().path(), before.date())),
              formatLicLine(monthRecord(expected, before.date())));
     QVERIFY(!QFile::exists(rig.folder().file("data/getLicData.log")));
 }
@@ -112,10 +107,10 @@ void TestCollectorProcess::failureWritesNoLine()
     QVERIFY(rig.folder().writeFile("data/" + QFileInfo(dayFile).fileName(), earlier));
 
     QTEST(rig.run(), "exitCode");
-    QCOMPARE(readAll(dayFile), earlier);
+    QCOMPARE(fileBytes(dayFile), earlier);
     QVERIFY(!QFile::exists(monthFileName(rig.folder().path(), today)));
     QFETCH(QString, logPart);
-    const QString log = QString::fromUtf8(readAll(rig.folder().file("data/getLicData.log")));
+    const QString log = QString::fromUtf8(fileBytes(rig.folder().file("data/getLicData.log")));
     QVERIFY2(log.contains(logPart), qPrintable(log));
     QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d error \\d: [^\r\n]+\r\n$").match(log).hasMatch(),
              qPrintable(log));
@@ -137,7 +132,7 @@ void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
     QCOMPARE(second.exitCode(), 0);
 
     const QDate today = QDate::currentDate();
-    const QByteArray bytes = readAll(dayFileName(rig.folder().path(), today));
+    const QByteArray bytes = fileBytes(dayFileName(rig.folder().path(), today));
     QList<QByteArray> lines = bytes.split('\n');
     QVERIFY(lines.takeLast().isEmpty()); // the file ends with a line end
     QCOMPARE(lines.size(), 400);

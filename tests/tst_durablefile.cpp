@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "util/DiskSync.h"
 #include "util/DurableFile.h"
 
@@ -15,16 +16,6 @@ private slots:
     void replaceWritesWholeFileAndLeavesNoTemp();
     void failureNamesTheSystemsReason();
 };
-
-namespace {
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 void TestDurableFile::replaceWritesWholeFileAndLeavesNoTemp_data()
 {
@@ -48,7 +39,7 @@ void TestDurableFile::replaceWritesWholeFileAndLeavesNoTemp()
     }
     QString error;
     QVERIFY2(replaceFileDurably(name, bytes, &error), qPrintable(error));
-    QCOMPARE(readAll(name), bytes);
+    QCOMPARE(fileBytes(name), bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"month12_2026.txt"});
 }
 

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TempProgramFolder.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
@@ -36,12 +37,6 @@ LicData sample(const QString &time, qint16 inUse, const QString &users = QString
     d.AvailableLicense = qint16(25 - inUse);
     d.ActiveUsers = users;
     return d;
-}
-
-QByteArray readAll(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 const QByteArray dec4 = "12-04-2026;12-04 10:00;lichost01;25;20;5;a\r\n";
@@ -114,7 +109,7 @@ void TestMonthFile::appendKeepsPeakOfDay()
     QVERIFY(readLicFile(dayFileName(folder.path(), day5), table).ok);
     QCOMPARE(table.size(), 3);
     QCOMPARE(table[1].ActiveUsers, QStringLiteral("a,b"));
-    QCOMPARE(readAll(monthFileName(folder.path(), day5)), QByteArray("12-05-2026;12-05 09:10;lichost01;25;9;16;a,b\r\n"));
+    QCOMPARE(fileBytes(monthFileName(folder.path(), day5)), QByteArray("12-05-2026;12-05 09:10;lichost01;25;9;16;a,b\r\n"));
     QVERIFY(!QFile::exists(store.lockFileName())); // released
 }
 
@@ -126,7 +121,7 @@ void TestMonthFile::appendAfterTornLineKeepsLineWhole()
     SampleStore store(folder.path());
     QString error;
     QVERIFY(store.appendSample(day5, sample("09:00", 1, "u"), &error));
-    QCOMPARE(readAll(dayFile), QByteArray("12-05-2026;08:50;lichost01;2\r\n12-05-2026;09:00;lichost01;25;1;24;u\r\n"));
+    QCOMPARE(fileBytes(dayFile), QByteArray("12-05-2026;08:50;lichost01;2\r\n12-05-2026;09:00;lichost01;25;1;24;u\r\n"));
 }
 
 void TestMonthFile::lockedDataFolderWritesNothing()
@@ -139,7 +134,7 @@ void TestMonthFile::lockedDataFolderWritesNothing()
     QString error;
     QVERIFY(!store.appendSample(day5, sample("09:00", 1), &error));
     QVERIFY2(error.contains("getLicData.lock"), qPrintable(error));
-    QCOMPARE(readAll(dayFileName(folder.path(), day5)), QByteArray("old\r\n"));
+    QCOMPARE(fileBytes(dayFileName(folder.path(), day5)), QByteArray("old\r\n"));
     QVERIFY(!QFile::exists(monthFileName(folder.path(), day5)));
 }
 
@@ -157,7 +152,7 @@ void TestMonthFile::replaceDayRewritesDayAndPeak()
     LicTable table;
     QVERIFY(readLicFile(dayFileName(folder.path(), day5), table).ok);
     QCOMPARE(table, day);
-    QCOMPARE(readAll(monthFileName(folder.path(), day5)),
+    QCOMPARE(fileBytes(monthFileName(folder.path(), day5)),
              QByteArray("12-04-2026;12-04 08:00;lichost01;25;5;20;x\r\n"
                         "12-05-2026;12-05 07:10;lichost01;25;6;19;p q\r\n"));
 }
