@@ -41,6 +41,8 @@ const QByteArray day5 = "12-05-2026;09:00;lic01;40;10;30;a b\r\n"
                         "12-05-2026;09:35;lic01;40;40;0;d e\r\n"
                         "12-05-2026;09:40;lic01;40;39;1;e\r\n"
                         "12-05-2026;10:00;lic01;40;40;0;a\r\n";
+// A host name holding a placeholder, a comma and quotes must come out as it is in every format.
+const QByteArray day9 = "12-09-2026;09:00;lic%3,\"a\";10;4;6;u\r\n";
 const QByteArray day6 = "12-06-2026;08:00;lic01;40;2;38;a b\r\n12-06-2026;08:30;lic01;40;4;36;a b c d\r\n";
 
 } // namespace
@@ -49,6 +51,7 @@ void TestDailyReport::initTestCase()
 {
     QVERIFY(m_folder.writeFile("data/curData12_5.txt", day5));
     QVERIFY(m_folder.writeFile("data/curData12_6.txt", day6));
+    QVERIFY(m_folder.writeFile("data/curData12_9.txt", day9));
     QVERIFY(m_folder.writeFile("data/curData12_7.txt", "12-07-2025;09:00;lic01;40;3;37;a\r\n"));
     QVERIFY(QFile::copy(QStringLiteral(GETLICDATA_PATH), m_folder.file(collectorFileName())));
     QVERIFY(QFile::setPermissions(m_folder.file(collectorFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -94,6 +97,20 @@ void TestDailyReport::formats_data()
         << QByteArray("{\"host\": \"lic01\", \"date\": \"2026-12-06\", \"samples\": 2, \"max_licences\": 40, "
                       "\"peak_in_use\": 4, \"peak_time\": \"08:30\", \"average_in_use\": 3.00, \"minutes_at_max\": 0, "
                       "\"distinct_users\": 4}\n");
+    QTest::newRow("text, odd host") << QStringList{"--report", "--date", "2026-12-09"}
+                                    << QByteArray("lic%3,\"a\" on 2026-12-09\n  samples          1\n"
+                                                  "  max licences     10\n  peak in use      4 at 09:00\n"
+                                                  "  average in use   4.00\n  minutes at max   0\n"
+                                                  "  distinct users   1\n");
+    QTest::newRow("csv, odd host")
+        << QStringList{"--report", "--format", "csv", "--date", "2026-12-09"}
+        << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users\n"
+                      "\"lic%3,\"\"a\"\"\",2026-12-09,1,10,4,09:00,4.00,0,1\n");
+    QTest::newRow("json, odd host")
+        << QStringList{"--report", "--date", "2026-12-09", "--format", "json"}
+        << QByteArray("{\"host\": \"lic%3,\\\"a\\\"\", \"date\": \"2026-12-09\", \"samples\": 1, \"max_licences\": 10, "
+                      "\"peak_in_use\": 4, \"peak_time\": \"09:00\", \"average_in_use\": 4.00, \"minutes_at_max\": 0, "
+                      "\"distinct_users\": 1}\n");
 }
 
 void TestDailyReport::formats()

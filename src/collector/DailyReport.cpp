@@ -19,6 +19,16 @@ namespace {
 
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
+// One day into a text or JSON pattern: %1 the host as that format writes it, %2 the date,
+// then the figures in DaySummary order. One arg call fills all, so a host holding "%3"
+// stays as it is.
+QString fillSummary(const QString &pattern, const QString &host, const QString &date, const DaySummary &s)
+{
+    return pattern.arg(host, date, QString::number(s.samples), QString::number(s.maxLicences),
+                       QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
+                       QString::number(s.minutesAtMax), QString::number(s.distinctUsers));
+}
+
 QString jsonString(const QString &text)
 {
     QString out = QStringLiteral("\"");
@@ -119,16 +129,10 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
         const DaySummary &s = summaries[i];
         const QString date = s.date.toString(Qt::ISODate);
         if (format == ReportFormat::Text) {
-            out += QStringLiteral("%1 on %2\n  samples          %3\n  max licences     %4\n"
-                                  "  peak in use      %5 at %6\n  average in use   %7\n  minutes at max   %8\n"
-                                  "  distinct users   %9\n")
-                       .arg(s.host, date)
-                       .arg(s.samples)
-                       .arg(s.maxLicences)
-                       .arg(s.peakInUse)
-                       .arg(s.peakTime, fixed2(s.averageInUse))
-                       .arg(s.minutesAtMax)
-                       .arg(s.distinctUsers);
+            out += fillSummary(QStringLiteral("%1 on %2\n  samples          %3\n  max licences     %4\n"
+                                              "  peak in use      %5 at %6\n  average in use   %7\n"
+                                              "  minutes at max   %8\n  distinct users   %9\n"),
+                               s.host, date, s);
         } else if (format == ReportFormat::Csv) {
             out += QStringList{csvField(s.host), date, QString::number(s.samples), QString::number(s.maxLicences),
                                QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
@@ -136,16 +140,10 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
                        .join(QLatin1Char(','))
                 + QLatin1Char('\n');
         } else {
-            out += QStringLiteral("{\"host\": %1, \"date\": \"%2\", \"samples\": %3, \"max_licences\": %4, "
-                                  "\"peak_in_use\": %5, \"peak_time\": \"%6\", \"average_in_use\": %7, "
-                                  "\"minutes_at_max\": %8, \"distinct_users\": %9}")
-                       .arg(jsonString(s.host), date)
-                       .arg(s.samples)
-                       .arg(s.maxLicences)
-                       .arg(s.peakInUse)
-                       .arg(s.peakTime, fixed2(s.averageInUse))
-                       .arg(s.minutesAtMax)
-                       .arg(s.distinctUsers);
+            out += fillSummary(QStringLiteral("{\"host\": %1, \"date\": \"%2\", \"samples\": %3, "
+                                              "\"max_licences\": %4, \"peak_in_use\": %5, \"peak_time\": \"%6\", "
+                                              "\"average_in_use\": %7, \"minutes_at_max\": %8, \"distinct_users\": %9}"),
+                               jsonString(s.host), date, s);
             out += QLatin1String(summaries.size() > 1 && i + 1 < summaries.size() ? ",\n" : "\n");
         }
     }
