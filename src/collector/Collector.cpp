@@ -7,6 +7,7 @@
 #include "collector/Metrics.h"
 #include "collector/SampleStore.h"
 #include "collector/UsageSimulator.h"
+#include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "util/LogText.h"
 
@@ -71,7 +72,7 @@ Collector::Collector(QString programFolder, Clock clock)
 
 QString Collector::logFileName() const
 {
-    return QDir(dataFolder(m_programFolder)).filePath(QStringLiteral("getLicData.log"));
+    return collectorLogPath(m_programFolder);
 }
 
 void Collector::log(const QString &kind, const QString &reason)
