@@ -142,14 +142,15 @@ QString LicChart::toolTipAt(QPoint pos) const
     }
     if (series == 0)
         return toolTip();
-    // The hint stays first; the bar's own time and count follow on a second line.
     const QString label = layout().legendText(m_grid, series);
-    if (row == 0)
-        return toolTip() + QLatin1Char('\n') + label;
-    const QString value = QLocale::c().toString(m_grid.value(row, series), 'g', 15);
-    if (m_grid.rowCount() > 1)
-        return toolTip() + QLatin1Char('\n') + QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value);
-    return toolTip() + QLatin1Char('\n') + QStringLiteral("%1: %2").arg(label, value);
+    QString line = label;
+    if (row != 0) {
+        const QString value = QLocale::c().toString(m_grid.value(row, series), 'g', 15);
+        line = m_grid.rowCount() > 1 ? QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value)
+                                     : QStringLiteral("%1: %2").arg(label, value);
+    }
+    // The hint stays first; the bar's own time and count follow on a second line.
+    return toolTip() + QLatin1Char('\n') + line;
 }
 
 bool LicChart::event(QEvent *e)

@@ -18,21 +18,6 @@ QByteArray hostKey(const QString &host)
 
 } // namespace
 
-AlertStep alertStep(bool wasAbove, int inUse, int maxLicenses, const AlertThreshold &threshold)
-{
-    AlertStep step;
-    step.above = wasAbove;
-    if (!threshold.isSet())
-        return step;
-    if (!wasAbove && threshold.reached(inUse, maxLicenses)) {
-        step.send = true;
-        step.above = true;
-    } else if (wasAbove && inUse <= threshold.rearmAtOrBelow(maxLicenses)) {
-        step.above = false;
-    }
-    return step;
-}
-
 bool alertStateIn(const QByteArray &stateFile, const QString &host)
 {
     const QByteArray key = hostKey(host) + ';';

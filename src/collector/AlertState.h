@@ -10,15 +10,6 @@
 
 namespace seatwatch {
 
-struct AlertStep {
-    bool send = false;  // the threshold was reached from below: send the alert now
-    bool above = false; // the state to keep
-};
-
-// From the kept state and a new sample: reaching the threshold from below sends; being above
-// stays above until use falls to rearmAtOrBelow.
-AlertStep alertStep(bool wasAbove, int inUse, int maxLicenses, const AlertThreshold &threshold);
-
 // The kept state of host in the file's bytes (false when absent), and the bytes with it set.
 bool alertStateIn(const QByteArray &stateFile, const QString &host);
 QByteArray withAlertState(const QByteArray &stateFile, const QString &host, bool above);

@@ -64,4 +64,19 @@ bool parseAlertThreshold(const QString &text, AlertThreshold &threshold, QString
     return true;
 }
 
+AlertStep alertStep(bool wasAbove, int inUse, int maxLicenses, const AlertThreshold &threshold)
+{
+    AlertStep step;
+    step.above = wasAbove;
+    if (!threshold.isSet())
+        return step;
+    if (!wasAbove && threshold.reached(inUse, maxLicenses)) {
+        step.send = true;
+        step.above = true;
+    } else if (wasAbove && inUse <= threshold.rearmAtOrBelow(maxLicenses)) {
+        step.above = false;
+    }
+    return step;
+}
+
 } // namespace seatwatch

@@ -29,4 +29,13 @@ struct AlertThreshold {
 
 bool parseAlertThreshold(const QString &text, AlertThreshold &threshold, QString *error);
 
+struct AlertStep {
+    bool send = false;  // the threshold was reached from below: send the alert now
+    bool above = false; // the state to keep
+};
+
+// From the kept state and a new sample: reaching the threshold from below sends; being above
+// stays above until use falls to rearmAtOrBelow.
+AlertStep alertStep(bool wasAbove, int inUse, int maxLicenses, const AlertThreshold &threshold);
+
 } // namespace seatwatch

@@ -9,16 +9,12 @@ AlertWatch::Step AlertWatch::observe(const AlertThreshold &threshold, int inUse,
         m_threshold = threshold;
         m_inEpisode = false;
     }
+    // The same episodes as the collector's alert: one per reach from below the rearm level.
+    const AlertStep next = alertStep(m_inEpisode, inUse, maxLicenses, threshold);
+    m_inEpisode = next.above;
     Step step;
-    if (!threshold.isSet())
-        return step;
     step.warning = threshold.reached(inUse, maxLicenses);
-    if (step.warning) {
-        step.startsEpisode = !m_inEpisode;
-        m_inEpisode = true;
-    } else if (inUse <= threshold.rearmAtOrBelow(maxLicenses)) {
-        m_inEpisode = false;
-    }
+    step.startsEpisode = next.send;
     return step;
 }
 

@@ -16,8 +16,6 @@ public:
 
     Step observe(const AlertThreshold &threshold, int inUse, int maxLicenses);
 
-    bool inEpisode() const { return m_inEpisode; }
-
 private:
     AlertThreshold m_threshold;
     bool m_inEpisode = false;

@@ -48,7 +48,6 @@ public:
     ChartOutcome chartFile(const QString &fileName);
 
     bool isCollecting() const { return m_collecting; }
-    bool isStopped() const { return m_stopped; }
     // The collector's process id while one runs, else 0.
     qint64 collectorProcessId() const { return m_runner.processId(); }
 
@@ -58,7 +57,6 @@ public:
 
     QString collectorPath() const;
     QString todayFileName() const;
-    const QString &programFolder() const { return m_programFolder; }
 
 signals:
     // The collector has ended, however; reason: its own words when it failed (the line it

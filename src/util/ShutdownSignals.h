@@ -15,8 +15,6 @@ public:
     explicit ShutdownSignals(QObject *parent = nullptr);
     ~ShutdownSignals() override; // default handling again
 
-    bool isInstalled() const { return m_notifier != nullptr; }
-
 signals:
     void received(int signalNumber);
 
