@@ -2,10 +2,10 @@
 
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
+#include "util/DurableFile.h"
 #include "util/FileSystem.h"
 #include "util/LogText.h"
 
-#include <QFile>
 #include <QProcess>
 
 namespace seatwatch {
@@ -112,26 +112,13 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
 
 bool readCollectorSettings(const QString &programFolder, CollectorSettings &settings, QString *error)
 {
-    QFile file(collectorSettingsFileName(programFolder));
-    if (!file.exists()) {
+    QByteArray bytes;
+    bool existed = false;
+    if (!readWholeFile(collectorSettingsFileName(programFolder), bytes, &existed, error, MaxFileBytes))
+        return false;
+    if (!existed) {
         settings = CollectorSettings();
         return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
-        return false;
-    }
-    if (file.size() > MaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("%1 is larger than %2 bytes").arg(file.fileName()).arg(MaxFileBytes);
-        return false;
-    }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
-        return false;
     }
     return parseCollectorSettings(decodeLine(bytes), settings, error);
 }

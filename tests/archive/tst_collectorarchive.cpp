@@ -242,15 +242,25 @@ private slots:
         QCOMPARE(rig.run({"--backfill", "3"}), 0);
         QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\n"));
         QByteArray first, second;
-        for (QByteArray *out : {&first, &second}) {
+        QVector<ArchiveSample> firstRows, secondRows;
+        ArchiveLocation location;
+        QVERIFY(parseArchiveSetting(QString(), rig.folder().path(), location, nullptr));
+        for (auto [out, rows] : {std::pair{&first, &firstRows}, std::pair{&second, &secondRows}}) {
             QProcess p;
             rig.start(p, {"--import"});
             QVERIFY(p.waitForFinished(120000));
             QCOMPARE(p.exitCode(), 0);
             *out = p.readAllStandardOutput();
+            SampleArchive archive;
+            QString error;
+            QVERIFY2(archive.open(location, &error), qPrintable(error));
+            *rows = archivedRows(archive);
         }
         QVERIFY2(first.startsWith("imported ") && first.contains(" sample(s) from 4 file(s); skipped 0 line(s)"), first);
         QCOMPARE(second, first);
+        // The second import replaced rows instead of adding any.
+        QVERIFY(!firstRows.isEmpty());
+        QCOMPARE(secondRows, firstRows);
 
         // Into archive=off there is nothing to import into: said, exit 6.
         QVERIFY(writeConf(rig, "lic01", "off"));

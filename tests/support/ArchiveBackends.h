@@ -35,15 +35,6 @@ public:
         const QString name = QStringLiteral("archive%1").arg(++m_count);
         if (backend == QLatin1String("sqlite")) {
             location = {};
-
-// In a test function with a "backend" column: skips PostgreSQL rows when the server is down
-// (only possible outside CI, where initTestCase has already failed otherwise).
-#define SKIP_WITHOUT_SERVER(backends)                                                              \
-    do {                                                                                           \
-        QFETCH(QString, backend);                                                                  \
-        if (backend == QLatin1String("postgresql") && !(backends).serverUp())                      \
-            QSKIP(qPrintable((backends).serverError()));                                           \
-    } while (false)
             location.kind = seatwatch::ArchiveLocation::Kind::Sqlite;
             location.sqlitePath = m_dir.filePath(name + QStringLiteral(".sqlite"));
             return true;
