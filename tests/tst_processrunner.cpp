@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <ctime>
 #include <memory>
 
 using namespace seatwatch;
@@ -42,7 +41,7 @@ private slots:
     void missingProgramIsReportedAfterStartReturns();
     void endings_data();
     void endings();
-    void waitKeepsEventsRunningWithoutBurningCpu();
+    void waitKeepsEventsRunning();
     void chattyProgramDoesNotBlockAndKeepsTheTail();
     void oneProgramAtATime();
     void stopEndsTheProgram_data();
@@ -121,32 +120,28 @@ void TestProcessRunner::endings()
     QCOMPARE(r.succeeded(), outcome == int(RunResult::Outcome::Finished) && exitCode == 0);
 }
 
-void TestProcessRunner::waitKeepsEventsRunningWithoutBurningCpu()
+// The window's events go on while the collector runs: timer ticks arrive before it ends. The
+// collector ends only when the test says so, so no timing decides the result; the wait's CPU
+// share is a figure of bench_wait.
+void TestProcessRunner::waitKeepsEventsRunning()
 {
     TempProgramFolder folder;
-    QVERIFY(folder.writeCollector("sleep 2"));
+    const QString go = folder.file(QStringLiteral("go"));
+    QVERIFY(folder.writeCollector("while [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.05; done"));
     Run run;
 
     int ticks = 0;
     QTimer timer;
-    timer.setInterval(100);
+    timer.setInterval(50);
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
 
-    QElapsedTimer wall;
-    wall.start();
-    const std::clock_t cpuBefore = std::clock();
     QVERIFY(run.runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5, 20000);
+    QVERIFY2(run.results.isEmpty(), "the collector ended before it was told to");
+    QVERIFY(QFile(go).open(QIODevice::WriteOnly));
     QVERIFY(run.ended());
-    const double cpuSeconds = double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-    const double wallSeconds = wall.elapsed() / 1000.0;
-
     QVERIFY(run.results[0].succeeded());
-    QVERIFY(wallSeconds >= 1.9);
-    QVERIFY2(ticks >= 15, qPrintable(QString("only %1 timer ticks during the wait").arg(ticks)));
-    // A polling wait would use a whole core; a sleeping one almost nothing.
-    QVERIFY2(cpuSeconds < 0.25 * wallSeconds,
-             qPrintable(QString("cpu %1 s over %2 s").arg(cpuSeconds).arg(wallSeconds)));
 }
 
 void TestProcessRunner::chattyProgramDoesNotBlockAndKeepsTheTail()
