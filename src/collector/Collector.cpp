@@ -221,10 +221,9 @@ bool Collector::alert(const CollectorSettings &settings, const LicData &sample, 
     if (!send)
         return true;
     const QString what = QStringLiteral("%1: %2 of %3 licences in use at %4 %5 (alert_at=%6)")
-                             .arg(sample.LicHost)
-                             .arg(sample.CurrentUsers)
-                             .arg(sample.MaxLicense)
-                             .arg(sample.TDate, sample.TTime, settings.alertAt.text());
+                             .arg(sample.LicHost, QString::number(sample.CurrentUsers),
+                                  QString::number(sample.MaxLicense), sample.TDate, sample.TTime,
+                                  settings.alertAt.text()); // one pass: a "%2" in a host stays as it is
     if (settings.alertCommand.isEmpty()) {
         log(QStringLiteral("alert"), QStringLiteral("reached for %1; no alert_command, shown in the window only").arg(what));
         return true;
