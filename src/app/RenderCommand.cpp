@@ -114,7 +114,11 @@ RenderCommand::ExitCode RenderCommand::render(const Options &options, QString *e
     title.setText(table[0].TDate + QStringLiteral(" (") + table[0].LicHost + QStringLiteral(")"));
     LicChart chart;
     chart.setFont(formlook::sansSerifFont(8.25, false));
-    UsageChartDrawer(&chart, &title).drawChart(table);
+    QString drawError;
+    if (!UsageChartDrawer(&chart, &title).drawChart(table, drawError)) {
+        *error = native(options.sampleFile) + QStringLiteral(": cannot draw: ") + drawError;
+        return CannotRead;
+    }
     chart.setShowLegend(options.legend);
     const int titleHeight = formlook::pixels(252);
     title.resize(qMin(options.size.width(), qMax(formlook::pixels(4692), title.sizeHint().width() + 16)), titleHeight);
