@@ -3,6 +3,7 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/UsageSummary.h"
+#include "util/RegularFile.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -48,6 +49,23 @@ QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
         if (last.value({samples[i].host, samples[i].takenAt}) == i)
             kept.append(samples[i]);
     return kept;
+}
+
+// SQLite follows a link at the file or its companions and would create a database at a
+// dangling link's target: all of them must be regular files, or missing.
+bool checkSqliteFiles(const ArchiveLocation &location, QString *error)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString fileName = location.sqlitePath + QLatin1String(suffix);
+        QString why;
+        if (!checkRegularOrMissing(fileName, &why)) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2")
+                             .arg(location.describe(), *suffix ? QFileInfo(fileName).fileName() + QStringLiteral(": ") + why : why);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -109,6 +127,10 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             if (error)
                 *error = QStringLiteral("cannot open the archive %1: cannot create its folder")
                              .arg(location.describe());
+            close();
+            return false;
+        }
+        if (!checkSqliteFiles(location, error)) {
             close();
             return false;
         }

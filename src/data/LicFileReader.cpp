@@ -3,6 +3,7 @@
 #include "data/LineSource.h"
 
 #include "util/ErrorReport.h"
+#include "util/RegularFile.h"
 #include "util/vendor.h"
 
 #include <QFile>
@@ -217,11 +218,13 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
 
 LicLoadResult readLicFile(const QString &fileName, LicTable &table)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    bool existed = false;
+    // The day file lies in a folder other accounts may write: no link, FIFO or device is read.
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, &reason, &existed)) {
         LicLoadResult result;
-        result.error = makeError(file.exists() ? errnum::PathFileAccess : errnum::FileNotFound,
-                                 file.errorString());
+        result.error = makeError(existed ? errnum::PathFileAccess : errnum::FileNotFound, reason);
         return result;
     }
     return readLicData(file, table);
