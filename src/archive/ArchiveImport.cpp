@@ -164,8 +164,11 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
             report.skipFile(name, reason);
             continue;
         }
-        // Stored in batches while it is read, so a file of millions of lines needs no more memory.
-        if (!readDayFile(file, name, pending, report, &reason, store, SamplesPerTransaction)) {
+        // Stored in batches while it is read, so a file of millions of lines needs no more memory
+        // than this; larger than a transaction's worth, as storing keeps one sample per host and
+        // minute and so such a file mostly repeats rows.
+        constexpr qsizetype SamplesInMemory = 64 * 1024;
+        if (!readDayFile(file, name, pending, report, &reason, store, SamplesInMemory)) {
             if (storeFailed)
                 return false;
             report.skipFile(name, reason); // what was read before the failure is kept
