@@ -41,6 +41,7 @@ void LicChart::resetToDesignState()
     }
     m_grid.setCurrentRow(1);
     m_ceiling.clear();
+    m_timeline = SampleTimeline();
     m_view = ChartView();
     m_hover = ChartHover();
     changed(true);
@@ -84,6 +85,12 @@ void LicChart::setCeiling(const QVector<SeriesCeiling> &ceiling)
     changed(true);
 }
 
+void LicChart::setTimeline(const SampleTimeline &timeline)
+{
+    m_timeline = timeline;
+    changed(true);
+}
+
 void LicChart::setShowLegend(bool show)
 {
     if (show != m_view.legendShown) {
@@ -104,7 +111,7 @@ void LicChart::resetPlotLayout()
 const ChartLayout &LicChart::layout() const
 {
     if (m_layoutDirty) {
-        m_layout.compute(m_grid, size(), fontMetrics(), m_view, m_ceiling);
+        m_layout.compute(m_grid, size(), fontMetrics(), m_view, m_ceiling, m_timeline);
         m_layoutDirty = false;
     }
     return m_layout;
@@ -122,6 +129,9 @@ QString LicChart::legendText(int column) const { return layout().legendText(m_gr
 QRect LicChart::legendEntryRect(int column) const { return layout().legendEntryRect(column); }
 int LicChart::legendScrollPosition() const { return layout().legendTopLine; }
 int LicChart::legendScrollMaximum() const { return layout().maxLegendTopLine(); }
+QVector<PlotBar> LicChart::plotBars() const { return layout().plotBars; }
+QVector<TimeTickMark> LicChart::timeTicks() const { return layout().timeTicks; }
+QVector<int> LicChart::timeBreaks() const { return layout().timeBreaks; }
 
 void LicChart::setLegendScrollPosition(int line)
 {
@@ -134,6 +144,17 @@ void LicChart::setLegendScrollPosition(int line)
 
 QString LicChart::toolTipAt(QPoint pos) const
 {
+    if (const PlotBar *bar = layout().barAt(pos); bar && bar->isShared()) {
+        // A shared column: the time it spans, its peak and how many samples it stands for.
+        auto name = [this](int series) {
+            return series <= m_timeline.spanTexts.size() ? m_timeline.spanTexts[series - 1] : m_grid.columnLabel(series);
+        };
+        const QString peak = QLocale::c().toString(m_grid.value(bar->row, bar->series), 'g', 15);
+        return toolTip() + QLatin1Char('\n')
+            + QStringLiteral("%1 - %2: peak %3 of %4 samples")
+                  .arg(name(bar->first), name(bar->last), peak)
+                  .arg(bar->last - bar->first + 1);
+    }
     int row = 0;
     int series = layout().seriesAt(pos, &row);
     if (series == 0) {
