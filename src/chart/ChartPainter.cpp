@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <iterator>
+
 namespace seatwatch {
 
 namespace {
@@ -173,11 +175,13 @@ QColor exhaustedColor() { return kExhausted; }
 QColor seriesColor(int column)
 {
     // Red means "all in use" and nothing else: no colour here comes near the exhausted marks'
-    // hue (no red, orange, pink or brown).
-    static const QRgb palette[] = {0x4E79A7, 0x59A14F, 0x76B7B2, 0xEDC948, 0x8E6BBF,
-                                   0x5F6B7A, 0xA0CBE8, 0x8CD17D, 0x499894, 0xB6992D};
-    const int n = int(sizeof(palette) / sizeof(palette[0]));
-    return QColor::fromRgb(palette[((column - 1) % n + n) % n]);
+    // hue (no red, orange, pink or brown). Made once: every bar and legend entry asks.
+    static const QColor palette[] = {
+        QColor::fromRgb(0x4E79A7), QColor::fromRgb(0x59A14F), QColor::fromRgb(0x76B7B2), QColor::fromRgb(0xEDC948),
+        QColor::fromRgb(0x8E6BBF), QColor::fromRgb(0x5F6B7A), QColor::fromRgb(0xA0CBE8), QColor::fromRgb(0x8CD17D),
+        QColor::fromRgb(0x499894), QColor::fromRgb(0xB6992D)};
+    const int n = int(std::size(palette));
+    return palette[((column - 1) % n + n) % n];
 }
 
 void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, const ChartHover &hover)

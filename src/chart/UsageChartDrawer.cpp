@@ -4,6 +4,7 @@
 #include "data/SampleTimeline.h"
 
 #include <QLabel>
+#include <QStringBuilder>
 
 namespace seatwatch {
 
@@ -46,7 +47,7 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
         const LicData &d = table[i];
         const QString count = QString::number(d.CurrentUsers);
         if (!check(m_chart->resizeGrid(1, 1, 1, i + 1), "resize the data grid", reason)
-            || !check(m_chart->setColumnLabel(i + 1, 1, d.TTime + QLatin1Char('(') + count + QLatin1Char(')')),
+            || !check(m_chart->setColumnLabel(i + 1, 1, d.TTime % QLatin1Char('(') % count % QLatin1Char(')')),
                       "set a series label", reason)
             || !check(m_chart->setRowLabel(QStringLiteral("Time")), "set the row label", reason)
             || !check(m_chart->setCurrentRow(1) && m_chart->setCurrentColumn(i + 1), "select a cell", reason)
