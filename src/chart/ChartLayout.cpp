@@ -1,10 +1,10 @@
 #include "chart/ChartLayout.h"
 
+#include "chart/LabelMeter.h"
 #include "data/SampleColumns.h"
 
 #include <QLocale>
 
-#include <array>
 #include <cmath>
 
 namespace seatwatch {
@@ -19,30 +19,6 @@ constexpr int kMarkHeight = 3;
 constexpr int kMinMarkWidth = 3;     // a 1-pixel bar still gets a mark one can see
 const QString kExhaustedSuffix = QStringLiteral(" all in use");
 
-// Width of a legend label. Plain ASCII labels (all the usage chart makes) are summed from a
-// per-character table, since shaping 501 labels on every relayout costs far more than the
-// painting; anything else is measured in full. Two pixels of slack cover kerning.
-class LabelMeter {
-public:
-    explicit LabelMeter(const QFontMetrics &fm) : m_fm(fm) { m_advance.fill(-1); }
-    int width(const QString &text)
-    {
-        int sum = 2;
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u >= m_advance.size())
-                return m_fm.horizontalAdvance(text);
-            if (m_advance[u] < 0)
-                m_advance[u] = m_fm.horizontalAdvance(ch);
-            sum += m_advance[u];
-        }
-        return sum;
-    }
-
-private:
-    const QFontMetrics &m_fm;
-    std::array<int, 128> m_advance;
-};
 } // namespace
 
 void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view,
@@ -155,8 +131,13 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
         }
     }
     placeCeilingLabels(fm);
-    if (rows == 1)
-        placeTimeAxis(timeline, fm);
+    if (rows == 1) {
+        const TimeAxisMarks marks = layOutTimeAxis(timeline, plot, fm, [this](int sample) -> const QRect * {
+            return sample >= 0 && sample < columns ? &plotBars[barIndex[sample]].rect : nullptr;
+        });
+        timeTicks = marks.ticks;
+        timeBreaks = marks.breaks;
+    }
 }
 
 void ChartLayout::placeBars(const ChartGrid &grid, double groupLeft, double groupWidth, int r,
@@ -205,28 +186,6 @@ void ChartLayout::placeBars(const ChartGrid &grid, double groupLeft, double grou
             exhaustedMarks.append(QRect(markLeft, capTop, markWidth, kMarkHeight));
             exhaustedMarks.append(QRect(markLeft, plot.bottom() + 2, markWidth, kMarkHeight));
         }
-    }
-}
-
-void ChartLayout::placeTimeAxis(const SampleTimeline &timeline, const QFontMetrics &fm)
-{
-    auto barOf = [this](int sample) -> const PlotBar * {
-        return sample >= 0 && sample < columns ? &plotBars[barIndex[sample]] : nullptr;
-    };
-    QVector<int> x;
-    x.reserve(timeline.ticks.size());
-    for (const TimeTick &t : timeline.ticks) {
-        const PlotBar *bar = barOf(t.sample);
-        x.append(bar ? bar->rect.center().x() : -1);
-    }
-    timeTicks = placeTimeTicks(timeline.ticks, x, timeline.spansDates, plot.bottom() + 5, fm, plot.left() - 4,
-                               plot.right() + 8);
-    for (int sample : timeline.breaks) {
-        const PlotBar *bar = barOf(sample), *before = barOf(sample - 1);
-        if (!bar || !before)
-            continue;
-        // Midway between the two bars; at a shared column's left edge when both are in it.
-        timeBreaks.append(bar == before ? bar->rect.left() : (before->rect.right() + 1 + bar->rect.left()) / 2);
     }
 }
 

@@ -104,7 +104,6 @@ private:
     void placeBars(const ChartGrid &grid, double groupLeft, double groupWidth, int row,
                    const QVector<SeriesCeiling> &ceiling);
     void placeCeilingLabels(const QFontMetrics &fm);
-    void placeTimeAxis(const SampleTimeline &timeline, const QFontMetrics &fm);
 };
 
 } // namespace seatwatch

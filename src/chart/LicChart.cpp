@@ -1,8 +1,9 @@
 #include "chart/LicChart.h"
 
+#include "chart/ChartToolTip.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -144,34 +145,9 @@ void LicChart::setLegendScrollPosition(int line)
 
 QString LicChart::toolTipAt(QPoint pos) const
 {
-    if (const PlotBar *bar = layout().barAt(pos); bar && bar->isShared()) {
-        // A shared column: the time it spans, its peak and how many samples it stands for.
-        auto name = [this](int series) {
-            return series <= m_timeline.spanTexts.size() ? m_timeline.spanTexts[series - 1] : m_grid.columnLabel(series);
-        };
-        const QString peak = QLocale::c().toString(m_grid.value(bar->row, bar->series), 'g', 15);
-        return toolTip() + QLatin1Char('\n')
-            + QStringLiteral("%1 - %2: peak %3 of %4 samples")
-                  .arg(name(bar->first), name(bar->last), peak)
-                  .arg(bar->last - bar->first + 1);
-    }
-    int row = 0;
-    int series = layout().seriesAt(pos, &row);
-    if (series == 0) {
-        series = layout().legendSeriesAt(pos);
-        row = m_grid.rowCount() == 1 ? 1 : 0;
-    }
-    if (series == 0)
-        return toolTip();
-    const QString label = layout().legendText(m_grid, series);
-    QString line = label;
-    if (row != 0) {
-        const QString value = QLocale::c().toString(m_grid.value(row, series), 'g', 15);
-        line = m_grid.rowCount() > 1 ? QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value)
-                                     : QStringLiteral("%1: %2").arg(label, value);
-    }
-    // The hint stays first; the bar's own time and count follow on a second line.
-    return toolTip() + QLatin1Char('\n') + line;
+    // The hint stays first; what is under the mouse follows on a second line.
+    const QString line = chartPointText(layout(), m_grid, m_timeline, pos);
+    return line.isEmpty() ? toolTip() : toolTip() + QLatin1Char('\n') + line;
 }
 
 bool LicChart::event(QEvent *e)

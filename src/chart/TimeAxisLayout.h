@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QVector>
 
+#include <functional>
+
 namespace seatwatch {
 
 struct TimeTickMark {
@@ -17,6 +19,16 @@ struct TimeTickMark {
     QRect label;  // where its text goes
     QString text;
 };
+
+struct TimeAxisMarks {
+    QVector<TimeTickMark> ticks; // the labelled ones, left to right
+    QVector<int> breaks;         // x of each break
+};
+
+// The ticks under the bars and the breaks between them. barOf(sample) is the rectangle of the
+// bar showing a sample (the same one for samples sharing a column), nullptr when it has none.
+TimeAxisMarks layOutTimeAxis(const SampleTimeline &timeline, QRect plot, const QFontMetrics &fm,
+                             const std::function<const QRect *(int)> &barOf);
 
 // x[k]: widget x of ticks[k]'s sample, or a negative value when it has no bar. Labels are
 // centred under their tick at labelTop, kept between minLeft and maxRight.
