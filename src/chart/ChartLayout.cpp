@@ -94,7 +94,6 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
     // wide, so 501 bars in 600 pixels stay visible and never blur into their neighbours.
     plotBars.clear();
     barIndex.fill(-1, rows * columns);
-    sharedColumns = false;
     categorySlots.fill(QRect(), rows);
     ceilingRuns.clear();
     exhaustedMarks.clear();
@@ -152,7 +151,6 @@ void ChartLayout::placeBars(const ChartGrid &grid, double groupLeft, double grou
         for (int c = 0; c < columns; ++c)
             values[c] = grid.value(1, c + 1);
         shown = bucketSamples(values, pixels);
-        sharedColumns = true;
     } else {
         shown.resize(columns);
         for (int c = 0; c < columns; ++c)

@@ -62,7 +62,6 @@ public:
     int zeroY = 0;
     QVector<PlotBar> plotBars;     // row after row, left to right
     QVector<int> barIndex;         // [(row - 1) * columns + (column - 1)]: its entry in plotBars
-    bool sharedColumns = false;    // some bar covers several series
     QVector<QRect> categorySlots;  // [row - 1]: where the row label goes under the plot
     int rows = 0;
     int columns = 0;

@@ -37,7 +37,6 @@ public:
     const QVector<SeriesCeiling> &ceiling() const { return m_ceiling; }
     // Sample s of the timeline is series s + 1; an empty one gives no time axis.
     void setTimeline(const SampleTimeline &timeline);
-    const SampleTimeline &timeline() const { return m_timeline; }
     void setShowLegend(bool show);
     // Default zoom, scroll and placement again; data and legend setting stay.
     void resetPlotLayout();

@@ -26,8 +26,6 @@ struct SampleTimeline {
     qint64 periodSeconds = 0; // 0 when fewer than two samples have distinct moments
     bool spansDates = false;
     QStringList spanTexts;    // per sample, how a tool tip names it: "09:30", "12-05 09:30" across dates
-
-    bool isEmpty() const { return ticks.isEmpty() && breaks.isEmpty(); }
 };
 
 constexpr qint64 NoMoment = std::numeric_limits<qint64>::min();
