@@ -1,10 +1,9 @@
 #include "collector/DailyReport.h"
 
 #include "data/DayFile.h"
-#include "data/LicFileReader.h"
 #include "data/LineSource.h"
 #include "data/SampleCsv.h"
-#include "util/ErrorInfo.h"
+#include "data/SampleLine.h"
 #include "util/RegularFile.h"
 
 #include <QDir>
@@ -44,20 +43,6 @@ QString jsonString(const QString &text)
     return out + QLatin1Char('"');
 }
 
-bool parseSampleLine(const QString &line, LicData &d)
-{
-    const QStringList f = line.split(QLatin1Char(';'));
-    if (f.size() < 6)
-        return false;
-    ErrorInfo error;
-    d.TDate = f[0];
-    d.TTime = f[1];
-    d.LicHost = f[2];
-    d.ActiveUsers = f.size() > 6 ? f[6] : QString();
-    return parseCount(f[3], d.MaxLicense, error) && parseCount(f[4], d.CurrentUsers, error)
-        && parseCount(f[5], d.AvailableLicense, error);
-}
-
 } // namespace
 
 bool parseReportFormat(const QString &text, ReportFormat &format)
@@ -92,8 +77,8 @@ void DaySummarizer::add(const LicData &d)
     Host &h = m_hosts[*found];
     DaySummary &s = h.summary;
     if (h.lastAtMax) { // the previous sample had none free: it covers the time to this one
-        const QTime from = QTime::fromString(h.lastTime, QStringLiteral("HH:mm"));
-        const QTime to = QTime::fromString(d.TTime, QStringLiteral("HH:mm"));
+        const QTime from = sampleLineTime(h.lastTime);
+        const QTime to = sampleLineTime(d.TTime);
         if (from.isValid() && to.isValid() && to > from)
             s.minutesAtMax += from.secsTo(to) / 60;
     }
@@ -179,7 +164,7 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
     QByteArrayView line;
     while (lines.next(line)) {
         LicData d;
-        if (parseSampleLine(decodeLine(line.toByteArray()), d))
+        if (parseSampleLine(line, d))
             summary.add(d);
         else if (!line.isEmpty() && skipped)
             ++*skipped;

@@ -59,8 +59,9 @@ QList<DaySummary> summarizeDay(const LicTable &samples, const QDate &date);
 
 QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat format);
 
-// Every line of the day file that reads as a sample goes to summary; *skipped counts those
-// that do not. A missing file adds nothing and is no failure.
+// Every line of the day file that parseSampleLine takes as a sample (the import's rule too) goes
+// to summary; *skipped counts the other lines but empty ones. A missing file adds nothing and is
+// no failure.
 bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skipped, QString *error);
 
 // The whole --report run: prints the date's summaries to standard output and returns 0, or
