@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <set>
@@ -74,6 +75,7 @@ void SampleArchive::close()
 bool SampleArchive::open(const ArchiveLocation &location, QString *error, int schemaVersion)
 {
     close();
+    m_readOnly = false;
     if (!connect(location, error))
         return false;
     QString reason;
@@ -84,6 +86,32 @@ bool SampleArchive::open(const ArchiveLocation &location, QString *error, int sc
         return false;
     }
     return true;
+}
+
+bool SampleArchive::openForReading(const ArchiveLocation &location, int statementTimeoutMs, QString *error)
+{
+    close();
+    m_readOnly = true;
+    m_statementTimeoutMs = qMax(0, statementTimeoutMs);
+    if (!connect(location, error))
+        return false;
+    int version = 0;
+    QString reason;
+    if (!readSchemaVersion(m_db, version, &reason))
+        reason = QStringLiteral("cannot read the archive %1: %2").arg(location.describe(), reason);
+    else if (version == 0)
+        reason = QStringLiteral("the archive %1 holds no samples yet: the collector sets it up with its first sample")
+                     .arg(location.describe());
+    else if (version != ArchiveSchemaVersion)
+        reason = QStringLiteral("the archive %1 has schema version %2 and this program reads version %3; "
+                                "getLicData brings it up to date when it next stores a sample")
+                     .arg(location.describe()).arg(version).arg(ArchiveSchemaVersion);
+    else
+        return true;
+    if (error)
+        *error = reason;
+    close();
+    return false;
 }
 
 bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
@@ -103,6 +131,8 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         return false;
     }
     m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (m_dialect == ArchiveDialect::Sqlite && m_readOnly)
+        return connectSqliteForReading(location, error);
     if (m_dialect == ArchiveDialect::Sqlite) {
         const QFileInfo file(location.sqlitePath);
         if (!QDir().mkpath(file.absolutePath())) {
@@ -144,8 +174,56 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             close();
             return false;
         }
+    } else if (m_readOnly) {
+        // A reader cannot change anything by mistake, and the server ends a statement that runs
+        // too long (a server that stops answering altogether is the caller's to give up on).
+        QString reason;
+        if (!runSql(m_db, QStringLiteral("SET default_transaction_read_only = on"), QStringLiteral("setting read-only"), &reason)
+            || (m_statementTimeoutMs > 0
+                && !runSql(m_db, QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeoutMs),
+                           QStringLiteral("setting the statement timeout"), &reason))) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), reason);
+            close();
+            return false;
+        }
     }
     return true;
+}
+
+// Read-only, SQLite still needs the WAL's shared-memory file. While a writer has the archive
+// open it exists; otherwise a reader that may not create files in the folder is refused. No
+// -wal file means every commit is in the main file, so it is then read as an immutable file.
+bool SampleArchive::connectSqliteForReading(const ArchiveLocation &location, QString *error)
+{
+    const QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                .arg(m_statementTimeoutMs > 0 ? m_statementTimeoutMs : SqliteBusyTimeoutMs);
+    const QString probe = QStringLiteral("SELECT COUNT(*) FROM sqlite_master");
+    const QString purpose = QStringLiteral("reading");
+    m_db.setDatabaseName(location.sqlitePath);
+    m_db.setConnectOptions(options);
+    if (!m_db.open()) {
+        if (error)
+            *error = connectionError(m_db, location);
+        close();
+        return false;
+    }
+    QString reason;
+    if (runSql(m_db, probe, purpose, &reason))
+        return true;
+    m_db.close();
+    if (!QFileInfo::exists(location.sqlitePath + QStringLiteral("-wal"))) {
+        QUrl uri = QUrl::fromLocalFile(location.sqlitePath);
+        uri.setQuery(QStringLiteral("immutable=1"));
+        m_db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        m_db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
+        if (m_db.open() && runSql(m_db, probe, purpose, &reason))
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), reason);
+    close();
+    return false;
 }
 
 bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)
