@@ -6,6 +6,7 @@
 #include "explorer/ExplorerExport.h"
 #include "explorer/ExplorerWorker.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -13,7 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace seatwatch {
 
@@ -21,6 +25,10 @@ namespace {
 
 // The granularity list: Automatic first, then the three kinds in the enum's order.
 constexpr int AutomaticIndex = 0;
+// The server's own statement timeout should speak first, with its reason.
+constexpr int NoAnswerGraceMs = 2000;
+// An idle worker ends at once; one stuck in a query is left behind after this.
+constexpr int StopWaitMs = 1000;
 
 QString dayText(const QDate &d)
 {
@@ -30,7 +38,8 @@ QString dayText(const QDate &d)
 } // namespace
 
 UsageExplorer::UsageExplorer(const QString &programFolder, TodayFn today, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_today(today ? std::move(today) : TodayFn([] { return QDate::currentDate(); }))
+    : QWidget(parent, Qt::Window), m_today(today ? std::move(today) : TodayFn([] { return QDate::currentDate(); })),
+      m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("UsageExplorer"));
     setWindowTitle(QStringLiteral("Usage Explorer"));
@@ -38,26 +47,59 @@ UsageExplorer::UsageExplorer(const QString &programFolder, TodayFn today, QWidge
         return QFileDialog::getSaveFileName(this, title, suggested, filter);
     };
     buildWidgets();
-
-    m_worker = new ExplorerWorker;
-    m_worker->moveToThread(&m_thread);
-    // Runs in the worker's thread as it ends, so its connection closes where it was made.
-    connect(&m_thread, &QThread::finished, m_worker, &ExplorerWorker::shutDown, Qt::DirectConnection);
-    connect(this, &UsageExplorer::requestOpen, m_worker, &ExplorerWorker::open, Qt::QueuedConnection);
-    connect(this, &UsageExplorer::requestQuery, m_worker, &ExplorerWorker::query, Qt::QueuedConnection);
-    connect(m_worker, &ExplorerWorker::opened, this, &UsageExplorer::onOpened, Qt::QueuedConnection);
-    connect(m_worker, &ExplorerWorker::answered, this, &UsageExplorer::onAnswered, Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("usage explorer queries"));
-    m_thread.start();
-    openArchive(programFolder);
+    m_noAnswer = new QTimer(this);
+    m_noAnswer->setObjectName(QStringLiteral("noAnswerTimer"));
+    m_noAnswer->setSingleShot(true);
+    connect(m_noAnswer, &QTimer::timeout, this, &UsageExplorer::onNoAnswer);
+    openArchive();
 }
 
 UsageExplorer::~UsageExplorer()
 {
-    m_thread.requestInterruption();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    dropWorker(StopWaitMs);
+}
+
+void UsageExplorer::startWorker()
+{
+    m_worker = ExplorerWorker::start();
+    const int generation = ++m_workerGeneration;
+    connect(m_worker, &ExplorerWorker::opened, this,
+            [this, generation](bool ok, const QString &error, const QStringList &hosts) {
+                if (generation == m_workerGeneration)
+                    onOpened(ok, error, hosts);
+            }, Qt::QueuedConnection);
+    connect(m_worker, &ExplorerWorker::answered, this,
+            [this, generation](const ExplorerAnswer &answer) {
+                if (generation == m_workerGeneration)
+                    onAnswered(answer);
+            }, Qt::QueuedConnection);
+}
+
+// The window never waits on the archive for more than a moment: a worker still in a call is
+// left to end (and delete itself) whenever the call returns.
+void UsageExplorer::dropWorker(int waitMs)
+{
+    m_noAnswer->stop();
+    m_open = false;
+    if (!m_worker)
+        return;
+    ++m_workerGeneration;
+    std::exchange(m_worker, nullptr)->stop(waitMs);
+}
+
+void UsageExplorer::closeEvent(QCloseEvent *event)
+{
+    dropWorker(StopWaitMs);
+    m_busy = false;
+    m_reopenOnShow = true;
+    QWidget::closeEvent(event);
+}
+
+void UsageExplorer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_reopenOnShow, false))
+        openArchive();
 }
 
 void UsageExplorer::buildWidgets()
@@ -151,10 +193,10 @@ void UsageExplorer::rangeDays(Range range, const QDate &today, QDate &from, QDat
     }
 }
 
-void UsageExplorer::openArchive(const QString &programFolder)
+void UsageExplorer::openArchive()
 {
     QString error;
-    if (!readArchiveLocation(programFolder, m_location, &error)) {
+    if (!readArchiveLocation(m_programFolder, m_location, &error)) {
         setStatus(QStringLiteral("No archive: %1").arg(error));
         return;
     }
@@ -169,17 +211,24 @@ void UsageExplorer::openArchive(const QString &programFolder)
                       .arg(m_location.describe()));
         return;
     }
+    startWorker();
     m_busy = true;
     setStatus(QStringLiteral("Opening the archive %1...").arg(m_location.describe()));
-    emit requestOpen(m_location);
+    ExplorerWorker *worker = m_worker;
+    const ArchiveLocation location = m_location;
+    const int timeout = m_queryTimeoutMs;
+    QMetaObject::invokeMethod(worker, [worker, location, timeout] { worker->open(location, timeout); },
+                              Qt::QueuedConnection);
+    m_noAnswer->start(m_queryTimeoutMs + NoAnswerGraceMs);
 }
 
 void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &hosts)
 {
+    m_noAnswer->stop();
     m_busy = false;
     if (!ok) {
-        setStatus(QStringLiteral("Cannot reach the archive: %1").arg(error));
-        emit viewShown();
+        dropWorker(0); // the next change of the view connects afresh
+        showFailure(QStringLiteral("Cannot reach the archive: %1").arg(error));
         return;
     }
     m_open = true;
@@ -190,9 +239,34 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
     }
     {
         const QSignalBlocker block(m_host);
+        const QString shown = m_host->currentText();
+        m_host->clear();
         m_host->addItems(hosts);
+        if (hosts.contains(shown))
+            m_host->setCurrentText(shown);
     }
     requestView();
+}
+
+// The connection is given up: the chart no longer stands for what the controls ask.
+void UsageExplorer::showFailure(const QString &status)
+{
+    m_chart->clear();
+    m_summary->clear();
+    m_exportPng->setEnabled(false);
+    m_exportCsv->setEnabled(false);
+    setStatus(status);
+    emit viewShown();
+}
+
+void UsageExplorer::onNoAnswer()
+{
+    dropWorker(0);
+    m_busy = false;
+    showFailure(QStringLiteral("No answer from the archive %1 within %2 seconds: the server may be stopped or "
+                               "overloaded. Change the view or reopen this window to try again.")
+                    .arg(m_location.describe())
+                    .arg((m_queryTimeoutMs + 999) / 1000));
 }
 
 Granularity UsageExplorer::chosenGranularity(const QDate &from, const QDate &to) const
@@ -203,6 +277,10 @@ Granularity UsageExplorer::chosenGranularity(const QDate &from, const QDate &to)
 
 void UsageExplorer::requestView()
 {
+    if (!m_worker && !m_busy) {
+        openArchive(); // given up on before: try again, it asks for the view once open
+        return;
+    }
     if (!m_open || m_host->currentIndex() < 0)
         return;
     QDate from = m_from->date();
@@ -220,33 +298,34 @@ void UsageExplorer::requestView()
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
-    m_worker->setLatestRequest(request.id);
+    ExplorerWorker *worker = m_worker;
+    worker->setLatestRequest(request.id);
     m_busy = true;
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
-    emit requestQuery(request);
+    QMetaObject::invokeMethod(worker, [worker, request] { worker->query(request); }, Qt::QueuedConnection);
+    m_noAnswer->start(m_queryTimeoutMs + NoAnswerGraceMs);
 }
 
 void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
 {
     if (answer.request.id != m_requestId)
         return; // a newer request is on its way
+    m_noAnswer->stop();
     m_busy = false;
-    const ExplorerRequest &r = answer.request;
     if (!answer.ok) {
-        m_chart->clear();
-        m_summary->clear();
-        setStatus(QStringLiteral("Cannot read the archive: %1").arg(answer.error));
-    } else {
-        m_chart->setSeries(answer.points, r.granularity, r.from, r.to);
-        m_shownHost = r.host;
-        m_shownGranularity = r.granularity;
-        m_summary->setText(summaryLine(answer.summary));
-        setStatus(answer.points.isEmpty() ? QStringLiteral("No samples of %1 from %2 to %3.")
-                                                .arg(r.host, dayText(r.from), dayText(r.to))
-                                          : QString());
+        showFailure(QStringLiteral("Cannot read the archive: %1").arg(answer.error));
+        return;
     }
-    m_exportPng->setEnabled(answer.ok && !answer.points.isEmpty());
-    m_exportCsv->setEnabled(answer.ok && !answer.points.isEmpty());
+    const ExplorerRequest &r = answer.request;
+    m_chart->setSeries(answer.points, r.granularity, r.from, r.to);
+    m_shownHost = r.host;
+    m_shownGranularity = r.granularity;
+    m_summary->setText(summaryLine(answer.summary));
+    setStatus(answer.points.isEmpty() ? QStringLiteral("No samples of %1 from %2 to %3.")
+                                            .arg(r.host, dayText(r.from), dayText(r.to))
+                                      : QString());
+    m_exportPng->setEnabled(!answer.points.isEmpty());
+    m_exportCsv->setEnabled(!answer.points.isEmpty());
     emit viewShown();
 }
 

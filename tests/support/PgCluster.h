@@ -17,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -123,6 +124,33 @@ public:
         loc.database = database;
         return loc;
     }
+
+#ifdef Q_OS_UNIX
+    // Sends sig (SIGSTOP, SIGCONT) to the server and every process it started: a stopped
+    // server keeps its connections and sockets open but answers nothing.
+    bool signalServer(int sig, QString *error) const
+    {
+        QFile pidFile(dataFolder() + QStringLiteral("/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return fail(error, QStringLiteral("no postmaster.pid: is the server running?"));
+        const qint64 server = pidFile.readLine().trimmed().toLongLong();
+        QList<qint64> pids{server};
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == server)
+                pids.append(entry.toLongLong());
+        }
+        for (qint64 pid : pids)
+            if (pid <= 0 || ::kill(pid_t(pid), sig) != 0)
+                return fail(error, QStringLiteral("cannot signal server process %1").arg(pid));
+        return true;
+    }
+#endif
 
     int port() const { return m_port; }
     QString socketFolder() const { return m_dir.filePath(QStringLiteral("sock")); }
