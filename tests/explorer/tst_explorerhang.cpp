@@ -112,8 +112,10 @@ private slots:
             QVERIFY(chart->points().isEmpty()); // no longer what the controls ask for
 
             // Another view tries a new connection, which hangs too; closing does not wait on it.
+            const qint64 unread = m_cluster.unreadBytes();
             pickRange(*w, "Last 30 days");
             QVERIFY(w->isBusy());
+            QTRY_VERIFY_WITH_TIMEOUT(m_cluster.unreadBytes() > unread, 30000); // the attempt is out
             const qint64 closing = msTaken([&] { w->close(); });
             QVERIFY2(closing < NotWaitingBoundMs, qPrintable(QString::number(closing)));
         }
@@ -126,8 +128,10 @@ private slots:
 
         // Destroyed while a query hangs.
         const auto running = stopServer();
+        const qint64 unread = m_cluster.unreadBytes();
         pickRange(*w, "Last 12 months");
         QVERIFY(w->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(m_cluster.unreadBytes() > unread, 30000); // the query is out
         const qint64 destroying = msTaken([&] { w.reset(); });
         QVERIFY2(destroying < NotWaitingBoundMs, qPrintable(QString::number(destroying)));
     }
@@ -143,8 +147,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!explorer->isBusy() && explorer->chart()->points().size() == 4, 30000);
 
         const auto running = stopServer();
+        const qint64 unread = m_cluster.unreadBytes();
         pickRange(*explorer, "Last 12 months");
         QVERIFY(explorer->isBusy());
+        QTRY_VERIFY_WITH_TIMEOUT(m_cluster.unreadBytes() > unread, 30000); // the query is out
         const qint64 ending = msTaken([&] {
             rig.ui().Exit->trigger();
             rig.window.reset();

@@ -150,6 +150,24 @@ public:
                 return fail(error, QStringLiteral("cannot signal server process %1").arg(pid));
         return true;
     }
+
+    // Bytes that clients have sent to the server's TCP port and it has not read yet: above 0
+    // while the server is stopped, a request is out and waiting.
+    qint64 unreadBytes() const
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return -1;
+        qint64 unread = 0;
+        // "sl local_address rem_address st tx_queue:rx_queue ...", addresses and sizes in hex.
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 5 || fields[1].split(':').value(1).toInt(nullptr, 16) != m_port)
+                continue;
+            unread += fields[4].split(':').value(1).toLongLong(nullptr, 16);
+        }
+        return unread;
+    }
 #endif
 
     int port() const { return m_port; }
