@@ -23,14 +23,12 @@ ExplorerWorker::ExplorerWorker()
     qRegisterMetaType<ArchiveLocation>();
     qRegisterMetaType<ExplorerRequest>();
     qRegisterMetaType<ExplorerAnswer>();
-    liveWorkers.ref();
 }
 
 // Runs in the worker's thread as it ends, so the connection closes where it was made.
 ExplorerWorker::~ExplorerWorker()
 {
     m_archive.reset();
-    liveWorkers.deref();
 }
 
 ExplorerWorker *ExplorerWorker::start()
@@ -43,6 +41,8 @@ ExplorerWorker *ExplorerWorker::start()
     // deletes the worker (in the thread) and then itself.
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    liveWorkers.ref();
+    connect(thread, &QObject::destroyed, [] { liveWorkers.deref(); });
     thread->start();
     return worker;
 }

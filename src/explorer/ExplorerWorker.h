@@ -46,7 +46,7 @@ public:
     // worker may be gone when this returns: the caller forgets it.
     bool stop(int waitMs);
 
-    // Workers that exist, abandoned ones included (tests wait for them to end).
+    // Workers whose thread still exists, abandoned ones included (tests wait for them to end).
     static int liveCount();
 
 public slots:

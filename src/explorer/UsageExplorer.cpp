@@ -227,7 +227,7 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
     m_noAnswer->stop();
     m_busy = false;
     if (!ok) {
-        dropWorker(0); // the next change of the view connects afresh
+        dropWorker(StopWaitMs); // idle, so it ends at once; the next change of the view connects afresh
         showFailure(QStringLiteral("Cannot reach the archive: %1").arg(error));
         return;
     }

@@ -39,8 +39,9 @@ public:
     ~UsageExplorer() override;
 
     void setSaveChooser(SaveChooser chooser) { m_chooseSave = std::move(chooser); }
-    // How long the archive may take to answer: the server's statement timeout, and after a
-    // little more the window gives up on the connection. Applies to requests sent afterwards.
+    // How long the archive may take to answer: the server's statement timeout (from the next
+    // connection on), and after a little more the window gives up on the connection (from the
+    // next request on).
     void setQueryTimeout(int milliseconds) { m_queryTimeoutMs = milliseconds; }
     int queryTimeout() const { return m_queryTimeoutMs; }
 
