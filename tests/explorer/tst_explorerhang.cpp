@@ -1,7 +1,8 @@
 // The explorer on a PostgreSQL server that stops answering (every server process stopped with
 // SIGSTOP, connections left open): the hung query is reported once its timeout has passed,
 // closing the explorer and ending Seatwatch do not wait on it, and once the server runs again
-// the explorer reopened connects afresh and the abandoned workers end by themselves.
+// the explorer reopened (by itself or from the main window's menu) connects afresh and the
+// abandoned workers end by themselves.
 #include "KnownArchive.h"
 #include "MainWindowRig.h"
 #include "PgCluster.h"
@@ -134,6 +135,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_cluster.unreadBytes() > unread, 30000); // the query is out
         const qint64 destroying = msTaken([&] { w.reset(); });
         QVERIFY2(destroying < NotWaitingBoundMs, qPrintable(QString::number(destroying)));
+    }
+
+    // The explorer failed while the server was stopped; closed and opened again from the menu
+    // once it runs, it connects afresh instead of showing the old failure.
+    void reopenedFromTheMenuConnectsAfresh()
+    {
+        MainWindowRig rig(true);
+        rig.today = today;
+        QVERIFY(writeConf(rig.folder.path(), m_uri));
+        UsageExplorer *explorer = nullptr;
+        {
+            const auto running = stopServer();
+            rig.ui().usageExplorer->trigger();
+            explorer = rig.window->usageExplorer();
+            QVERIFY(explorer);
+            // The connection attempt times out (connect_timeout), well before the explorer's own limit.
+            QTRY_VERIFY_WITH_TIMEOUT(!explorer->isBusy(), 60000);
+            QVERIFY2(explorer->statusText().startsWith("Cannot reach the archive: "), qPrintable(explorer->statusText()));
+        }
+        explorer->close();
+        rig.ui().usageExplorer->trigger();
+        QCOMPARE(rig.window->usageExplorer(), explorer);
+        QTRY_VERIFY_WITH_TIMEOUT(!explorer->isBusy() && explorer->chart()->points().size() == 4, 30000);
+        QVERIFY2(explorer->statusText().isEmpty(), qPrintable(explorer->statusText()));
     }
 
     void endingSeatwatchWhileAQueryHangs()
