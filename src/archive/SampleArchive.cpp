@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVariant>
 
 #include <set>
@@ -29,10 +28,7 @@ constexpr int PostgresConnectTimeoutSeconds = 5;
 
 QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 {
-    QString text = db.lastError().databaseText().trimmed();
-    if (text.isEmpty())
-        text = db.lastError().text().trimmed();
-    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), text);
+    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
 }
 
 // One statement may not touch a row twice: of two samples of the same host and minute the later
@@ -86,32 +82,6 @@ bool SampleArchive::open(const ArchiveLocation &location, QString *error, int sc
         return false;
     }
     return true;
-}
-
-bool SampleArchive::openForReading(const ArchiveLocation &location, int statementTimeoutMs, QString *error)
-{
-    close();
-    m_readOnly = true;
-    m_statementTimeoutMs = qMax(0, statementTimeoutMs);
-    if (!connect(location, error))
-        return false;
-    int version = 0;
-    QString reason;
-    if (!readSchemaVersion(m_db, version, &reason))
-        reason = QStringLiteral("cannot read the archive %1: %2").arg(location.describe(), reason);
-    else if (version == 0)
-        reason = QStringLiteral("the archive %1 holds no samples yet: the collector sets it up with its first sample")
-                     .arg(location.describe());
-    else if (version != ArchiveSchemaVersion)
-        reason = QStringLiteral("the archive %1 has schema version %2 and this program reads version %3; "
-                                "getLicData brings it up to date when it next stores a sample")
-                     .arg(location.describe()).arg(version).arg(ArchiveSchemaVersion);
-    else
-        return true;
-    if (error)
-        *error = reason;
-    close();
-    return false;
 }
 
 bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
@@ -189,41 +159,6 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         }
     }
     return true;
-}
-
-// Read-only, SQLite still needs the WAL's shared-memory file. While a writer has the archive
-// open it exists; otherwise a reader that may not create files in the folder is refused. No
-// -wal file means every commit is in the main file, so it is then read as an immutable file.
-bool SampleArchive::connectSqliteForReading(const ArchiveLocation &location, QString *error)
-{
-    const QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                .arg(m_statementTimeoutMs > 0 ? m_statementTimeoutMs : SqliteBusyTimeoutMs);
-    const QString probe = QStringLiteral("SELECT COUNT(*) FROM sqlite_master");
-    const QString purpose = QStringLiteral("reading");
-    m_db.setDatabaseName(location.sqlitePath);
-    m_db.setConnectOptions(options);
-    if (!m_db.open()) {
-        if (error)
-            *error = connectionError(m_db, location);
-        close();
-        return false;
-    }
-    QString reason;
-    if (runSql(m_db, probe, purpose, &reason))
-        return true;
-    m_db.close();
-    if (!QFileInfo::exists(location.sqlitePath + QStringLiteral("-wal"))) {
-        QUrl uri = QUrl::fromLocalFile(location.sqlitePath);
-        uri.setQuery(QStringLiteral("immutable=1"));
-        m_db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        m_db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_URI"));
-        if (m_db.open() && runSql(m_db, probe, purpose, &reason))
-            return true;
-    }
-    if (error)
-        *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), reason);
-    close();
-    return false;
 }
 
 bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)

@@ -24,7 +24,8 @@ public:
     // Connects and migrates to schemaVersion (only tests ask for less than the newest).
     bool open(const ArchiveLocation &location, QString *error, int schemaVersion = -1);
     // For a reader that may not write: creates nothing, migrates nothing. A PostgreSQL
-    // statement running longer than statementTimeoutMs (0: no limit) is cancelled by the server.
+    // statement running longer than statementTimeoutMs (0: no limit) is cancelled by the server;
+    // SQLite waits that long for a lock (0: not at all). (SampleArchiveReading.cpp)
     bool openForReading(const ArchiveLocation &location, int statementTimeoutMs, QString *error);
     bool isOpen() const { return m_db.isOpen(); }
     void close();

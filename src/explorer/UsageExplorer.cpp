@@ -3,8 +3,8 @@
 #include "archive/UsageSummary.h"
 #include "explorer/ArchiveSettingsFile.h"
 #include "explorer/ExplorerChart.h"
+#include "explorer/ExplorerConnection.h"
 #include "explorer/ExplorerExport.h"
-#include "explorer/ExplorerWorker.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -25,10 +24,6 @@ namespace {
 
 // The granularity list: Automatic first, then the three kinds in the enum's order.
 constexpr int AutomaticIndex = 0;
-// The server's own statement timeout should speak first, with its reason.
-constexpr int NoAnswerGraceMs = 2000;
-// An idle worker ends at once; one stuck in a query is left behind after this.
-constexpr int StopWaitMs = 1000;
 
 QString dayText(const QDate &d)
 {
@@ -47,49 +42,23 @@ UsageExplorer::UsageExplorer(const QString &programFolder, TodayFn today, QWidge
         return QFileDialog::getSaveFileName(this, title, suggested, filter);
     };
     buildWidgets();
-    m_noAnswer = new QTimer(this);
-    m_noAnswer->setObjectName(QStringLiteral("noAnswerTimer"));
-    m_noAnswer->setSingleShot(true);
-    connect(m_noAnswer, &QTimer::timeout, this, &UsageExplorer::onNoAnswer);
+    m_connection = new ExplorerConnection(this);
+    connect(m_connection, &ExplorerConnection::opened, this, &UsageExplorer::onOpened);
+    connect(m_connection, &ExplorerConnection::answered, this, &UsageExplorer::onAnswered);
+    connect(m_connection, &ExplorerConnection::noAnswer, this, &UsageExplorer::onNoAnswer);
     openArchive();
 }
 
-UsageExplorer::~UsageExplorer()
-{
-    dropWorker(StopWaitMs);
-}
+// Its worker is not waited for past a moment (see ExplorerConnection).
+UsageExplorer::~UsageExplorer() = default;
 
-void UsageExplorer::startWorker()
-{
-    m_worker = ExplorerWorker::start();
-    const int generation = ++m_workerGeneration;
-    connect(m_worker, &ExplorerWorker::opened, this,
-            [this, generation](bool ok, const QString &error, const QStringList &hosts) {
-                if (generation == m_workerGeneration)
-                    onOpened(ok, error, hosts);
-            }, Qt::QueuedConnection);
-    connect(m_worker, &ExplorerWorker::answered, this,
-            [this, generation](const ExplorerAnswer &answer) {
-                if (generation == m_workerGeneration)
-                    onAnswered(answer);
-            }, Qt::QueuedConnection);
-}
-
-// The window never waits on the archive for more than a moment: a worker still in a call is
-// left to end (and delete itself) whenever the call returns.
-void UsageExplorer::dropWorker(int waitMs)
-{
-    m_noAnswer->stop();
-    m_open = false;
-    if (!m_worker)
-        return;
-    ++m_workerGeneration;
-    std::exchange(m_worker, nullptr)->stop(waitMs);
-}
+void UsageExplorer::setQueryTimeout(int milliseconds) { m_connection->setTimeout(milliseconds); }
+int UsageExplorer::queryTimeout() const { return m_connection->timeout(); }
 
 void UsageExplorer::closeEvent(QCloseEvent *event)
 {
-    dropWorker(StopWaitMs);
+    m_connection->drop();
+    m_open = false;
     m_busy = false;
     m_reopenOnShow = true;
     QWidget::closeEvent(event);
@@ -211,23 +180,17 @@ void UsageExplorer::openArchive()
                       .arg(m_location.describe()));
         return;
     }
-    startWorker();
+    m_open = false;
     m_busy = true;
     setStatus(QStringLiteral("Opening the archive %1...").arg(m_location.describe()));
-    ExplorerWorker *worker = m_worker;
-    const ArchiveLocation location = m_location;
-    const int timeout = m_queryTimeoutMs;
-    QMetaObject::invokeMethod(worker, [worker, location, timeout] { worker->open(location, timeout); },
-                              Qt::QueuedConnection);
-    m_noAnswer->start(m_queryTimeoutMs + NoAnswerGraceMs);
+    m_connection->open(m_location);
 }
 
 void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &hosts)
 {
-    m_noAnswer->stop();
     m_busy = false;
     if (!ok) {
-        dropWorker(StopWaitMs); // idle, so it ends at once; the next change of the view connects afresh
+        m_connection->drop(); // idle, so it ends at once; the next change of the view connects afresh
         showFailure(QStringLiteral("Cannot reach the archive: %1").arg(error));
         return;
     }
@@ -248,7 +211,7 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
     requestView();
 }
 
-// The connection is given up: the chart no longer stands for what the controls ask.
+// A failure: the chart and the summary no longer stand for what the controls ask.
 void UsageExplorer::showFailure(const QString &status)
 {
     m_chart->clear();
@@ -261,12 +224,12 @@ void UsageExplorer::showFailure(const QString &status)
 
 void UsageExplorer::onNoAnswer()
 {
-    dropWorker(0);
+    m_open = false;
     m_busy = false;
     showFailure(QStringLiteral("No answer from the archive %1 within %2 seconds: the server may be stopped or "
                                "overloaded. Change the view or reopen this window to try again.")
                     .arg(m_location.describe())
-                    .arg((m_queryTimeoutMs + 999) / 1000));
+                    .arg((m_connection->timeout() + 999) / 1000));
 }
 
 Granularity UsageExplorer::chosenGranularity(const QDate &from, const QDate &to) const
@@ -277,7 +240,7 @@ Granularity UsageExplorer::chosenGranularity(const QDate &from, const QDate &to)
 
 void UsageExplorer::requestView()
 {
-    if (!m_worker && !m_busy) {
+    if (!m_connection->hasWorker() && !m_busy) {
         openArchive(); // given up on before: try again, it asks for the view once open
         return;
     }
@@ -298,19 +261,12 @@ void UsageExplorer::requestView()
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
-    ExplorerWorker *worker = m_worker;
-    worker->setLatestRequest(request.id);
-    m_busy = true;
+    m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
-    QMetaObject::invokeMethod(worker, [worker, request] { worker->query(request); }, Qt::QueuedConnection);
-    m_noAnswer->start(m_queryTimeoutMs + NoAnswerGraceMs);
 }
 
 void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
 {
-    if (answer.request.id != m_requestId)
-        return; // a newer request is on its way
-    m_noAnswer->stop();
     m_busy = false;
     if (!answer.ok) {
         showFailure(QStringLiteral("Cannot read the archive: %1").arg(answer.error));

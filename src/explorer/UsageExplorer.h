@@ -18,12 +18,11 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 namespace seatwatch {
 
 class ExplorerChart;
-class ExplorerWorker;
+class ExplorerConnection;
 struct ExplorerAnswer;
 struct ExplorerRequest;
 
@@ -42,8 +41,8 @@ public:
     // How long the archive may take to answer: the server's statement timeout (from the next
     // connection on), and after a little more the window gives up on the connection (from the
     // next request on).
-    void setQueryTimeout(int milliseconds) { m_queryTimeoutMs = milliseconds; }
-    int queryTimeout() const { return m_queryTimeoutMs; }
+    void setQueryTimeout(int milliseconds);
+    int queryTimeout() const;
 
     // The whole days the range covers, as of today.
     static void rangeDays(Range range, const QDate &today, QDate &from, QDate &to);
@@ -67,8 +66,6 @@ protected:
 private:
     void buildWidgets();
     void openArchive();
-    void startWorker();
-    void dropWorker(int waitMs);
     void onOpened(bool ok, const QString &error, const QStringList &hosts);
     void onAnswered(const ExplorerAnswer &answer);
     void onNoAnswer();
@@ -82,10 +79,7 @@ private:
     SaveChooser m_chooseSave;
     QString m_programFolder;
     ArchiveLocation m_location;
-    ExplorerWorker *m_worker = nullptr;
-    int m_workerGeneration = 0; // answers of dropped workers carry an older one
-    QTimer *m_noAnswer = nullptr;
-    int m_queryTimeoutMs = 30000;
+    ExplorerConnection *m_connection = nullptr;
     int m_requestId = 0;
     bool m_busy = false;
     bool m_open = false;
