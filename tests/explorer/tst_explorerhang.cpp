@@ -124,6 +124,10 @@ private slots:
         // Shown again with the server back: a fresh connection, not the old failure.
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(!w->isBusy() && chart->points().size() == 4, 30000);
+        // The abandoned workers' late answers (the 7 days' six samples) change nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 1, 60000);
+        QCoreApplication::processEvents();
+        QCOMPARE(chart->points().size(), 4);
         QVERIFY2(w->statusText().isEmpty(), qPrintable(w->statusText()));
         QCOMPARE(w->findChild<QComboBox *>("cmbHost")->count(), 2);
 
