@@ -29,10 +29,7 @@ constexpr int PostgresConnectTimeoutSeconds = 5;
 
 QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 {
-    QString text = db.lastError().databaseText().trimmed();
-    if (text.isEmpty())
-        text = db.lastError().text().trimmed();
-    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), text);
+    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
 }
 
 // One statement may not touch a row twice: of two samples of the same host and minute the later
@@ -92,6 +89,7 @@ void SampleArchive::close()
 bool SampleArchive::open(const ArchiveLocation &location, QString *error, int schemaVersion)
 {
     close();
+    m_readOnly = false;
     if (!connect(location, error))
         return false;
     QString reason;
@@ -121,6 +119,8 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         return false;
     }
     m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (m_dialect == ArchiveDialect::Sqlite && m_readOnly)
+        return connectSqliteForReading(location, error);
     if (m_dialect == ArchiveDialect::Sqlite) {
         const QFileInfo file(location.sqlitePath);
         if (!QDir().mkpath(file.absolutePath())) {
@@ -163,6 +163,19 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             if (error && q.lastError().isValid())
                 *error = QStringLiteral("cannot open the archive %1: WAL mode refused: %2")
                              .arg(location.describe(), q.lastError().text());
+            close();
+            return false;
+        }
+    } else if (m_readOnly) {
+        // A reader cannot change anything by mistake, and the server ends a statement that runs
+        // too long (a server that stops answering altogether is the caller's to give up on).
+        QString reason;
+        if (!runSql(m_db, QStringLiteral("SET default_transaction_read_only = on"), QStringLiteral("setting read-only"), &reason)
+            || (m_statementTimeoutMs > 0
+                && !runSql(m_db, QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeoutMs),
+                           QStringLiteral("setting the statement timeout"), &reason))) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), reason);
             close();
             return false;
         }
