@@ -31,6 +31,18 @@ void appendLogLine(const QString &fileName, const QByteArray &line)
         file.write(line);
 }
 
+// "error 6": a log line's kind, numbered as the run's exit code.
+QString errorKind(CollectorExit code)
+{
+    return QStringLiteral("error ") + QString::number(static_cast<int>(code));
+}
+
+void print(FILE *stream, const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stream);
+    std::fflush(stream);
+}
+
 QString simulatedHost(const CollectorSettings &settings)
 {
     return settings.host.isEmpty() ? QStringLiteral("licsim") : settings.host;
@@ -87,7 +99,7 @@ void Collector::log(const QString &kind, const QString &reason)
 
 CollectorExit Collector::fail(CollectorExit code, const QString &reason)
 {
-    log(QStringLiteral("error ") + QString::number(static_cast<int>(code)), reason);
+    log(errorKind(code), reason);
     return code;
 }
 
@@ -97,10 +109,18 @@ int Collector::run(const QStringList &arguments)
     CollectorSettings settings;
     QString error;
     CollectorExit code = CollectorExit::Ok;
-    if (!parseCollectorArguments(arguments, options, &error))
-        code = fail(CollectorExit::BadArguments, error);
-    else if (options.report)
-        return report(options); // reads the day file only: no settings, no log
+    // A command line is the caller's mistake, not the collector's failure: it stays out of the
+    // log the window reads.
+    if (!parseCollectorArguments(arguments, options, &error)) {
+        print(stderr, QStringLiteral("getLicData: %1\n\n%2").arg(error, collectorUsage()).toLocal8Bit());
+        return static_cast<int>(CollectorExit::BadArguments);
+    }
+    if (options.help || options.version) {
+        print(stdout, (options.help ? collectorUsage() : collectorVersionLine() + QLatin1Char('\n')).toLocal8Bit());
+        return static_cast<int>(CollectorExit::Ok);
+    }
+    if (options.report)
+        code = report(options); // reads the day file only: no settings, no log
     else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
     else if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
@@ -139,7 +159,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
         if (archiveError.isEmpty() && !archive.archive(sample, dayFileName(m_programFolder, day), &archiveError))
-            log(QStringLiteral("error 6"), QStringLiteral("sample stored; archive not updated: ") + archiveError);
+            log(errorKind(CollectorExit::ArchiveFailed),
+                QStringLiteral("sample stored; archive not updated: ") + archiveError);
         if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
             alertFailed = true;
     }
@@ -237,10 +258,18 @@ bool Collector::alert(const CollectorSettings &settings, const LicData &sample, 
     return true;
 }
 
-int Collector::report(const CollectorOptions &options)
+CollectorExit Collector::report(const CollectorOptions &options)
 {
-    return printDayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
-                          options.reportFormat);
+    const DayReport day = dayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
+                                    options.reportFormat);
+    for (const QString &line : {day.notice, day.reason}) {
+        if (!line.isEmpty())
+            print(stderr, QStringLiteral("getLicData: %1\n").arg(line).toLocal8Bit());
+    }
+    if (!day.reason.isEmpty())
+        return CollectorExit::NoReport;
+    print(stdout, day.text);
+    return CollectorExit::Ok;
 }
 
 CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)
