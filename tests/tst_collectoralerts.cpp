@@ -6,6 +6,7 @@
 #include "collector/AlertState.h"
 #include "data/DayFile.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -24,6 +25,7 @@ private slots:
     void failingAlertCommand_data();
     void failingAlertCommand();
     void metricsAfterGoodAndFailedRun();
+    void metricsFolderIsMade();
     void unwritableMetricsFile();
 };
 
@@ -246,17 +248,31 @@ void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
     QCOMPARE(QDir(rig.folder().path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
 }
 
+void TestCollectorAlerts::metricsFolderIsMade()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {12}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=sub/dir/metrics.prom\n"));
+    QVERIFY(!QFileInfo::exists(rig.folder().file("sub")));
+    QCOMPARE(rig.run(), 0);
+    const QByteArray metrics = fileBytes(rig.folder().file("sub/dir/metrics.prom"));
+    QVERIFY2(metrics.contains("seatwatch_licenses_in_use{host=\"lic01\"} 12\n"), metrics.constData());
+}
+
 void TestCollectorAlerts::unwritableMetricsFile()
 {
     CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(writeCountingCommand(rig, {12}));
-    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=no such folder/seatwatch.prom\n"));
+    // A folder that cannot be made: its parent is a plain file.
+    QVERIFY(rig.folder().writeFile("plain", "not a folder\n"));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=plain/seatwatch.prom\n"));
     QCOMPARE(rig.run(), 8);
     const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
     QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
-    QVERIFY2(log.contains(" error 8: cannot write ") && log.contains("No such file or directory"), log.constData());
+    QVERIFY2(log.contains(" error 8: cannot create the folder ") && log.contains("plain"), log.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCollectorAlerts)

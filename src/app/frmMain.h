@@ -100,6 +100,9 @@ private:
     bool m_activated = false;
     bool m_automaticSample = false; // the collection under way was started by the countdown
     SampleFailureNotice m_failure;
+    bool m_boxFailure = false; // the collector's failure is to be boxed with the chart's outcome
+    RunResult m_endedRun;
+    QString m_endedReason;
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
     StatusLight m_light;

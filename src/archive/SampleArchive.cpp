@@ -3,6 +3,7 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/UsageSummary.h"
+#include "util/RegularFile.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -28,10 +29,7 @@ constexpr int PostgresConnectTimeoutSeconds = 5;
 
 QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 {
-    QString text = db.lastError().databaseText().trimmed();
-    if (text.isEmpty())
-        text = db.lastError().text().trimmed();
-    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), text);
+    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
 }
 
 // One statement may not touch a row twice: of two samples of the same host and minute the later
@@ -48,6 +46,23 @@ QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
         if (last.value({samples[i].host, samples[i].takenAt}) == i)
             kept.append(samples[i]);
     return kept;
+}
+
+// SQLite follows a link at the file or its companions and would create a database at a
+// dangling link's target: all of them must be regular files, or missing.
+bool checkSqliteFiles(const ArchiveLocation &location, QString *error)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString fileName = location.sqlitePath + QLatin1String(suffix);
+        QString why;
+        if (!checkRegularOrMissing(fileName, &why)) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2")
+                             .arg(location.describe(), *suffix ? QFileInfo(fileName).fileName() + QStringLiteral(": ") + why : why);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -74,6 +89,7 @@ void SampleArchive::close()
 bool SampleArchive::open(const ArchiveLocation &location, QString *error, int schemaVersion)
 {
     close();
+    m_readOnly = false;
     if (!connect(location, error))
         return false;
     QString reason;
@@ -103,12 +119,18 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         return false;
     }
     m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (m_dialect == ArchiveDialect::Sqlite && m_readOnly)
+        return connectSqliteForReading(location, error);
     if (m_dialect == ArchiveDialect::Sqlite) {
         const QFileInfo file(location.sqlitePath);
         if (!QDir().mkpath(file.absolutePath())) {
             if (error)
                 *error = QStringLiteral("cannot open the archive %1: cannot create its folder")
                              .arg(location.describe());
+            close();
+            return false;
+        }
+        if (!checkSqliteFiles(location, error)) {
             close();
             return false;
         }
@@ -141,6 +163,19 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             if (error && q.lastError().isValid())
                 *error = QStringLiteral("cannot open the archive %1: WAL mode refused: %2")
                              .arg(location.describe(), q.lastError().text());
+            close();
+            return false;
+        }
+    } else if (m_readOnly) {
+        // A reader cannot change anything by mistake, and the server ends a statement that runs
+        // too long (a server that stops answering altogether is the caller's to give up on).
+        QString reason;
+        if (!runSql(m_db, QStringLiteral("SET default_transaction_read_only = on"), QStringLiteral("setting read-only"), &reason)
+            || (m_statementTimeoutMs > 0
+                && !runSql(m_db, QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeoutMs),
+                           QStringLiteral("setting the statement timeout"), &reason))) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), reason);
             close();
             return false;
         }

@@ -2,8 +2,10 @@
 // The sample archive over Qt SQL: an SQLite file (created on first use, WAL, long busy
 // timeout so that many writers queue instead of failing) or a PostgreSQL database. open()
 // connects and brings the schema up to date. Every operation returns false plus a reason and
-// changes nothing on failure: writes run in one transaction each. One object is one
-// connection, used from one thread.
+// changes nothing on failure: writes run in one transaction each. openForReading() never
+// writes (a read-only SQLite file, a read-only PostgreSQL session with a statement timeout) and
+// refuses an archive whose schema is not the current one. One object is one connection, used
+// from one thread.
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
@@ -21,6 +23,10 @@ public:
 
     // Connects and migrates to schemaVersion (only tests ask for less than the newest).
     bool open(const ArchiveLocation &location, QString *error, int schemaVersion = -1);
+    // For a reader that may not write: creates nothing, migrates nothing. A PostgreSQL
+    // statement running longer than statementTimeoutMs (0: no limit) is cancelled by the server;
+    // SQLite waits that long for a lock (0: not at all). (SampleArchiveReading.cpp)
+    bool openForReading(const ArchiveLocation &location, int statementTimeoutMs, QString *error);
     bool isOpen() const { return m_db.isOpen(); }
     void close();
     const ArchiveLocation &location() const { return m_location; }
@@ -44,6 +50,7 @@ public:
 
 private:
     bool connect(const ArchiveLocation &location, QString *error);
+    bool connectSqliteForReading(const ArchiveLocation &location, QString *error);
     bool upsert(const QVector<ArchiveSample> &samples, QString *error);
     bool pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
                      const QString &purpose, QVector<UsagePoint> &points, QString *error);
@@ -52,6 +59,8 @@ private:
     QSqlDatabase m_db;
     ArchiveLocation m_location;
     ArchiveDialect m_dialect = ArchiveDialect::Sqlite;
+    bool m_readOnly = false;
+    int m_statementTimeoutMs = 0;
 };
 
 } // namespace seatwatch

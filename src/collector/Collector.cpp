@@ -10,6 +10,7 @@
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "util/LogText.h"
+#include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,8 @@ constexpr qsizetype MaxLogReasonChars = 2000;
 // collectors running at once never interleave. Nothing is left to report a failure to.
 void appendLogLine(const QString &fileName, const QByteArray &line)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    QFile file;
+    if (openRegularFile(file, fileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, nullptr))
         file.write(line);
 }
 
@@ -121,7 +122,13 @@ int Collector::run(const QStringList &arguments)
     }
     if (options.report)
         code = report(options); // reads the day file only: no settings, no log
-    else if (!readCollectorSettings(m_programFolder, settings, &error))
+    else if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
+        // Nothing may be written through it, so the reason goes to standard error only.
+        print(stderr, QStringLiteral("getLicData: %1: cannot write %2: %3\n")
+                          .arg(errorKind(CollectorExit::StoreFailed), QDir::toNativeSeparators(logFileName()), why)
+                          .toLocal8Bit());
+        return static_cast<int>(CollectorExit::StoreFailed);
+    } else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
     else if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
         code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
@@ -230,6 +237,10 @@ CollectorExit Collector::import(const CollectorSettings &settings, const Collect
     std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
     if (!ok)
         return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
+    if (report.skippedFiles > 0)
+        return fail(CollectorExit::ArchiveFailed,
+                    QStringLiteral("import finished, but %1 day file(s) could not be read and were skipped")
+                        .arg(report.skippedFiles));
     return CollectorExit::Ok;
 }
 

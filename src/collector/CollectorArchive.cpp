@@ -1,6 +1,7 @@
 #include "collector/CollectorArchive.h"
 
 #include "data/LicLineWriter.h"
+#include "util/RegularFile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -65,8 +66,9 @@ bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, const QStri
         return false;
     QVector<ArchiveSample> today;
     ImportReport ignored;
-    QFile file(dayFileName);
-    if (file.open(QIODevice::ReadOnly) && !readDayFile(file, dayFileName, today, ignored, error))
+    QFile file;
+    if (openRegularFile(file, dayFileName, QIODevice::ReadOnly, nullptr)
+        && !readDayFile(file, dayFileName, today, ignored, error))
         return false;
     QVector<ArchiveSample> batch;
     if (!m_archive->missingSamples(today, batch, error))

@@ -4,6 +4,7 @@
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "util/FileSystem.h"
+#include "util/RegularFile.h"
 #include "util/vendor.h"
 
 #include <utility>
@@ -78,6 +79,10 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
         outcome.badFileName = !fileName.isEmpty();
         [[fallthrough]];
     case FileCheck::Missing:
+        // A link, FIFO or device there is no missing file: the reader refuses it with its reason.
+        if (const PathKind kind = outcome.badFileName || fileName.isEmpty() ? PathKind::Missing : pathKind(fileName);
+            kind == PathKind::Link || kind == PathKind::Other)
+            break;
         outcome.result = Result::NoFile;
         return outcome;
     }
@@ -94,6 +99,9 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
     }
     outcome.shortLines = loaded.shortLines;
     outcome.firstShortLine = loaded.firstShortLine;
+    outcome.keptLine = loaded.keptLine;
+    if (loaded.keptLine > 0)
+        outcome.keptInUse = m_table[loaded.keptLine - 1].CurrentUsers;
     QString reason;
     if (!m_chart.drawChart(m_table, reason)) {
         outcome.result = Result::ChartFailed;

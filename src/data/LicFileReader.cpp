@@ -3,6 +3,7 @@
 #include "data/LineSource.h"
 
 #include "util/ErrorReport.h"
+#include "util/RegularFile.h"
 #include "util/vendor.h"
 
 #include <QFile>
@@ -193,6 +194,7 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
                                          .arg(MaxSampleLines));
             return result;
         }
+        const bool reused = c < table.size();
         table.resize(c + 1); // keeps element 0 on the first line, adds one empty element after
         LicData &d = table[c];
         int fields = 0;
@@ -209,6 +211,8 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
         if (fields < 7) {
             if (result.shortLines++ == 0)
                 result.firstShortLine = c + 1;
+            if (reused && result.keptLine == 0)
+                result.keptLine = c + 1;
         }
         ++c;
     }
@@ -224,11 +228,13 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
 
 LicLoadResult readLicFile(const QString &fileName, LicTable &table)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    bool existed = false;
+    // The day file lies in a folder other accounts may write: no link, FIFO or device is read.
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, &reason, &existed)) {
         LicLoadResult result;
-        result.error = makeError(file.exists() ? errnum::PathFileAccess : errnum::FileNotFound,
-                                 file.errorString());
+        result.error = makeError(existed ? errnum::PathFileAccess : errnum::FileNotFound, reason);
         return result;
     }
     return readLicData(file, table);

@@ -3,8 +3,10 @@
 // half-written file in place of a whole one. replaceFileDurably writes a hidden temporary
 // file beside the target, checks every write, syncs, closes and only then renames it over
 // the target and syncs the folder; on any failure the temporary file is removed and the old
-// file stays byte for byte. Failures come back as false plus a reason carrying the
-// system's own text.
+// file stays byte for byte. Only a regular file (or none) is replaced or read: a link, FIFO,
+// device or folder there is refused and left as it is, and the temporary file is created
+// new, never through a link. Failures come back as false plus a reason carrying the system's
+// own text.
 #include <QByteArray>
 #include <QString>
 
@@ -17,8 +19,8 @@ namespace seatwatch {
 bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason);
 
 // Reads all of fileName into bytes, at most maxBytes; a missing file gives empty bytes and
-// *existed false. A file that cannot be read whole (or is larger) is a failure, so nobody
-// rewrites a file from part of it.
+// *existed false. A file that cannot be read whole (or is larger, or is no regular file) is a
+// failure, so nobody rewrites a file from part of it.
 bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error,
                    qint64 maxBytes = 64 * 1024 * 1024);
 
