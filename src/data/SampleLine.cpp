@@ -175,11 +175,18 @@ template <typename View> int splitFields(View line, View (&fields)[7])
 template <typename View>
 bool fillMembers(LicData &d, View line, const LicData *prev, ErrorInfo &error, int &fields)
 {
-    View f[7];
-    fields = splitFields(line, f);
-    for (int j = 0; j < fields; ++j) {
-        if (!setMember(d, j, f[j], prev, error))
+    // Field by field rather than through splitFields: the window reads whole files of lines.
+    qsizetype start = 0;
+    fields = 7;
+    for (int j = 0; j < 7; ++j) {
+        const qsizetype sep = findSeparator(line, start);
+        if (!setMember(d, j, line.mid(start, (sep < 0 ? line.size() : sep) - start), prev, error))
             return false;
+        if (sep < 0) {
+            fields = j + 1;
+            break;
+        }
+        start = sep + 1;
     }
     return true;
 }
