@@ -25,8 +25,7 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 QString toText(QLatin1String field) { return QString(field); }
 QString toText(QStringView field) { return field.toString(); }
 
-// Every function below works on Latin-1 bytes or UTF-16, so pure-ASCII lines (the usual case)
-// need no decoding before their fields are taken apart.
+// Latin-1 bytes or UTF-16: pure-ASCII lines (the usual case) need no decoding to be taken apart.
 template <typename View> bool parseCountIn(View field, qint16 &value, ErrorInfo &error)
 {
     qsizetype b = 0, e = field.size();
@@ -157,8 +156,7 @@ qsizetype findSeparator(QLatin1String line, qsizetype from)
 }
 qsizetype findSeparator(QStringView line, qsizetype from) { return line.indexOf(u';', from); }
 
-// The line's first seven fields; returns how many it has (at most seven, fields after the
-// seventh are ignored). An empty line has one empty field.
+// The line's first seven fields; returns how many it has (at most seven; the rest are ignored).
 template <typename View> int splitFields(View line, View (&fields)[7])
 {
     qsizetype start = 0;
@@ -273,7 +271,6 @@ QString decodeLine(const QByteArray &bytes)
 }
 
 QDate sampleLineDate(QStringView text) { return dateIn(text); }
-
 QTime sampleLineTime(QStringView text) { return timeIn(text); }
 
 bool parseSampleLine(QByteArrayView line, LicData &sample, QString *reason, QString *detail, SampleLineKind kind)
