@@ -2,6 +2,7 @@
 
 #include "archive/SampleArchive.h"
 #include "data/LicFileReader.h"
+#include "data/LicLineWriter.h"
 #include "data/LineSource.h"
 
 #include <QDir>
@@ -80,12 +81,14 @@ bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reaso
         if (!parseCount(f[3 + i], counts[i], e))
             return reject(reason, detail, QStringLiteral("count is not a number in -32768..32767"), f[3 + i].left(40));
     }
-    sample.host = f[2];
+    // Cleaned as the collector writes them (a NUL or ESC becomes a blank), so one odd byte
+    // neither differs from what every other reader shows nor makes a database refuse the day.
+    sample.host = sanitizeLicText(f[2]);
     sample.takenAt = naiveTime(day, time);
     sample.maxLicences = counts[0];
     sample.inUse = counts[1];
     sample.available = counts[2];
-    sample.users = f[6];
+    sample.users = sanitizeLicText(f[6]);
     return true;
 }
 

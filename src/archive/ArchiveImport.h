@@ -29,7 +29,8 @@ struct ImportReport {
 
 bool isDayFileName(const QString &fileName);
 
-// One day-file line as an archived sample: false plus a short reason when it is none.
+// One day-file line as an archived sample: false plus a short reason when it is none. Host
+// and users come cleaned as sanitizeLicText writes them.
 bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reason, QString *detail = nullptr);
 
 // The samples of one day file's content; skipped lines go into report under fileName.

@@ -3,32 +3,47 @@
 #include "collector/AlertCommand.h"
 #include "collector/AlertState.h"
 #include "collector/CollectorArchive.h"
+#include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
 #include "collector/SampleStore.h"
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
+#include "data/LicLineWriter.h"
 #include "util/LogText.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace seatwatch {
 
 namespace {
 
 constexpr qsizetype MaxLogReasonChars = 2000;
+// The clamped waits end by themselves at the deadline; the watchdog only acts when one could not.
+constexpr qint64 WatchdogGraceMs = 3000;
 
 // Appends one log line in a single write call to a file opened for appending, so lines of
 // collectors running at once never interleave. Nothing is left to report a failure to.
 void appendLogLine(const QString &fileName, const QByteArray &line)
 {
     QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // Created for the collector's user and group only: its reasons name paths and hosts.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup))
         file.write(line);
+}
+
+// Said after a failure that the run's deadline may have caused.
+QString deadlineNote(const RunDeadline &deadline)
+{
+    return deadline.hasExpired()
+        ? QStringLiteral(" (run_deadline=%1 s reached)").arg(deadline.budgetMs() / 1000)
+        : QString();
 }
 
 QString simulatedHost(const CollectorSettings &settings)
@@ -62,7 +77,8 @@ LicData licDataFromReport(const LicReport &report, const QDateTime &when)
     d.CurrentUsers = report.currentUsers;
     d.AvailableLicense = report.availableLicenses;
     d.ActiveUsers = boundedUserList(report.users, MaxUserListBytes).join(QLatin1Char(' '));
-    return d;
+    // As the day file will hold it, so the alert, the metrics and the archive get the same texts.
+    return sanitizeLicData(d);
 }
 
 Collector::Collector(QString programFolder, Clock clock)
@@ -79,7 +95,7 @@ void Collector::log(const QString &kind, const QString &reason)
 {
     const QString stamp = m_clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString line = stamp + QLatin1Char(' ') + kind + QStringLiteral(": ")
-        + boundedLogText(reason, MaxLogReasonChars);
+        + boundedLogText(maskSecrets(reason, m_secrets), MaxLogReasonChars);
     std::fprintf(stderr, "getLicData: %s\n", line.toLocal8Bit().constData());
     QDir().mkpath(dataFolder(m_programFolder));
     appendLogLine(logFileName(), line.toUtf8() + "\r\n");
@@ -96,14 +112,15 @@ int Collector::run(const QStringList &arguments)
     CollectorOptions options;
     CollectorSettings settings;
     QString error;
-    CollectorExit code = CollectorExit::Ok;
     if (!parseCollectorArguments(arguments, options, &error))
-        code = fail(CollectorExit::BadArguments, error);
-    else if (options.report)
+        return static_cast<int>(fail(CollectorExit::BadArguments, error));
+    if (options.report)
         return report(options); // reads the day file only: no settings, no log
-    else if (!readCollectorSettings(m_programFolder, settings, &error))
-        code = fail(CollectorExit::BadSettings, error);
-    else if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
+    if (!readCollectorSettings(m_programFolder, settings, &error))
+        return static_cast<int>(fail(CollectorExit::BadSettings, error));
+    m_secrets = archiveSecrets(settings.archive);
+    CollectorExit code = CollectorExit::Ok;
+    if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
         code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
     else if (options.import)
         code = import(settings, options);
@@ -114,20 +131,40 @@ int Collector::run(const QStringList &arguments)
     return static_cast<int>(code);
 }
 
+void Collector::enterStep(CollectorExit code, const char *what)
+{
+    m_stepName = what;
+    m_stepCode = static_cast<int>(code);
+}
+
+void Collector::endAtDeadline(int deadlineSeconds)
+{
+    const auto code = static_cast<CollectorExit>(m_stepCode.load());
+    fail(code, QStringLiteral("run_deadline=%1 s reached while %2; run ended")
+                   .arg(deadlineSeconds)
+                   .arg(QLatin1String(m_stepName.load())));
+    std::fflush(stderr);
+    std::_Exit(static_cast<int>(code)); // the main thread is stuck in a wait: nothing else can end it
+}
+
 CollectorExit Collector::collect(const CollectorSettings &settings, const CollectorOptions &options)
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
-    CollectorArchive archive(m_programFolder, settings.archive);
+    CollectorArchive archive(m_programFolder, settings.archive, settings.catchupDays);
+    DeadlineWatchdog watchdog([this, &settings] { endAtDeadline(settings.runDeadlineSeconds); });
     QString archiveError;
     CollectorExit code = CollectorExit::Ok;
     bool alertFailed = false;
     LicData sample;
     for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
+        const RunDeadline deadline(qint64(settings.runDeadlineSeconds) * 1000);
+        watchdog.arm(deadline.remainingMs() + WatchdogGraceMs);
+        store.setDeadline(deadline);
+        archive.setDeadline(deadline);
         bool send = false;
         QString stateError;
-        QDate day;
-        code = takeSample(settings, simulator, store, sample, day, [&] {
+        code = takeSample(settings, simulator, store, deadline, sample, [&] {
             // Decided under the sample's own lock, so collectors running at once send one
             // alert per crossing.
             if (settings.alertAt.isSet())
@@ -136,12 +173,16 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         });
         if (code != CollectorExit::Ok)
             break;
+        // The alert goes first: a slow or locked archive must not keep it back, since the
+        // state already says it went.
+        enterStep(CollectorExit::AlertFailed, "sending the alert");
+        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError, deadline))
+            alertFailed = true;
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
-        if (archiveError.isEmpty() && !archive.archive(sample, dayFileName(m_programFolder, day), &archiveError))
+        if (archiveError.isEmpty() && !archiveSample(archive, sample, deadline, &archiveError))
             log(QStringLiteral("error 6"), QStringLiteral("sample stored; archive not updated: ") + archiveError);
-        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
-            alertFailed = true;
+        watchdog.disarm();
     }
     if (code == CollectorExit::Ok && !archiveError.isEmpty())
         code = CollectorExit::ArchiveFailed;
@@ -161,16 +202,36 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
     return code;
 }
 
+bool Collector::archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline,
+                              QString *error)
+{
+    enterStep(CollectorExit::ArchiveFailed, "updating the archive");
+    if (!archive.archive(sample, error)) {
+        *error += deadlineNote(deadline);
+        return false;
+    }
+    const CatchUp &caught = archive.lastCatchUp();
+    for (const QString &line : caught.badLines)
+        log(QStringLiteral("warning"), QStringLiteral("not archived, not a sample: ") + line);
+    if (caught.samples > 0)
+        log(QStringLiteral("archive"), QStringLiteral("caught up %1 sample(s) missed since %2")
+                                           .arg(caught.samples)
+                                           .arg(caught.from.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    return true;
+}
+
 CollectorExit Collector::takeSample(const CollectorSettings &settings, const UsageSimulator &simulator,
-                                    SampleStore &store, LicData &sample, QDate &day,
+                                    SampleStore &store, const RunDeadline &deadline, LicData &sample,
                                     const std::function<void()> &thenUnderLock)
 {
     QString output;
     if (settings.simulate) {
         output = simulator.reportAt(m_clock());
     } else {
-        const LicCommandResult result =
-            runLicCommand(settings.command, settings.commandArguments(), settings.timeoutSeconds);
+        enterStep(CollectorExit::CommandFailed, "running the licence command");
+        const LicCommandResult result = runLicCommand(settings.command, settings.commandArguments(),
+                                                      settings.timeoutSeconds, MaxReportBytes,
+                                                      QStringLiteral("licence command"), deadline);
         if (!result.ok)
             return fail(result.tooLarge ? CollectorExit::ReportUnreadable : CollectorExit::CommandFailed,
                         result.error);
@@ -182,9 +243,9 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     if (!parseLicReport(output, report, &error))
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
     sample = licDataFromReport(report, now);
-    day = now.date();
+    enterStep(CollectorExit::StoreFailed, "storing the sample");
     if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
-        return fail(CollectorExit::StoreFailed, error);
+        return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
     const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
     if (report.skippedUsers > 0 || kept < report.users.size())
         log(QStringLiteral("warning"),
@@ -212,7 +273,8 @@ CollectorExit Collector::import(const CollectorSettings &settings, const Collect
     return CollectorExit::Ok;
 }
 
-bool Collector::alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError)
+bool Collector::alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError,
+                      const RunDeadline &deadline)
 {
     if (!stateError.isEmpty()) {
         fail(CollectorExit::AlertFailed, QStringLiteral("alert state not updated: ") + stateError);
@@ -228,7 +290,7 @@ bool Collector::alert(const CollectorSettings &settings, const LicData &sample, 
         log(QStringLiteral("alert"), QStringLiteral("reached for %1; no alert_command, shown in the window only").arg(what));
         return true;
     }
-    const LicCommandResult result = sendAlert(settings.alertCommand, sample, settings.timeoutSeconds);
+    const LicCommandResult result = sendAlert(settings.alertCommand, sample, settings.timeoutSeconds, deadline);
     if (!result.ok) {
         fail(CollectorExit::AlertFailed, QStringLiteral("alert for %1 not sent: %2").arg(what, result.error));
         return false;

@@ -6,20 +6,26 @@
 // written with a timestamp to data/getLicData.log and ends the run with a non-zero exit code
 // (CollectorExit); a sample that fails writes no line at all, while a failed alert or metrics
 // write keeps the stored sample. A stored sample whose user list had to be cut is logged as a
-// warning and still exits 0. The program's folder and the clock are injected.
+// warning and still exits 0. A sampling run (each sample of --repeat) is bounded by
+// run_deadline: every wait gets at most the time left, the alert goes out before the archive
+// can block, and a run still going at the deadline logs it and ends with the exit code of the
+// step it was in. The program's folder and the clock are injected.
 #include "collector/CollectorOptions.h"
 #include "data/CollectorSettings.h"
 #include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
+#include "util/RunDeadline.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 namespace seatwatch {
 
+class CollectorArchive;
 class SampleStore;
 class UsageSimulator;
 
@@ -59,8 +65,13 @@ private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
-                             LicData &sample, QDate &day, const std::function<void()> &thenUnderLock);
-    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError);
+                             const RunDeadline &deadline, LicData &sample, const std::function<void()> &thenUnderLock);
+    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError,
+               const RunDeadline &deadline);
+    bool archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline, QString *error);
+    // What the run is doing, for the watchdog: the exit code and the words of the log line.
+    void enterStep(CollectorExit code, const char *what);
+    [[noreturn]] void endAtDeadline(int deadlineSeconds);
     int report(const CollectorOptions &options);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
@@ -68,6 +79,9 @@ private:
 
     QString m_programFolder;
     Clock m_clock;
+    QStringList m_secrets; // the archive's password, never written to a message
+    std::atomic<int> m_stepCode{0};
+    std::atomic<const char *> m_stepName{""};
 };
 
 } // namespace seatwatch

@@ -54,7 +54,8 @@ bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QS
     return true;
 }
 
-bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error, FileSync sync)
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error, FileSync sync,
+                        FileAccess access)
 {
     const QFileInfo target(fileName);
     const QString folder = target.absolutePath();
@@ -62,7 +63,11 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
     const QString tempName = folder + QStringLiteral("/.") + target.fileName()
         + QStringLiteral(".%1.%2.tmp").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     QFile temp(tempName);
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+    if (access == FileAccess::Everyone)
+        mode |= QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, mode))
         return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, temp.errorString()));
     QString reason;
     bool ok = writeAll(temp, bytes, &reason) && (sync == FileSync::RenameOnly || syncFile(temp, &reason));

@@ -27,8 +27,12 @@ enum class FileSync {
     RenameOnly  // for files rewritten every run anyway (metrics): atomic, but not synced
 };
 
+// Who may read the new file (the umask may take more away): everyone (0666), or only its owner
+// and group (0660), for files that say more than the samples do (the log, the alert state).
+enum class FileAccess { Everyone, OwnerAndGroup };
+
 // Replaces (or creates) fileName with exactly bytes; see above.
 bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error,
-                        FileSync sync = FileSync::ToDisk);
+                        FileSync sync = FileSync::ToDisk, FileAccess access = FileAccess::Everyone);
 
 } // namespace seatwatch

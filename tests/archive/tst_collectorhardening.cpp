@@ -1,0 +1,369 @@
+// The real getLicData where a slow archive, an outage over midnight, a password or one odd byte
+// used to cost an alert, samples, a secret or a whole day: each function is one of those faults.
+#include "ArchiveBackends.h"
+#include "CiSkip.h"
+#include "CollectorRig.h"
+#include "FileBytes.h"
+#include "FrozenServer.h"
+
+#include "archive/ArchiveImport.h"
+#include "archive/SampleArchive.h"
+#include "data/DayFile.h"
+
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace seatwatch;
+
+namespace {
+
+QByteArray logOf(const CollectorRig &rig)
+{
+    return rig.folder().readFile(QStringLiteral("data/getLicData.log"));
+}
+
+// The alert command: records its arguments, one run a line, words joined by "|".
+QByteArray alertCommand(const CollectorRig &rig, const QByteArray &words)
+{
+    const QString script = rig.binFile(QStringLiteral("notify"));
+    QFile f(script);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nprintf '%s|' \"$@\" >> '" + QFile::encodeName(rig.binFile(QStringLiteral("alerts")))
+            + "'\necho >> '" + QFile::encodeName(rig.binFile(QStringLiteral("alerts"))) + "'\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return "alert_command=\"" + QFile::encodeName(script) + "\" " + words + "\n";
+}
+
+// A licence command reporting `inUse` of 40 licences on lic01, read from a file on each run.
+bool writeInUse(const CollectorRig &rig, int inUse)
+{
+    return rig.writeReportFile("License server on host \"lic01\".\nMaximum active users allowed: 40\n"
+                               "Current active users: " + QByteArray::number(inUse) + "\nAvailable licenses: "
+                               + QByteArray::number(40 - inUse) + "\n");
+}
+
+QVector<ArchiveSample> archivedRows(const ArchiveLocation &location)
+{
+    SampleArchive archive;
+    QVector<ArchiveSample> rows;
+    if (!archive.open(location, nullptr))
+        return rows;
+    QSqlQuery q(archive.database());
+    q.exec(QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples ORDER BY taken_at, host")
+               .arg(timeText(archive.dialect(), "taken_at")));
+    while (q.next())
+        rows.append({q.value(0).toString(), archiveTime(q.value(1).toString()), q.value(2).toInt(), q.value(3).toInt(),
+                     q.value(4).toInt(), q.value(5).toString()});
+    return rows;
+}
+
+QVector<ArchiveSample> dayFileSamples(const CollectorRig &rig, const QDate &day)
+{
+    QVector<ArchiveSample> samples;
+    QFile file(dayFileName(rig.folder().path(), day));
+    ImportReport report;
+    if (file.open(QIODevice::ReadOnly))
+        readDayFile(file, file.fileName(), samples, report, nullptr);
+    return samples;
+}
+
+// The collector started with the wall clock set to `when` (libfaketime); the steady clock
+// its waits use stays real.
+int runAt(const CollectorRig &rig, const QString &when)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), rig.searchPath());
+    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("faketime"), {when, rig.collectorPath()});
+    if (!p.waitForFinished(120000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+}
+
+} // namespace
+
+class TestCollectorHardening : public QObject {
+    Q_OBJECT
+    ArchiveBackends m_backends;
+
+    QString settingFor(const QString &backend, ArchiveLocation &location)
+    {
+        QString error;
+        if (!m_backends.fresh(backend, location, &error))
+            qFatal("%s", qPrintable(error));
+        return backend == QLatin1String("sqlite") ? "sqlite:" + location.sqlitePath
+                                                  : m_backends.cluster().uri(location.database);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
+
+    // The archive blocks past run_deadline: the alert has gone out and been logged before, and
+    // the run ends itself (exit 6, the deadline in the log); the next run catches up.
+    void slowArchiveKeepsTheAlert_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("block");
+        QTest::newRow("sqlite write lock held") << "sqlite" << "lock";
+        QTest::newRow("postgresql table locked") << "postgresql" << "lock";
+        QTest::newRow("postgresql server stopped") << "postgresql" << "freeze";
+    }
+    void slowArchiveKeepsTheAlert()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(QString, backend);
+        QFETCH(QString, block);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        ArchiveLocation location;
+        const QString setting = settingFor(backend, location);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "alert_at=90%\n" + alertCommand(rig, "{host} {in_use}")
+                                                              + "run_deadline=4\narchive=" + setting.toUtf8() + "\n"));
+        QVERIFY(writeInUse(rig, 10));
+        QCOMPARE(rig.run(), 0); // below the threshold; the archive now exists
+
+        QVERIFY(writeInUse(rig, 38));
+        QByteArray standardError;
+        int code = -1;
+        {
+            std::unique_ptr<FrozenServer> frozen;
+            const QString name = QStringLiteral("holder");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(backend == "sqlite" ? "QSQLITE" : "QPSQL", name);
+                if (backend == "sqlite") {
+                    db.setDatabaseName(location.sqlitePath);
+                } else {
+                    db.setHostName(location.host);
+                    db.setPort(location.port);
+                    db.setUserName(location.user);
+                    db.setPassword(location.password);
+                    db.setDatabaseName(location.database);
+                }
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                if (block == "freeze") {
+                    frozen = std::make_unique<FrozenServer>(m_backends.cluster());
+                    QVERIFY(frozen->isFrozen());
+                } else if (backend == "sqlite") {
+                    QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+                } else {
+                    QVERIFY(q.exec("BEGIN"));
+                    QVERIFY(q.exec("LOCK TABLE license_samples IN ACCESS EXCLUSIVE MODE"));
+                }
+                code = rig.run({}, &standardError);
+                frozen.reset();
+                if (block != "freeze")
+                    q.exec("ROLLBACK");
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        const QByteArray log = logOf(rig);
+        QCOMPARE(code, 6);
+        QCOMPARE(fileBytes(rig.binFile("alerts")), QByteArray("lic01|38|\n"));
+        QVERIFY2(log.contains("alert: sent for lic01: 38 of 40 licences in use"), log);
+        QVERIFY2(log.contains("error 6: ") && log.contains("run_deadline=4 s"), log);
+        QCOMPARE(dayFileSamples(rig, QDate::currentDate()).size(), 2);
+
+        QCOMPARE(rig.run(), 0); // catches up: a row for every minute of the day file, the latest sample last
+        const QVector<ArchiveSample> lines = dayFileSamples(rig, QDate::currentDate());
+        const QVector<ArchiveSample> rows = archivedRows(location);
+        QSet<QDateTime> lineMinutes, rowMinutes;
+        for (const ArchiveSample &line : lines)
+            lineMinutes.insert(line.takenAt);
+        for (const ArchiveSample &row : rows)
+            rowMinutes.insert(row.takenAt);
+        QCOMPARE(rowMinutes, lineMinutes);
+        QCOMPARE(rows.last(), lines.last());
+    }
+
+    // Runs at 23:40, 23:50 and 00:05 (the last two while the archive is away), then at 00:15:
+    // the missed samples of both days are caught up, as far back as catchup_days allows.
+    void catchUpCrossesMidnight_data()
+    {
+        QTest::addColumn<QDate>("firstDay");
+        QTest::addColumn<int>("catchupDays");
+        QTest::addColumn<int>("caughtUp");
+        QTest::newRow("midnight") << QDate(2026, 12, 4) << 7 << 2;
+        QTest::newRow("month and year end") << QDate(2026, 12, 31) << 7 << 2;
+        QTest::newRow("outage older than catchup_days") << QDate(2026, 12, 4) << 0 << 1;
+    }
+    void catchUpCrossesMidnight()
+    {
+        if (QStandardPaths::findExecutable("faketime").isEmpty())
+            SKIP_OUTSIDE_CI("faketime is not installed (Debian package faketime)");
+        QFETCH(QDate, firstDay);
+        QFETCH(int, catchupDays);
+        QFETCH(int, caughtUp);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(rig.folder().writeFile("getLicData.conf", QStringLiteral("mode=simulate\nhost=lic01\narchive=sqlite:"
+                                                                         "arch/archive.sqlite\ncatchup_days=%1\n")
+                                                              .arg(catchupDays).toUtf8()));
+        const QString day1 = firstDay.toString(Qt::ISODate) + ' ';
+        const QString day2 = firstDay.addDays(1).toString(Qt::ISODate) + ' ';
+        QCOMPARE(runAt(rig, day1 + "23:40:00"), 0);
+        // The archive's folder goes away and a file takes its name: the archive cannot be opened.
+        QDir top(rig.folder().path());
+        QVERIFY(top.rename("arch", "arch.away"));
+        QVERIFY(rig.folder().writeFile("arch", "not a folder"));
+        QCOMPARE(runAt(rig, day1 + "23:50:00"), 6);
+        QCOMPARE(runAt(rig, day2 + "00:05:00"), 6);
+        QVERIFY(top.remove("arch"));
+        QVERIFY(top.rename("arch.away", "arch"));
+        QCOMPARE(runAt(rig, day2 + "00:15:00"), 0);
+
+        const QByteArray log = logOf(rig);
+        const QString since = caughtUp == 2 ? day1 + "23:50" : day2 + "00:05";
+        QVERIFY2(log.contains(QStringLiteral("archive: caught up %1 sample(s) missed since %2").arg(caughtUp).arg(since).toUtf8()),
+                 log);
+        QVector<ArchiveSample> expected = dayFileSamples(rig, firstDay) + dayFileSamples(rig, firstDay.addDays(1));
+        QCOMPARE(expected.size(), 4);
+        if (caughtUp == 1)
+            expected.remove(1); // 23:50 lies before the days the catch-up reads
+        ArchiveLocation location;
+        QVERIFY(parseArchiveSetting("sqlite:arch/archive.sqlite", rig.folder().path(), location, nullptr));
+        QCOMPARE(archivedRows(location), expected);
+    }
+
+    // Neither the log nor standard error (the journal, the window's box) ever holds the password.
+    void passwordNeverLogged_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("blank not percent-encoded") << "postgresql://sw:Top Secret@host/db" << 2;
+        QTest::newRow("server refuses") << "postgresql://sw:Top%20Secret@127.0.0.1:1/db" << 6;
+        QTest::newRow("password parameter") << "postgresql://sw@127.0.0.1:1/db?password=TopSecret" << 2;
+    }
+    void passwordNeverLogged()
+    {
+        QFETCH(QString, archive);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\narchive=" + archive.toUtf8() + "\n"));
+        QByteArray standardError;
+        QTEST(rig.run({}, &standardError), "exitCode");
+        const QByteArray log = logOf(rig);
+        QVERIFY2(log.contains("postgresql://sw"), log);
+        for (const QByteArray &text : {log, standardError})
+            QVERIFY2(!text.contains("Secret") && !text.contains("Top%20"), text);
+    }
+
+    // A NUL inside a day-file line: the line is stored with the NUL as a blank (as the collector
+    // writes it), the rest of the day with it; only a line that is no sample is skipped, by name.
+    void oddByteInADayFileLine_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("import");
+        QTest::newRow("import, sqlite") << "sqlite" << true;
+        QTest::newRow("import, postgresql") << "postgresql" << true;
+        QTest::newRow("catch-up, sqlite") << "sqlite" << false;
+        QTest::newRow("catch-up, postgresql") << "postgresql" << false;
+    }
+    void oddByteInADayFileLine()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(QString, backend);
+        QFETCH(bool, import);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        ArchiveLocation location;
+        const QString setting = settingFor(backend, location);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\narchive=" + setting.toUtf8() + "\n"));
+        const QDate day = import ? QDate(2026, 3, 2) : QDate::currentDate();
+        const QByteArray date = day.toString("MM-dd-yyyy").toUtf8();
+        const QByteArray lines = date + ";00:01;lic01;40;3;37;abauer bchen\r\n" + date
+            + QByteArray(";00:02;lic01;40;4;36;ab\0auer bchen\r\n", 36) + date
+            + QByteArray(";00:03;li\0c01;40;5;35;cdiaz\r\n", 29) + date + ";00:04;lic01;40;x;35;bad count\r\n";
+        const QString dayFile = dayFileName(rig.folder().path(), day);
+        QVERIFY(rig.folder().writeFile("data/" + QFileInfo(dayFile).fileName(), lines));
+        const QString name = QFileInfo(dayFile).fileName();
+        if (import) {
+            QProcess p;
+            rig.start(p, {"--import"});
+            QVERIFY(p.waitForFinished(120000));
+            const QByteArray out = p.readAllStandardOutput();
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY2(out.startsWith("imported 3 sample(s) from 1 file(s); skipped 1 line(s)"), out);
+            QVERIFY2(out.contains(name.toUtf8() + " line 4: count is not a number"), out);
+        } else {
+            QCOMPARE(rig.run(), 0);
+            QVERIFY2(logOf(rig).contains("warning: not archived, not a sample: " + name.toUtf8()
+                                         + " line 4: count is not a number"), logOf(rig));
+        }
+        QVector<ArchiveSample> rows = archivedRows(location);
+        QVERIFY(rows.size() >= 3);
+        const auto at = [&day](int minute) { return naiveTime(day, QTime(0, minute)); };
+        QCOMPARE(rows[0], (ArchiveSample{"lic01", at(1), 40, 3, 37, "abauer bchen"}));
+        QCOMPARE(rows[1], (ArchiveSample{"lic01", at(2), 40, 4, 36, "ab auer bchen"}));
+        QCOMPARE(rows[2], (ArchiveSample{"li c01", at(3), 40, 5, 35, "cdiaz"}));
+    }
+
+    // NUL or ESC in the report's host: the day file, the alert command's argument, the metrics
+    // label and the archive row all hold the same cleaned host.
+    void oddByteInTheReportHost_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::newRow("NUL") << QByteArray("li\0c01", 6);
+        QTest::newRow("ESC") << QByteArray("li\x1b" "c01");
+    }
+    void oddByteInTheReportHost()
+    {
+        QFETCH(QByteArray, host);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "alert_at=1\n" + alertCommand(rig, "x{host}y")
+                                                              + "metrics_file=seatwatch.prom\n"));
+        QVERIFY(rig.writeReportFile("License server on host \"" + host + "\".\nMaximum active users allowed: 40\n"
+                                    "Current active users: 38\nAvailable licenses: 2\n"));
+        QCOMPARE(rig.run(), 0);
+        const QByteArray cleaned = "li c01";
+        const QVector<ArchiveSample> day = dayFileSamples(rig, QDate::currentDate());
+        QCOMPARE(day.size(), 1);
+        QCOMPARE(day[0].host.toUtf8(), cleaned);
+        QCOMPARE(fileBytes(rig.binFile("alerts")), "x" + cleaned + "y|\n");
+        const QRegularExpression label("seatwatch_licenses_in_use\\{host=\"([^\"]*)\"\\} 38");
+        const QRegularExpressionMatch m = label.match(QString::fromUtf8(rig.folder().readFile("seatwatch.prom")));
+        QVERIFY2(m.hasMatch(), rig.folder().readFile("seatwatch.prom"));
+        QCOMPARE(m.captured(1).toUtf8(), cleaned);
+        ArchiveLocation location;
+        QVERIFY(parseArchiveSetting(QString(), rig.folder().path(), location, nullptr));
+        const QVector<ArchiveSample> rows = archivedRows(location);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].host.toUtf8(), cleaned);
+    }
+
+    // The files the collector itself creates say more than the samples (paths, hosts, the state
+    // of alerts): its user and group may read them, others may not, whatever the umask allows.
+    void ownFilesNotWorldReadable()
+    {
+        const mode_t umaskBefore = ::umask(022); // the usual one, which lets others read
+        const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        const QByteArray conf = "alert_at=1\nmetrics_file=seatwatch.prom\narchive=off\n";
+        QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
+        QVERIFY(writeInUse(rig, 38));
+        QCOMPARE(rig.run(), 0);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", conf + "timeout=0\n"));
+        QCOMPARE(rig.run(), 2); // a failure, so that the log exists
+        for (const char *name : {"data/getLicData.log", "data/getLicData.alert", "seatwatch.prom"}) {
+            const QFile::Permissions mode = QFile::permissions(rig.folder().file(QString::fromLatin1(name)));
+            QVERIFY2(mode & QFile::ReadGroup, name);
+            QVERIFY2(!(mode & (QFile::ReadOther | QFile::WriteOther)), name);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCollectorHardening)
+#include "tst_collectorhardening.moc"
