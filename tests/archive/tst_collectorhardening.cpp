@@ -1,6 +1,7 @@
 // The real getLicData where a slow archive, an outage over midnight, a password or one odd byte
 // used to cost an alert, samples, a secret or a whole day: each function is one of those faults.
 #include "ArchiveBackends.h"
+#include "ArchiveRows.h"
 #include "CiSkip.h"
 #include "CollectorRig.h"
 #include "FileBytes.h"
@@ -50,29 +51,16 @@ bool writeInUse(const CollectorRig &rig, int inUse)
                                + QByteArray::number(40 - inUse) + "\n");
 }
 
+// Ordered by host, then time.
 QVector<ArchiveSample> archivedRows(const ArchiveLocation &location)
 {
     SampleArchive archive;
-    QVector<ArchiveSample> rows;
-    if (!archive.open(location, nullptr))
-        return rows;
-    QSqlQuery q(archive.database());
-    q.exec(QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples ORDER BY taken_at, host")
-               .arg(timeText(archive.dialect(), "taken_at")));
-    while (q.next())
-        rows.append({q.value(0).toString(), archiveTime(q.value(1).toString()), q.value(2).toInt(), q.value(3).toInt(),
-                     q.value(4).toInt(), q.value(5).toString()});
-    return rows;
+    return archive.open(location, nullptr) ? ::archivedRows(archive) : QVector<ArchiveSample>();
 }
 
 QVector<ArchiveSample> dayFileSamples(const CollectorRig &rig, const QDate &day)
 {
-    QVector<ArchiveSample> samples;
-    QFile file(dayFileName(rig.folder().path(), day));
-    ImportReport report;
-    if (file.open(QIODevice::ReadOnly))
-        readDayFile(file, file.fileName(), samples, report, nullptr);
-    return samples;
+    return ::dayFileSamples(rig.folder().path(), day);
 }
 
 // The collector started with the wall clock set to `when` (libfaketime); the steady clock
@@ -304,9 +292,9 @@ private slots:
         QVector<ArchiveSample> rows = archivedRows(location);
         QVERIFY(rows.size() >= 3);
         const auto at = [&day](int minute) { return naiveTime(day, QTime(0, minute)); };
-        QCOMPARE(rows[0], (ArchiveSample{"lic01", at(1), 40, 3, 37, "abauer bchen"}));
-        QCOMPARE(rows[1], (ArchiveSample{"lic01", at(2), 40, 4, 36, "ab auer bchen"}));
-        QCOMPARE(rows[2], (ArchiveSample{"li c01", at(3), 40, 5, 35, "cdiaz"}));
+        QCOMPARE(rows[0], (ArchiveSample{"li c01", at(3), 40, 5, 35, "cdiaz"}));
+        QCOMPARE(rows[1], (ArchiveSample{"lic01", at(1), 40, 3, 37, "abauer bchen"}));
+        QCOMPARE(rows[2], (ArchiveSample{"lic01", at(2), 40, 4, 36, "ab auer bchen"}));
     }
 
     // NUL or ESC in the report's host: the day file, the alert command's argument, the metrics
