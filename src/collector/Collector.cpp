@@ -159,6 +159,7 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
     LicData sample;
     for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
         const RunDeadline deadline(qint64(settings.runDeadlineSeconds) * 1000);
+        enterStep(CollectorExit::CommandFailed, "taking the sample");
         watchdog.arm(deadline.remainingMs() + WatchdogGraceMs);
         store.setDeadline(deadline);
         archive.setDeadline(deadline);

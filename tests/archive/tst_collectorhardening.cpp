@@ -102,15 +102,22 @@ private slots:
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("block");
-        QTest::newRow("sqlite write lock held") << "sqlite" << "lock";
-        QTest::newRow("postgresql table locked") << "postgresql" << "lock";
-        QTest::newRow("postgresql server stopped") << "postgresql" << "freeze";
+        QTest::addColumn<QString>("ending"); // the log's words: the wait cut short, or the run ended
+        const QString cut = "(run_deadline=4 s reached)";
+        QTest::newRow("sqlite write lock held") << "sqlite" << "lock" << cut;
+        QTest::newRow("postgresql table locked") << "postgresql" << "lock" << cut;
+        QTest::newRow("postgresql server stopped") << "postgresql" << "freeze" << cut;
+        // The server stops while the collector's statement waits for the lock: no server is
+        // left to end that statement, so the run ends itself.
+        QTest::newRow("postgresql stopped mid-statement")
+            << "postgresql" << "lock, then freeze" << "run_deadline=4 s reached while updating the archive; run ended";
     }
     void slowArchiveKeepsTheAlert()
     {
         SKIP_WITHOUT_SERVER(m_backends);
         QFETCH(QString, backend);
         QFETCH(QString, block);
+        QFETCH(QString, ending);
         CollectorRig rig;
         QVERIFY(rig.setUp());
         ArchiveLocation location;
@@ -148,7 +155,18 @@ private slots:
                     QVERIFY(q.exec("BEGIN"));
                     QVERIFY(q.exec("LOCK TABLE license_samples IN ACCESS EXCLUSIVE MODE"));
                 }
-                code = rig.run({}, &standardError);
+                if (block == "lock, then freeze") {
+                    QProcess collector;
+                    rig.start(collector);
+                    QSqlQuery waiting(db);
+                    QTRY_VERIFY_WITH_TIMEOUT(waiting.exec("SELECT 1 FROM pg_locks WHERE NOT granted") && waiting.next(),
+                                             30000);
+                    frozen = std::make_unique<FrozenServer>(m_backends.cluster());
+                    QVERIFY(collector.waitForFinished(120000));
+                    code = collector.exitStatus() == QProcess::NormalExit ? collector.exitCode() : -2;
+                } else {
+                    code = rig.run({}, &standardError);
+                }
                 frozen.reset();
                 if (block != "freeze")
                     q.exec("ROLLBACK");
@@ -160,7 +178,7 @@ private slots:
         QCOMPARE(code, 6);
         QCOMPARE(fileBytes(rig.binFile("alerts")), QByteArray("lic01|38|\n"));
         QVERIFY2(log.contains("alert: sent for lic01: 38 of 40 licences in use"), log);
-        QVERIFY2(log.contains("error 6: ") && log.contains("run_deadline=4 s"), log);
+        QVERIFY2(log.contains("error 6: ") && log.contains(ending.toUtf8()), log);
         QCOMPARE(dayFileSamples(rig, QDate::currentDate()).size(), 2);
 
         QCOMPARE(rig.run(), 0); // catches up: a row for every minute of the day file, the latest sample last
