@@ -20,12 +20,14 @@ private slots:
         QTest::addColumn<int>("ownSeconds");
         QTest::addColumn<int>("clampedSeconds");
         QTest::addColumn<bool>("expired");
+        QTest::addColumn<bool>("spent"); // what a wait that gave up a little early counts as
         // A budget of 120 s.
-        QTest::newRow("own timeout shorter") << 0LL << 5000LL << 5000LL << 5 << 5 << false;
-        QTest::newRow("time left shorter") << 118500LL << 60000LL << 1500LL << 60 << 2 << false;
-        QTest::newRow("part of a second left waits a second") << 119900LL << 300000LL << 100LL << 300 << 1 << false;
-        QTest::newRow("deadline passed") << 120000LL << 60000LL << 0LL << 5 << 1 << true;
-        QTest::newRow("long past") << 500000LL << 10LL << 0LL << 5 << 1 << true;
+        QTest::newRow("own timeout shorter") << 0LL << 5000LL << 5000LL << 5 << 5 << false << false;
+        QTest::newRow("time left shorter") << 118500LL << 60000LL << 1500LL << 60 << 2 << false << false;
+        QTest::newRow("part of a second left waits a second") << 119900LL << 300000LL << 100LL << 300 << 1 << false << true;
+        QTest::newRow("a second left") << 119000LL << 60000LL << 1000LL << 60 << 1 << false << false;
+        QTest::newRow("deadline passed") << 120000LL << 60000LL << 0LL << 5 << 1 << true << true;
+        QTest::newRow("long past") << 500000LL << 10LL << 0LL << 5 << 1 << true << true;
     }
     void waitsGetTheTimeLeft()
     {
@@ -38,6 +40,7 @@ private slots:
         QFETCH(int, ownSeconds);
         QTEST(deadline.clampSeconds(ownSeconds), "clampedSeconds");
         QTEST(deadline.hasExpired(), "expired");
+        QTEST(deadline.isSpent(), "spent");
         QVERIFY(deadline.remainingMs() >= 0);
     }
 

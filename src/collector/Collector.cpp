@@ -10,7 +10,6 @@
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
-#include "data/LicLineWriter.h"
 #include "util/LogText.h"
 
 #include <QDir>
@@ -41,7 +40,7 @@ void appendLogLine(const QString &fileName, const QByteArray &line)
 // Said after a failure that the run's deadline may have caused.
 QString deadlineNote(const RunDeadline &deadline)
 {
-    return deadline.hasExpired()
+    return deadline.isSpent()
         ? QStringLiteral(" (run_deadline=%1 s reached)").arg(deadline.budgetMs() / 1000)
         : QString();
 }
@@ -52,34 +51,6 @@ QString simulatedHost(const CollectorSettings &settings)
 }
 
 } // namespace
-
-QStringList boundedUserList(const QStringList &users, qsizetype maxBytes)
-{
-    QStringList kept;
-    qsizetype bytes = 0;
-    for (const QString &user : users) {
-        const qsizetype add = user.toUtf8().size() + (kept.isEmpty() ? 0 : 1);
-        if (bytes + add > maxBytes)
-            break;
-        bytes += add;
-        kept.append(user);
-    }
-    return kept;
-}
-
-LicData licDataFromReport(const LicReport &report, const QDateTime &when)
-{
-    LicData d;
-    d.TDate = when.date().toString(QStringLiteral("MM-dd-yyyy"));
-    d.TTime = when.time().toString(QStringLiteral("HH:mm"));
-    d.LicHost = report.host;
-    d.MaxLicense = report.maxLicenses;
-    d.CurrentUsers = report.currentUsers;
-    d.AvailableLicense = report.availableLicenses;
-    d.ActiveUsers = boundedUserList(report.users, MaxUserListBytes).join(QLatin1Char(' '));
-    // As the day file will hold it, so the alert, the metrics and the archive get the same texts.
-    return sanitizeLicData(d);
-}
 
 Collector::Collector(QString programFolder, Clock clock)
     : m_programFolder(std::move(programFolder)), m_clock(std::move(clock))
@@ -247,17 +218,8 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     enterStep(CollectorExit::StoreFailed, "storing the sample");
     if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
         return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
-    const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
-    if (report.skippedUsers > 0 || kept < report.users.size())
-        log(QStringLiteral("warning"),
-            QStringLiteral("user list cut: %1 of %2 names stored (%3 names longer than %4 bytes, %5 past the "
-                           "%6-byte list limit)")
-                .arg(kept)
-                .arg(report.users.size() + report.skippedUsers)
-                .arg(report.skippedUsers)
-                .arg(MaxUserNameBytes)
-                .arg(report.users.size() - kept)
-                .arg(MaxUserListBytes));
+    if (const QString cut = userListCut(report, sample); !cut.isEmpty())
+        log(QStringLiteral("warning"), cut);
     return CollectorExit::Ok;
 }
 

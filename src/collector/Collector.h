@@ -13,6 +13,7 @@
 #include "collector/CollectorOptions.h"
 #include "data/CollectorSettings.h"
 #include "collector/LicReportParser.h"
+#include "collector/ReportSample.h"
 #include "data/oxLicenseTypes.h"
 #include "util/RunDeadline.h"
 
@@ -40,15 +41,6 @@ enum class CollectorExit : int {
     AlertFailed = 7,      // sample stored; the alert state or the alert command failed
     MetricsFailed = 8     // sample stored; the metrics file could not be written
 };
-
-// The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
-constexpr qsizetype MaxUserListBytes = 256 * 1024;
-
-// The users that fit in maxBytes of UTF-8 (blank-separated), in order; the rest are cut.
-QStringList boundedUserList(const QStringList &users, qsizetype maxBytes);
-
-// The sample line for a parsed report taken at `when`; the user list is bounded as above.
-LicData licDataFromReport(const LicReport &report, const QDateTime &when);
 
 class Collector {
 public:

@@ -57,7 +57,7 @@ bool CollectorArchive::archive(const LicData &sample, QString *error)
         if (storeWithCatchUp(latest, &reason))
             return true;
         m_catchUp = CatchUp();
-        if (m_location.kind != ArchiveLocation::Kind::Sqlite || attempt == SqliteTries || m_deadline.hasExpired()) {
+        if (m_location.kind != ArchiveLocation::Kind::Sqlite || attempt == SqliteTries || m_deadline.isSpent()) {
             if (error)
                 *error = reason;
             return false;

@@ -24,6 +24,10 @@ public:
     // 0 once expired; for an unbounded deadline a very large number.
     qint64 remainingMs() const;
     bool hasExpired() const { return isBounded() && remainingMs() == 0; }
+    // Expired, or so nearly that a wait cut to the time left has ended by it: some waits give
+    // up a little early (SQLite's busy handler skips a last sleep that would overrun).
+    bool isSpent() const { return isBounded() && remainingMs() <= SpentWithinMs; }
+    static constexpr qint64 SpentWithinMs = 250;
 
     // The smaller of a wait's own timeout and the time left.
     qint64 clampMs(qint64 ownMs) const { return qMin(ownMs, remainingMs()); }

@@ -1,5 +1,5 @@
-// The real getLicData where a slow archive, an outage over midnight, a password or one odd byte
-// used to cost an alert, samples, a secret or a whole day: each function is one of those faults.
+// The real getLicData with an archive that is slow, away over midnight, or handed one odd byte:
+// no alert, no sample and no day is lost to it. Each function is one such fault.
 #include "ArchiveBackends.h"
 #include "ArchiveRows.h"
 #include "CiSkip.h"
@@ -80,7 +80,7 @@ int runAt(const CollectorRig &rig, const QString &when)
 
 } // namespace
 
-class TestCollectorHardening : public QObject {
+class TestArchiveOutages : public QObject {
     Q_OBJECT
     ArchiveBackends m_backends;
 
@@ -242,29 +242,6 @@ private slots:
         QCOMPARE(archivedRows(location), expected);
     }
 
-    // Neither the log nor standard error (the journal, the window's box) ever holds the password.
-    void passwordNeverLogged_data()
-    {
-        QTest::addColumn<QString>("archive");
-        QTest::addColumn<int>("exitCode");
-        QTest::newRow("blank not percent-encoded") << "postgresql://sw:Top Secret@host/db" << 2;
-        QTest::newRow("server refuses") << "postgresql://sw:Top%20Secret@127.0.0.1:1/db" << 6;
-        QTest::newRow("password parameter") << "postgresql://sw@127.0.0.1:1/db?password=TopSecret" << 2;
-    }
-    void passwordNeverLogged()
-    {
-        QFETCH(QString, archive);
-        CollectorRig rig;
-        QVERIFY(rig.setUp());
-        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\narchive=" + archive.toUtf8() + "\n"));
-        QByteArray standardError;
-        QTEST(rig.run({}, &standardError), "exitCode");
-        const QByteArray log = logOf(rig);
-        QVERIFY2(log.contains("postgresql://sw"), log);
-        for (const QByteArray &text : {log, standardError})
-            QVERIFY2(!text.contains("Secret") && !text.contains("Top%20"), text);
-    }
-
     // A NUL inside a day-file line: the line is stored with the NUL as a blank (as the collector
     // writes it), the rest of the day with it; only a line that is no sample is skipped, by name.
     void oddByteInADayFileLine_data()
@@ -315,61 +292,7 @@ private slots:
         QCOMPARE(rows[2], (ArchiveSample{"lic01", at(2), 40, 4, 36, "ab auer bchen"}));
     }
 
-    // NUL or ESC in the report's host: the day file, the alert command's argument, the metrics
-    // label and the archive row all hold the same cleaned host.
-    void oddByteInTheReportHost_data()
-    {
-        QTest::addColumn<QByteArray>("host");
-        QTest::newRow("NUL") << QByteArray("li\0c01", 6);
-        QTest::newRow("ESC") << QByteArray("li\x1b" "c01");
-    }
-    void oddByteInTheReportHost()
-    {
-        QFETCH(QByteArray, host);
-        CollectorRig rig;
-        QVERIFY(rig.setUp());
-        QVERIFY(rig.folder().writeFile("getLicData.conf", "alert_at=1\n" + alertCommand(rig, "x{host}y")
-                                                              + "metrics_file=seatwatch.prom\n"));
-        QVERIFY(rig.writeReportFile("License server on host \"" + host + "\".\nMaximum active users allowed: 40\n"
-                                    "Current active users: 38\nAvailable licenses: 2\n"));
-        QCOMPARE(rig.run(), 0);
-        const QByteArray cleaned = "li c01";
-        const QVector<ArchiveSample> day = dayFileSamples(rig, QDate::currentDate());
-        QCOMPARE(day.size(), 1);
-        QCOMPARE(day[0].host.toUtf8(), cleaned);
-        QCOMPARE(fileBytes(rig.binFile("alerts")), "x" + cleaned + "y|\n");
-        const QRegularExpression label("seatwatch_licenses_in_use\\{host=\"([^\"]*)\"\\} 38");
-        const QRegularExpressionMatch m = label.match(QString::fromUtf8(rig.folder().readFile("seatwatch.prom")));
-        QVERIFY2(m.hasMatch(), rig.folder().readFile("seatwatch.prom"));
-        QCOMPARE(m.captured(1).toUtf8(), cleaned);
-        ArchiveLocation location;
-        QVERIFY(parseArchiveSetting(QString(), rig.folder().path(), location, nullptr));
-        const QVector<ArchiveSample> rows = archivedRows(location);
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].host.toUtf8(), cleaned);
-    }
-
-    // The files the collector itself creates say more than the samples (paths, hosts, the state
-    // of alerts): its user and group may read them, others may not, whatever the umask allows.
-    void ownFilesNotWorldReadable()
-    {
-        const mode_t umaskBefore = ::umask(022); // the usual one, which lets others read
-        const auto restore = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
-        CollectorRig rig;
-        QVERIFY(rig.setUp());
-        const QByteArray conf = "alert_at=1\nmetrics_file=seatwatch.prom\narchive=off\n";
-        QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
-        QVERIFY(writeInUse(rig, 38));
-        QCOMPARE(rig.run(), 0);
-        QVERIFY(rig.folder().writeFile("getLicData.conf", conf + "timeout=0\n"));
-        QCOMPARE(rig.run(), 2); // a failure, so that the log exists
-        for (const char *name : {"data/getLicData.log", "data/getLicData.alert", "seatwatch.prom"}) {
-            const QFile::Permissions mode = QFile::permissions(rig.folder().file(QString::fromLatin1(name)));
-            QVERIFY2(mode & QFile::ReadGroup, name);
-            QVERIFY2(!(mode & (QFile::ReadOther | QFile::WriteOther)), name);
-        }
-    }
 };
 
-QTEST_GUILESS_MAIN(TestCollectorHardening)
-#include "tst_collectorhardening.moc"
+QTEST_GUILESS_MAIN(TestArchiveOutages)
+#include "tst_archiveoutages.moc"
