@@ -213,9 +213,10 @@ private slots:
         QFETCH(int, caughtUp);
         CollectorRig rig;
         QVERIFY(rig.setUp());
-        QVERIFY(rig.folder().writeFile("getLicData.conf", QStringLiteral("mode=simulate\nhost=lic01\narchive=sqlite:"
-                                                                         "arch/archive.sqlite\ncatchup_days=%1\n")
-                                                              .arg(catchupDays).toUtf8()));
+        QByteArray conf = "mode=simulate\nhost=lic01\narchive=sqlite:arch/archive.sqlite\n";
+        if (catchupDays != 7) // the default is left out, as most settings files will
+            conf += "catchup_days=" + QByteArray::number(catchupDays) + "\n";
+        QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
         const QString day1 = firstDay.toString(Qt::ISODate) + ' ';
         const QString day2 = firstDay.addDays(1).toString(Qt::ISODate) + ' ';
         QCOMPARE(runAt(rig, day1 + "23:40:00"), 0);
