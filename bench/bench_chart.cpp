@@ -6,6 +6,7 @@
 #include "chart/UsageChartDrawer.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -22,9 +23,11 @@ LicTable samples(int n)
     LicTable t;
     for (int i = 0; i < n; ++i) {
         LicData d = LicData::reset();
-        d.TDate = QStringLiteral("12/05/2024");
+        // A minute apart from 08:00, on into the next days for a long table.
+        const int m = 8 * 60 + i;
+        d.TDate = QDate(2024, 12, 5).addDays(m / 1440).toString(QStringLiteral("MM/dd/yyyy"));
         d.LicHost = QStringLiteral("lichost1");
-        d.TTime = QStringLiteral("%1:%2").arg(8 + i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        d.TTime = QStringLiteral("%1:%2").arg(m % 1440 / 60, 2, 10, QLatin1Char('0')).arg(m % 60, 2, 10, QLatin1Char('0'));
         d.CurrentUsers = qint16(5 + (i * 7) % 23);
         d.MaxLicense = 25; // some samples reach it: the chart marks those
         d.AvailableLicense = qint16(qMax(0, 25 - d.CurrentUsers));
@@ -79,9 +82,9 @@ void bareBars(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(drawAndRender)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawAndRender)->Arg(73)->Arg(501)->Arg(1440)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(drawAndRenderWithoutCeiling)->Arg(501)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareBars)->Arg(73)->Arg(501)->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareBars)->Arg(73)->Arg(501)->Arg(1440)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

@@ -209,10 +209,11 @@ void BM_BareBarsImage(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadChartPainted)->Arg(73)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareBarsWidgetPainted)->Arg(73)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoadChartOnly)->Arg(73)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ChartRepaintOnly)->Arg(73)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1,440: a day sampled every minute; 20,000: a long file, far more samples than pixel columns.
+BENCHMARK(BM_LoadChartPainted)->Arg(73)->Arg(501)->Arg(1440)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareBarsWidgetPainted)->Arg(73)->Arg(501)->Arg(1440)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadChartOnly)->Arg(73)->Arg(501)->Arg(1440)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChartRepaintOnly)->Arg(73)->Arg(501)->Arg(1440)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareBarsImage)->Arg(501)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

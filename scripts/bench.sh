@@ -247,6 +247,12 @@ lc73=$(bench bench_loadchart BM_LoadChartPainted/73/real_time real_time)
 echo
 printf '%-46s %14s %14s  %-30s %s\n' "Figure" "Measured" "Reference" "Target" "Verdict"
 row "loadChart+paint 501 / bare 501 bars (ms)" "$lc501" "$bare501" "ratio $(ratio "$lc501" "$bare501") <= 4" "$(check "$lc501 <= 4 * $bare501")"
+lc1440=$(bench bench_loadchart BM_LoadChartPainted/1440/real_time real_time)
+row "loadChart+paint 1440 (a day a minute) / 501 (ms)" "$lc1440" "$lc501" "ratio $(ratio "$lc1440" "$lc501") <= 2" \
+    "$(check "$lc1440 <= 2 * $lc501")"
+lc20k=$(bench bench_loadchart BM_LoadChartPainted/20000/real_time real_time)
+row "loadChart+paint 20000 / bare 20000 bars (ms)" "$lc20k" \
+    "$(bench bench_loadchart BM_BareBarsWidgetPainted/20000/real_time real_time)" "none stated (ref: bare bars)" ""
 row "loadChart+paint 73 samples (ms)" "$lc73" "$(bench bench_loadchart BM_BareBarsWidgetPainted/73/real_time real_time)" "< 5 ms" "$(check "$lc73 < 5")"
 for p in offscreen xvfb; do
     [ -f "$WORK/$p.txt" ] || continue
@@ -282,6 +288,10 @@ pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
 [ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)
 [ "$cd501" != nan ] && row "chart draw+render 501 (ms)" "$cd501" "$(bench bench_chart bareBars/501 real_time)" "none stated (ref: bare bars)" ""
+for n in 1440 20000; do
+    cdn=$(bench bench_chart drawAndRender/$n real_time)
+    [ "$cdn" != nan ] && row "chart draw+render $n (ms)" "$cdn" "$(bench bench_chart bareBars/$n real_time)" "none stated (ref: bare bars)" ""
+done
 cn501=$(bench bench_chart drawAndRenderWithoutCeiling/501 real_time)
 [ "$cd501" != nan ] && [ "$cn501" != nan ] && row "  with ceiling / without, 501 (ms)" "$cd501" "$cn501" \
     "ratio $(ratio "$cd501" "$cn501") < 1.10" "$(check "$cd501 < 1.1 * $cn501")"

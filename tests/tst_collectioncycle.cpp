@@ -1,3 +1,4 @@
+#include "PlantedPath.h"
 #include "RecordingChart.h"
 #include "TempProgramFolder.h"
 #include "data/CollectionCycle.h"
@@ -65,6 +66,8 @@ private slots:
     void vanishedHistoryFileIsReported();
     void malformedNameIsToldApart();
     void badFileLeavesChartAlone();
+    void plantedFileIsRefusedWithItsReason_data();
+    void plantedFileIsRefusedWithItsReason();
     void chartFailureIsReportedAndNotShown();
     void secondRequestDuringCollectionIsIgnored();
     void requestWhileTheEndIsReportedIsIgnored();
@@ -190,6 +193,32 @@ void TestCollectionCycle::badFileLeavesChartAlone()
     QCOMPARE(outcome.error.number, errnum::TypeMismatch);
     QVERIFY(rig.chart.draws.isEmpty());
     QCOMPARE(rig.chart.shown, 0);
+}
+
+void TestCollectionCycle::plantedFileIsRefusedWithItsReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to a sample file") << "link" << "it is a symbolic link, not a regular file";
+    QTest::newRow("dangling link") << "dangling" << "it is a symbolic link, not a regular file";
+    QTest::newRow("fifo") << "fifo" << "it is a FIFO, not a regular file";
+}
+
+void TestCollectionCycle::plantedFileIsRefusedWithItsReason()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    Rig rig;
+    QVERIFY(rig.folder.writeFile("elsewhere.txt", "12-05-2026;09:30;lic01;40;12;28;ann\r\n"));
+    const QString day = rig.folder.file("data/curData12_5.txt");
+    QVERIFY(planted::plant(kind == "dangling" ? "link" : kind, day,
+                           rig.folder.file(kind == "dangling" ? "gone.txt" : "elsewhere.txt")));
+    const ChartOutcome outcome = rig.cycle.chartFile(day);
+    QCOMPARE(outcome.result, ChartResult::LoadFailed); // the window's box names the file and says why
+    QCOMPARE(outcome.fileName, day);
+    QVERIFY2(outcome.error.description.startsWith(reason), qPrintable(outcome.error.description));
+    QVERIFY(rig.chart.draws.isEmpty());
+    QCOMPARE(planted::describe(rig.folder.file("gone.txt")), QByteArray("missing"));
 }
 
 void TestCollectionCycle::chartFailureIsReportedAndNotShown()

@@ -7,6 +7,7 @@
 #include "collector/AlertState.h"
 #include "data/DayFile.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -25,6 +26,7 @@ private slots:
     void failingAlertCommand_data();
     void failingAlertCommand();
     void metricsAfterGoodAndFailedRun();
+    void metricsFolderIsMade();
     void oddByteInTheReportHost_data();
     void oddByteInTheReportHost();
     void unwritableMetricsFile();
@@ -249,17 +251,31 @@ void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
     QCOMPARE(QDir(rig.folder().path()).entryList(QDir::Hidden | QDir::Files).filter(".tmp"), QStringList());
 }
 
+void TestCollectorAlerts::metricsFolderIsMade()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(writeCountingCommand(rig, {12}));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=sub/dir/metrics.prom\n"));
+    QVERIFY(!QFileInfo::exists(rig.folder().file("sub")));
+    QCOMPARE(rig.run(), 0);
+    const QByteArray metrics = fileBytes(rig.folder().file("sub/dir/metrics.prom"));
+    QVERIFY2(metrics.contains("seatwatch_licenses_in_use{host=\"lic01\"} 12\n"), metrics.constData());
+}
+
 void TestCollectorAlerts::unwritableMetricsFile()
 {
     CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(writeCountingCommand(rig, {12}));
-    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=no such folder/seatwatch.prom\n"));
+    // A folder that cannot be made: its parent is a plain file.
+    QVERIFY(rig.folder().writeFile("plain", "not a folder\n"));
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=plain/seatwatch.prom\n"));
     QCOMPARE(rig.run(), 8);
     const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
     QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
-    QVERIFY2(log.contains(" error 8: cannot write ") && log.contains("No such file or directory"), log.constData());
+    QVERIFY2(log.contains(" error 8: cannot create the folder ") && log.contains("plain"), log.constData());
 }
 
 // NUL or ESC in the report's host: the day file, the alert command's argument, the metrics

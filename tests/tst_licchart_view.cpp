@@ -28,6 +28,7 @@ class TestLicChartView : public QObject {
     Q_OBJECT
 private slots:
     void barsAreDistinctAndAtLeastOnePixel();
+    void noBarColourIsTheMarksRed();
     void narrowBarsArePainted_data();
     void narrowBarsArePainted();
     void doubleClickDeliversSeries_data();
@@ -52,6 +53,19 @@ void TestLicChartView::barsAreDistinctAndAtLeastOnePixel()
         QCOMPARE(chart.seriesAt(bar.center()), s);
         if (s > 1)
             QVERIFY(seriesColor(s) != seriesColor(s - 1));
+    }
+}
+
+void TestLicChartView::noBarColourIsTheMarksRed()
+{
+    // Red says "all in use": a bar in red, pink, orange or brown would read as a full sample.
+    const int red = exhaustedColor().hsvHue();
+    for (int s = 1; s <= 10; ++s) {
+        for (const QColor &c : {seriesColor(s), seriesColor(s).darker(135)}) { // as shown and hovered
+            const int apart = qAbs(c.hsvHue() - red);
+            QVERIFY2(qMin(apart, 360 - apart) >= 40 || c.hsvSaturation() < 40,
+                     qPrintable(QStringLiteral("series %1: %2").arg(s).arg(c.name())));
+        }
     }
 }
 

@@ -58,6 +58,7 @@ private slots:
     void marksOnExhaustedSamplesOnly();
     void redrawForgetsTheLastFilesCeiling();
     void monthFileGetsLineAndMarks();
+    void sharedColumnsKeepStepsAndMarksExact();
 };
 
 void TestLicenceCeiling::quietDayStillShowsTheCeiling()
@@ -181,6 +182,39 @@ void TestLicenceCeiling::monthFileGetsLineAndMarks()
     QCOMPARE(d.chart.legendText(2), QStringLiteral("11-28 14:30(12) all in use"));
     QCOMPARE(d.chart.legendText(1), QStringLiteral("11-27 10:00(7)"));
     QCOMPARE(d.chart.exhaustedMarks().size(), 2);
+}
+
+void TestLicenceCeiling::sharedColumnsKeepStepsAndMarksExact()
+{
+    // A day a minute, far more samples than pixel columns: the maximum rises from 25 to 30 at
+    // sample 1001, and only sample 500 is full: the server had none free, though only 2 were
+    // in use, so it is not the peak of its column.
+    QVector<Counts> counts;
+    for (int i = 1; i <= 1440; ++i) {
+        const qint16 max = i <= 1000 ? 25 : 30;
+        const qint16 inUse = i == 500 ? 2 : qint16(3 + i % 4);
+        counts.append({inUse, max, i == 500 ? qint16(0) : qint16(max - inUse)});
+    }
+    LicTable table = day(counts);
+    for (int i = 0; i < table.size(); ++i)
+        table[i].TTime = QStringLiteral("%1:%2").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+    DrawnChart d(table);
+    QVERIFY(d.chart.barRect(1, 1000) == d.chart.barRect(1, 1001) || d.chart.barRect(1, 999) == d.chart.barRect(1, 1000));
+    const QVector<CeilingRun> runs = d.chart.ceilingRuns();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].value, 30.0);
+    // The step stands where sample 1001 begins, inside or at the edge of the column holding it.
+    const QRect step = d.chart.barRect(1, 1001);
+    QVERIFY2(runs[1].left >= step.left() - 1 && runs[1].left <= step.right() + 1,
+             qPrintable(QStringLiteral("%1 vs %2..%3").arg(runs[1].left).arg(step.left()).arg(step.right())));
+    QCOMPARE(runs[0].right, runs[1].left);
+    // The full sample's column carries the marks, though another sample there may be its peak.
+    const QVector<QRect> marks = d.chart.exhaustedMarks();
+    QCOMPARE(marks.size(), 2);
+    const QRect full = d.chart.barRect(1, 500);
+    QVERIFY(d.chart.seriesAt(full.center()) != 500);
+    QVERIFY(marks[0].left() <= full.left() && marks[0].right() >= full.right());
+    QVERIFY(marks[1].left() <= full.left() && marks[1].right() >= full.right());
 }
 
 QTEST_MAIN(TestLicenceCeiling)

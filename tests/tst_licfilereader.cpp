@@ -33,7 +33,8 @@ private slots:
     void readsFiles();
     void failsOnBadCounts_data();
     void failsOnBadCounts();
-    void sixHundredLinesStopAt501();
+    void everyLineIsRead();
+    void fileOverTheBoundIsRefused();
     void missingFileFailsAndKeepsTable();
     void parseCount_data();
     void parseCount();
@@ -137,14 +138,48 @@ void TestLicFileReader::failsOnBadCounts()
     QVERIFY(lines[8].startsWith("*            Report bugs to: "));
 }
 
-void TestLicFileReader::sixHundredLinesStopAt501()
+void TestLicFileReader::everyLineIsRead()
 {
+    // The afternoon of a long day: lines past 501 are samples like any other (the last 99 all
+    // have 25 in use), not something to drop.
     LicTable table = resetTable(73);
     const LicLoadResult r = readLicFile(fixture("six_hundred.txt"), table);
     QVERIFY(r.ok);
-    QCOMPARE(table.size(), 501);
-    QCOMPARE(table.last().TTime, QStringLiteral("501"));
-    QCOMPARE(table.last().CurrentUsers, qint16(1));
+    QCOMPARE(r.linesRead, 600);
+    QCOMPARE(table.size(), 600);
+    QCOMPARE(table[500].TTime, QStringLiteral("501"));
+    QCOMPARE(table[501], licRecord("d", "502", "h", 25, 25, 0, "u"));
+    QCOMPARE(table.last().TTime, QStringLiteral("600"));
+    QCOMPARE(table.last().CurrentUsers, qint16(25));
+}
+
+void TestLicFileReader::fileOverTheBoundIsRefused()
+{
+    const QByteArray line = "12-05-2026;09:00;h;25;3;22;u\r\n";
+    QByteArray bytes;
+    bytes.reserve(line.size() * (MaxSampleLines + 1));
+    for (int i = 0; i < MaxSampleLines; ++i)
+        bytes += line;
+    {
+        QBuffer atBound(&bytes);
+        QVERIFY(atBound.open(QIODevice::ReadOnly));
+        LicTable table;
+        const LicLoadResult r = readLicData(atBound, table);
+        QVERIFY(r.ok);
+        QCOMPARE(table.size(), MaxSampleLines);
+    }
+    // One line more is refused whole, not cut to the bound; the report names file and bound.
+    bytes += "12-05-2026;23:59;h;25;25;0;u"; // no line end after the last line
+    QBuffer over(&bytes);
+    QVERIFY(over.open(QIODevice::ReadOnly));
+    LicTable table;
+    const LicLoadResult r = readLicData(over, table);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.linesRead, MaxSampleLines);
+    QCOMPARE(r.error.number, errnum::OutOfMemory);
+    const QString report = buildErrorReport(r.error, loadFailureMessage(QStringLiteral("/data/big.txt")));
+    QVERIFY2(report.contains(QStringLiteral("more than 100000 lines")), qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("Could not load License data from file: /data/big.txt")));
 }
 
 void TestLicFileReader::missingFileFailsAndKeepsTable()

@@ -1,5 +1,5 @@
 // Feeds the sample reader thousands of generated and mutated files. Every outcome must be a
-// loaded table or the failure report, never a crash, a hang or a table past the line limit.
+// loaded table of every line or the failure report, never a crash, a hang or a cut table.
 #include "data/LicFileReader.h"
 
 #include <QBuffer>
@@ -104,6 +104,10 @@ void TestReaderRobustness::everyInputLoadsOrFailsCleanly()
         QVERIFY(r.linesRead <= MaxSampleLines);
         if (r.ok) {
             QVERIFY(!r.error.isError());
+            if (r.linesRead > 0) // an empty file leaves the table as it was
+                QCOMPARE(table.size(), r.linesRead); // every line read, none left over from before
+            if (round % 7 == 4)
+                QCOMPARE(table.size(), 600); // all of a long valid file, none cut
             ++loaded;
         } else {
             QVERIFY(r.error.number == errnum::TypeMismatch || r.error.number == errnum::Overflow);

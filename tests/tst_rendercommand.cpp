@@ -140,7 +140,7 @@ void TestRenderCommand::errorsAreOneLineAndLeaveNoFile_data()
                                        << "empty.txt" << "no samples";
     QTest::newRow("output folder missing") << "data/curData12_5.txt" << "no such folder/out.png" << QStringList() << 4
                                            << "no such folder/out.png" << "No such file";
-    QTest::newRow("output is a folder") << "data/curData12_5.txt" << "data" << QStringList() << 4 << "data" << "directory";
+    QTest::newRow("output is a folder") << "data/curData12_5.txt" << "data" << QStringList() << 4 << "data" << "it is a folder, not a regular file";
     QTest::newRow("bad size") << "data/curData12_5.txt" << out << QStringList{"--size", "817by305"} << 2 << "817by305"
                               << "WIDTHxHEIGHT";
     QTest::newRow("no output named") << "data/curData12_5.txt" << QString() << QStringList() << 2 << "--output"

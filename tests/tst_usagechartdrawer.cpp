@@ -49,9 +49,9 @@ void TestUsageChartDrawer::drawsOneSeriesPerSample()
     QLabel title(QStringLiteral("Title"));
     UsageChartDrawer drawer(&chart, &title);
     QVERIFY(drawer.drawChart({sample("09:00", 4, "12/05/2024", "first"), sample("09:15", 6, "12/05/2024", "lichost1"),
-                      sample("09:30", 5, "12/06/2024", "third")}));
+                      sample("09:30", 5, "12/05/2024", "third")}));
 
-    QCOMPARE(title.text(), QStringLiteral("12/05/2024 (lichost1)"));
+    QCOMPARE(title.text(), QStringLiteral("12/05/2024 (lichost1)")); // sample 1's host
     QCOMPARE(chart.rowCount(), 1);
     QCOMPARE(chart.rowLabel(1), QStringLiteral("Time"));
     QCOMPARE(chart.columnCount(), 3);

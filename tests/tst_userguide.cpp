@@ -74,7 +74,8 @@ void TestUserGuide::coversWhatAUserNeeds_data()
 {
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("chart") << "chart" << QStringList{"Max 25", "red", "all in use", "Show Legend"};
+    QTest::newRow("chart") << "chart" << QStringList{"Max 25", "red", "all in use", "Show Legend", "Time axis",
+                                                     "share a column", "12-01-2026 - 12-31-2026"};
     QTest::newRow("get data now") << "getdata" << QStringList{"Get Data Now"};
     QTest::newRow("monitoring") << "monitoring" << QStringList{"Turn Auto License Montoring On", "light_on.ico"};
     QTest::newRow("detail") << "detail" << QStringList{"Double-click"};
@@ -91,6 +92,7 @@ void TestUserGuide::coversWhatAUserNeeds_data()
     QTest::newRow("unattended") << "unattended" << QStringList{"cron", "metrics_file=", "getLicData --report"};
     QTest::newRow("failures") << "failures" << QStringList{"No current data found", "getLicData.log",
                                                            "The sample was stored, but", "Last sample failed at"};
+    QTest::newRow("files") << "files" << QStringList{"Every line is", "100,000"};
 }
 
 void TestUserGuide::coversWhatAUserNeeds()

@@ -137,7 +137,7 @@ void frmMain::unloadAllForms()
     m_ui.workingTimer->stop();
     m_cycle.stop(); // a collection under way ends without boxes and without showing the window again
     m_aboutWindows.unloadAll();
-    m_explorer.reset(); // its query thread is joined here
+    m_explorer.reset(); // a query thread that does not end at once is left behind, not waited on
     close();
 }
 

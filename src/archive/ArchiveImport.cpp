@@ -4,6 +4,7 @@
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
 #include "data/LineSource.h"
+#include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,10 +37,20 @@ void ImportReport::skip(const QString &fileName, int line, const QString &reason
                                         detail.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(detail)));
 }
 
+void ImportReport::skipFile(const QString &fileName, const QString &reason)
+{
+    if (skippedFiles++ < MaxExamples)
+        skippedFileReasons.append(QStringLiteral("%1: %2").arg(fileName, reason));
+}
+
 QString ImportReport::text() const
 {
     QString t = QStringLiteral("imported %1 sample(s) from %2 file(s); skipped %3 line(s)")
                     .arg(samples).arg(files).arg(skippedLines);
+    if (skippedFiles > 0)
+        t += QStringLiteral(" and %1 unreadable file(s)").arg(skippedFiles);
+    for (const QString &file : skippedFileReasons)
+        t += QStringLiteral("\n  skipped ") + file;
     for (auto it = skippedByReason.cbegin(); it != skippedByReason.cend(); ++it)
         t += QStringLiteral("\n  %1 line(s): %2").arg(it.value()).arg(it.key());
     for (const QString &example : skippedExamples)
@@ -93,7 +104,7 @@ bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reaso
 }
 
 bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSample> &samples, ImportReport &report,
-                 QString *error)
+                 QString *error, const std::function<bool()> &whenFull, qsizetype batchSize)
 {
     LineSource lines(device);
     QByteArrayView bytes;
@@ -106,6 +117,8 @@ bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSamp
             samples.append(s);
         else
             report.skip(fileName, number, reason, detail);
+        if (whenFull && samples.size() >= batchSize && !whenFull())
+            return false;
     }
     if (lines.failed()) {
         if (error)
@@ -127,12 +140,14 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
     constexpr qsizetype SamplesPerTransaction = 8000;
     QVector<ArchiveSample> pending;
     int pendingFiles = 0;
+    bool storeFailed = false;
     auto store = [&]() {
         QString reason;
         if (!pending.isEmpty() && !archive.storeBatch(pending, &reason)) {
             if (error)
                 *error = QStringLiteral("cannot import the day files of %1: %2")
                              .arg(QDir::toNativeSeparators(folder), reason);
+            storeFailed = true;
             return false;
         }
         report.files += pendingFiles;
@@ -141,18 +156,27 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
         pendingFiles = 0;
         return true;
     };
-    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    // System entries too: a FIFO or a link with a day file's name is reported, not passed over.
+    const QStringList names = dir.entryList(QDir::Files | QDir::System, QDir::Name);
     for (const QString &name : names) {
         if (!isDayFileName(name))
             continue;
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = QStringLiteral("cannot read %1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
-            return false;
+        QFile file;
+        QString reason;
+        if (!openRegularFile(file, dir.filePath(name), QIODevice::ReadOnly, &reason)) {
+            report.skipFile(name, reason);
+            continue;
         }
-        if (!readDayFile(file, name, pending, report, error))
-            return false;
+        // Stored in batches while it is read, so a file of millions of lines needs no more memory
+        // than this; larger than a transaction's worth, as storing keeps one sample per host and
+        // minute and so such a file mostly repeats rows.
+        constexpr qsizetype SamplesInMemory = 64 * 1024;
+        if (!readDayFile(file, name, pending, report, &reason, store, SamplesInMemory)) {
+            if (storeFailed)
+                return false;
+            report.skipFile(name, reason); // what was read before the failure is kept
+            continue;
+        }
         ++pendingFiles;
         if (pending.size() >= SamplesPerTransaction && !store())
             return false;

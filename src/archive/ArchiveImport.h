@@ -1,13 +1,16 @@
 #pragma once
 // Reads day files (curData<MM>_<d>.txt) into the archive; the year of each sample comes from
-// the date inside its line. Whole files go in together, a few weeks' worth per transaction,
-// and samples replace those of the same host and minute, so importing twice gives the same
-// rows. Lines that are no sample are skipped and counted by reason. A file that cannot be read
-// or stored stops the import with a reason; the transactions before it stay, and running
-// again completes the rest.
+// the date inside its line. Files are read line by line and stored a few weeks' worth per
+// transaction (a longer file is split), and samples replace those of the same host and minute,
+// so importing twice gives the same rows. Lines that are no sample are skipped and counted by
+// reason; a file that cannot be read (or is no regular file) is skipped with its reason and the
+// rest imported. A failure to store stops the import with a reason; the transactions before it
+// stay, and running again completes the rest.
 #include "archive/ArchiveTypes.h"
 
 #include <QMap>
+
+#include <functional>
 
 class QIODevice;
 
@@ -21,8 +24,11 @@ struct ImportReport {
     qint64 skippedLines = 0;
     QMap<QString, int> skippedByReason;
     QStringList skippedExamples; // "curData12_5.txt line 4: bad count \"x\"", the first few
+    int skippedFiles = 0;
+    QStringList skippedFileReasons; // "curData12_5.txt: Permission denied", the first few
 
     void skip(const QString &fileName, int line, const QString &reason, const QString &detail);
+    void skipFile(const QString &fileName, const QString &reason);
     // What --import prints: the counts, then one line per reason.
     QString text() const;
 };
@@ -33,9 +39,11 @@ bool isDayFileName(const QString &fileName);
 // and users come cleaned as sanitizeLicText writes them.
 bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reason, QString *detail = nullptr);
 
-// The samples of one day file's content; skipped lines go into report under fileName.
+// The samples of one day file's content; skipped lines go into report under fileName. With
+// whenFull, it is called whenever samples holds batchSize or more (to store and clear them);
+// its false stops the read with false and whatever error whenFull set.
 bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSample> &samples, ImportReport &report,
-                 QString *error);
+                 QString *error, const std::function<bool()> &whenFull = {}, qsizetype batchSize = 0);
 
 // Every day file directly in folder, in name order.
 bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport &report, QString *error);

@@ -9,15 +9,19 @@ namespace {
 bool fail(const QSqlError &e, const QString &purpose, QString *error)
 {
     if (error) {
-        QString text = e.databaseText().trimmed();
-        if (text.isEmpty())
-            text = e.text().trimmed();
+        const QString text = sqlErrorText(e);
         *error = QStringLiteral("%1 failed: %2").arg(purpose, text.isEmpty() ? QStringLiteral("unknown error") : text);
     }
     return false;
 }
 
 } // namespace
+
+QString sqlErrorText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
 
 QString timeText(ArchiveDialect dialect, const QString &column)
 {

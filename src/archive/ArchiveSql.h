@@ -3,6 +3,7 @@
 // with its failure turned into a reason, and a write transaction that rolls back unless
 // committed. Every failure is false plus a reason naming the statement's purpose.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -23,6 +24,9 @@ inline QString textValue(const QString &text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+// What went wrong, in the database's own words when it gave some.
+QString sqlErrorText(const QSqlError &error);
 
 bool runSql(QSqlDatabase &db, const QString &sql, const QString &purpose, QString *error);
 bool prepareSql(QSqlQuery &query, const QString &sql, const QString &purpose, QString *error);

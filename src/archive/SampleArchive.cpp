@@ -3,13 +3,12 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/UsageSummary.h"
+#include "util/RegularFile.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -28,10 +27,7 @@ constexpr int PostgresConnectTimeoutSeconds = 5;
 
 QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 {
-    QString text = db.lastError().databaseText().trimmed();
-    if (text.isEmpty())
-        text = db.lastError().text().trimmed();
-    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), text);
+    return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
 }
 
 // One statement may not touch a row twice: of two samples of the same host and minute the later
@@ -48,6 +44,23 @@ QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
         if (last.value({samples[i].host, samples[i].takenAt}) == i)
             kept.append(samples[i]);
     return kept;
+}
+
+// SQLite follows a link at the file or its companions and would create a database at a
+// dangling link's target: all of them must be regular files, or missing.
+bool checkSqliteFiles(const ArchiveLocation &location, QString *error)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString fileName = location.sqlitePath + QLatin1String(suffix);
+        QString why;
+        if (!checkRegularOrMissing(fileName, &why)) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2")
+                             .arg(location.describe(), *suffix ? QFileInfo(fileName).fileName() + QStringLiteral(": ") + why : why);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -74,6 +87,7 @@ void SampleArchive::close()
 bool SampleArchive::open(const ArchiveLocation &location, QString *error, int schemaVersion)
 {
     close();
+    m_readOnly = false;
     if (!connect(location, error))
         return false;
     QString reason;
@@ -103,12 +117,18 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         return false;
     }
     m_db = QSqlDatabase::addDatabase(driver, m_name);
+    if (m_dialect == ArchiveDialect::Sqlite && m_readOnly)
+        return connectSqliteForReading(location, error);
     if (m_dialect == ArchiveDialect::Sqlite) {
         const QFileInfo file(location.sqlitePath);
         if (!QDir().mkpath(file.absolutePath())) {
             if (error)
                 *error = QStringLiteral("cannot open the archive %1: cannot create its folder")
                              .arg(location.describe());
+            close();
+            return false;
+        }
+        if (!checkSqliteFiles(location, error)) {
             close();
             return false;
         }
@@ -146,6 +166,19 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             if (error && q.lastError().isValid())
                 *error = QStringLiteral("cannot open the archive %1: WAL mode refused: %2")
                              .arg(location.describe(), q.lastError().text());
+            close();
+            return false;
+        }
+    } else if (m_readOnly) {
+        // A reader cannot change anything by mistake, and the server ends a statement that runs
+        // too long (a server that stops answering altogether is the caller's to give up on).
+        QString reason;
+        if (!runSql(m_db, QStringLiteral("SET default_transaction_read_only = on"), QStringLiteral("setting read-only"), &reason)
+            || (m_statementTimeoutMs > 0
+                && !runSql(m_db, QStringLiteral("SET statement_timeout = %1").arg(m_statementTimeoutMs),
+                           QStringLiteral("setting the statement timeout"), &reason))) {
+            if (error)
+                *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), reason);
             close();
             return false;
         }
@@ -242,57 +275,6 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!refreshDay(m_db, m_dialect, d.first, d.second, error))
             return false;
     return tx.commit(error);
-}
-
-bool SampleArchive::lastSampleTime(const QString &host, QDateTime &takenAt, QString *error)
-{
-    takenAt = QDateTime();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the last archived sample of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
-                           .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
-        return false;
-    q.addBindValue(host);
-    if (!execSql(q, purpose, error))
-        return false;
-    if (q.next())
-        takenAt = archiveTime(q.value(0).toString());
-    return true;
-}
-
-bool SampleArchive::missingSamples(const QVector<ArchiveSample> &candidates, QVector<ArchiveSample> &missing,
-                                   QString *error)
-{
-    QMap<QString, QPair<QDateTime, QDateTime>> ranges;
-    for (const ArchiveSample &s : candidates) {
-        auto it = ranges.find(s.host);
-        if (it == ranges.end())
-            ranges.insert(s.host, {s.takenAt, s.takenAt});
-        else
-            *it = {qMin(it->first, s.takenAt), qMax(it->second, s.takenAt)};
-    }
-    QSet<QPair<QString, QDateTime>> present;
-    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        const QString purpose = QStringLiteral("reading the archived minutes of %1").arg(it.key());
-        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
-                               .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
-            return false;
-        q.addBindValue(it.key());
-        q.addBindValue(archiveTimeText(it->first));
-        q.addBindValue(archiveTimeText(it->second));
-        if (!execSql(q, purpose, error))
-            return false;
-        while (q.next())
-            present.insert({it.key(), archiveTime(q.value(0).toString())});
-    }
-    missing.clear();
-    for (const ArchiveSample &s : candidates)
-        if (!present.contains({s.host, s.takenAt}))
-            missing.append(s);
-    return true;
 }
 
 } // namespace seatwatch

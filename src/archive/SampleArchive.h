@@ -2,9 +2,12 @@
 // The sample archive over Qt SQL: an SQLite file (created on first use, WAL, long busy
 // timeout so that many writers queue instead of failing) or a PostgreSQL database. open()
 // connects and brings the schema up to date. Every operation returns false plus a reason and
-// changes nothing on failure: writes run in one transaction each. One object is one
-// connection, used from one thread. With a bounded RunDeadline set, every wait (connecting,
-// SQLite's busy timeout, PostgreSQL's lock and statement timeouts) is cut to the time it has left.
+// changes nothing on failure: writes run in one transaction each. openForReading() never
+// writes (a read-only SQLite file, a read-only PostgreSQL session with a statement timeout) and
+// refuses an archive whose schema is not the current one. With a bounded RunDeadline set, every
+// wait of open() and the writes (connecting, SQLite's busy timeout, PostgreSQL's lock and
+// statement timeouts) is cut to the time it has left. One object is one connection, used from
+// one thread.
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
@@ -28,6 +31,10 @@ public:
 
     // Connects and migrates to schemaVersion (only tests ask for less than the newest).
     bool open(const ArchiveLocation &location, QString *error, int schemaVersion = -1);
+    // For a reader that may not write: creates nothing, migrates nothing. A PostgreSQL
+    // statement running longer than statementTimeoutMs (0: no limit) is cancelled by the server;
+    // SQLite waits that long for a lock (0: not at all). (SampleArchiveReading.cpp)
+    bool openForReading(const ArchiveLocation &location, int statementTimeoutMs, QString *error);
     bool isOpen() const { return m_db.isOpen(); }
     void close();
     const ArchiveLocation &location() const { return m_location; }
@@ -53,6 +60,7 @@ public:
 
 private:
     bool connect(const ArchiveLocation &location, QString *error);
+    bool connectSqliteForReading(const ArchiveLocation &location, QString *error);
     bool upsert(const QVector<ArchiveSample> &samples, QString *error);
     bool pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
                      const QString &purpose, QVector<UsagePoint> &points, QString *error);
@@ -62,6 +70,8 @@ private:
     ArchiveLocation m_location;
     ArchiveDialect m_dialect = ArchiveDialect::Sqlite;
     RunDeadline m_deadline;
+    bool m_readOnly = false;
+    int m_statementTimeoutMs = 0;
 };
 
 } // namespace seatwatch

@@ -21,7 +21,7 @@ public:
     bool setData(const QString &decimalText);
 
     int rowCount() const { return m_rowLabels.size(); }
-    int columnCount() const { return m_columns.size(); }
+    int columnCount() const { return m_columnCount; }
     int rowLabelLevels() const { return m_rowLabelLevels; }
     int columnLabelLevels() const { return m_columnLabelLevels; }
     int currentRow() const { return m_currentRow; }
@@ -32,16 +32,12 @@ public:
     double value(int row, int column) const;
 
 private:
-    struct Column {
-        QVector<QString> labels; // one per column-label level
-        QVector<double> values;  // one per row
-    };
-    Column newColumn(int number) const;
-
     int m_rowLabelLevels = 1;
     int m_columnLabelLevels = 1;
     QVector<QVector<QString>> m_rowLabels; // [row][level]
-    QVector<Column> m_columns;
+    QVector<QString> m_columnLabels; // [(column - 1) * columnLabelLevels + level - 1]
+    QVector<double> m_values;        // [(column - 1) * rows + row - 1]
+    int m_columnCount = 0;
     int m_currentRow = 1;
     int m_currentColumn = 1;
 };

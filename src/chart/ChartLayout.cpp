@@ -1,8 +1,10 @@
 #include "chart/ChartLayout.h"
 
+#include "chart/LabelMeter.h"
+#include "data/SampleColumns.h"
+
 #include <QLocale>
 
-#include <array>
 #include <cmath>
 
 namespace seatwatch {
@@ -17,34 +19,10 @@ constexpr int kMarkHeight = 3;
 constexpr int kMinMarkWidth = 3;     // a 1-pixel bar still gets a mark one can see
 const QString kExhaustedSuffix = QStringLiteral(" all in use");
 
-// Width of a legend label. Plain ASCII labels (all the usage chart makes) are summed from a
-// per-character table, since shaping 501 labels on every relayout costs far more than the
-// painting; anything else is measured in full. Two pixels of slack cover kerning.
-class LabelMeter {
-public:
-    explicit LabelMeter(const QFontMetrics &fm) : m_fm(fm) { m_advance.fill(-1); }
-    int width(const QString &text)
-    {
-        int sum = 2;
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
-            if (u >= m_advance.size())
-                return m_fm.horizontalAdvance(text);
-            if (m_advance[u] < 0)
-                m_advance[u] = m_fm.horizontalAdvance(ch);
-            sum += m_advance[u];
-        }
-        return sum;
-    }
-
-private:
-    const QFontMetrics &m_fm;
-    std::array<int, 128> m_advance;
-};
 } // namespace
 
 void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view,
-                          const QVector<SeriesCeiling> &ceiling)
+                          const QVector<SeriesCeiling> &ceiling, const SampleTimeline &timeline)
 {
     rows = grid.rowCount();
     columns = grid.columnCount();
@@ -114,10 +92,13 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
 
     // Bars: categories side by side, each holding one bar per series. Whole pixels, at least one
     // wide, so 501 bars in 600 pixels stay visible and never blur into their neighbours.
-    bars.fill(QRect(), rows * columns);
+    plotBars.clear();
+    barIndex.fill(-1, rows * columns);
     categorySlots.fill(QRect(), rows);
     ceilingRuns.clear();
     exhaustedMarks.clear();
+    timeTicks.clear();
+    timeBreaks.clear();
     if (rows == 0 || columns == 0 || plot.width() <= 0)
         return;
     const double contentWidth = plot.width() * qMax(1.0, view.zoom);
@@ -129,24 +110,16 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
                                  fm.height());
         const double groupWidth = categoryWidth * (columns == 1 ? 0.6 : 0.94);
         const double groupLeft = catLeft + (categoryWidth - groupWidth) / 2;
+        placeBars(grid, groupLeft, groupWidth, r, ceiling);
+        if (ceilings == 0)
+            continue;
+        // The step line spans the whole category: the first series from its left edge, the last
+        // to its right edge, the others from slot to slot. Drawn per series even where bars
+        // share a pixel column, so every change of the ceiling keeps its place.
         const double slot = groupWidth / columns;
-        const int gap = slot >= 5 ? qMax(1, int(std::lround(slot * 0.18))) : 0;
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < ceilings; ++c) {
             const int left = int(std::floor(groupLeft + c * slot));
             const int right = int(std::floor(groupLeft + (c + 1) * slot));
-            const int width = qMax(1, right - left - gap);
-            const double v = grid.value(r + 1, c + 1);
-            const int y = yFor(v);
-            int height = std::abs(y - zeroY);
-            if (height == 0 && v != 0.0)
-                height = 1; // a tiny non-zero count still shows
-            const int top = v >= 0 ? zeroY - height : zeroY;
-            const QRect bar(left + (right - left - width) / 2, top, width, height);
-            bars[r * columns + c] = bar;
-            if (c >= ceilings)
-                continue;
-            // The step line spans the whole category: the first series from its left edge, the
-            // last to its right edge, the others from slot to slot.
             const int runLeft = c == 0 ? int(std::lround(catLeft)) : left;
             const int runRight = c == columns - 1 ? int(std::lround(catLeft + categoryWidth)) : right;
             const double maximum = ceiling[c].maximum;
@@ -154,16 +127,64 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
                 ceilingRuns.last().right = runRight;
             else
                 ceilingRuns.append({runLeft, runRight, yFor(maximum), maximum, c > 0, QRect()});
-            if (ceiling[c].exhausted) {
-                const int markWidth = qMax(kMinMarkWidth, width);
-                const int markLeft = bar.left() - (markWidth - bar.width()) / 2;
-                const int capTop = v >= 0 ? bar.top() - 1 : bar.bottom() - 1;
-                exhaustedMarks.append(QRect(markLeft, capTop, markWidth, kMarkHeight));
-                exhaustedMarks.append(QRect(markLeft, plot.bottom() + 2, markWidth, kMarkHeight));
-            }
         }
     }
     placeCeilingLabels(fm);
+    if (rows == 1) {
+        const TimeAxisMarks marks = layOutTimeAxis(timeline, plot, fm, [this](int sample) -> const QRect * {
+            return sample >= 0 && sample < columns ? &plotBars[barIndex[sample]].rect : nullptr;
+        });
+        timeTicks = marks.ticks;
+        timeBreaks = marks.breaks;
+    }
+}
+
+void ChartLayout::placeBars(const ChartGrid &grid, double groupLeft, double groupWidth, int r,
+                            const QVector<SeriesCeiling> &ceiling)
+{
+    // A single row with more series than the plot has pixel columns shares them: each column
+    // shows the peak of the series it covers, so no sample drops out of the picture.
+    QVector<SampleColumn> shown;
+    const int pixels = qMax(1, int(groupWidth));
+    if (rows == 1 && columns > pixels) {
+        QVector<double> values(columns);
+        for (int c = 0; c < columns; ++c)
+            values[c] = grid.value(1, c + 1);
+        shown = bucketSamples(values, pixels);
+    } else {
+        shown.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            shown[c] = {c, c, c};
+    }
+    const int ceilings = qMin(columns, int(ceiling.size()));
+    const double slot = groupWidth / shown.size();
+    const int gap = slot >= 5 ? qMax(1, int(std::lround(slot * 0.18))) : 0;
+    for (int k = 0; k < shown.size(); ++k) {
+        const SampleColumn &col = shown[k];
+        const int left = int(std::floor(groupLeft + k * slot));
+        const int right = int(std::floor(groupLeft + (k + 1) * slot));
+        const int width = qMax(1, right - left - gap);
+        const double v = grid.value(r + 1, col.peak + 1);
+        const int y = yFor(v);
+        int height = std::abs(y - zeroY);
+        if (height == 0 && v != 0.0)
+            height = 1; // a tiny non-zero count still shows
+        const int top = v >= 0 ? zeroY - height : zeroY;
+        const QRect bar(left + (right - left - width) / 2, top, width, height);
+        bool full = false;
+        for (int c = col.first; c <= col.last; ++c) {
+            barIndex[r * columns + c] = int(plotBars.size());
+            full = full || (c < ceilings && ceiling[c].exhausted);
+        }
+        plotBars.append({bar, r + 1, col.peak + 1, col.first + 1, col.last + 1});
+        if (full) {
+            const int markWidth = qMax(kMinMarkWidth, width);
+            const int markLeft = bar.left() - (markWidth - bar.width()) / 2;
+            const int capTop = v >= 0 ? bar.top() - 1 : bar.bottom() - 1;
+            exhaustedMarks.append(QRect(markLeft, capTop, markWidth, kMarkHeight));
+            exhaustedMarks.append(QRect(markLeft, plot.bottom() + 2, markWidth, kMarkHeight));
+        }
+    }
 }
 
 void ChartLayout::placeCeilingLabels(const QFontMetrics &fm)
@@ -215,7 +236,19 @@ QRect ChartLayout::barRect(int row, int column) const
 {
     if (row < 1 || row > rows || column < 1 || column > columns)
         return {};
-    return bars[(row - 1) * columns + (column - 1)];
+    const int index = barIndex.value((row - 1) * columns + (column - 1), -1);
+    return index < 0 ? QRect() : plotBars[index].rect;
+}
+
+const PlotBar *ChartLayout::barAt(QPoint p) const
+{
+    if (!plot.contains(p))
+        return nullptr;
+    for (const PlotBar &bar : plotBars) {
+        if (bar.rect.contains(p))
+            return &bar;
+    }
+    return nullptr;
 }
 
 QRect ChartLayout::legendEntryRect(int column) const
@@ -243,16 +276,10 @@ QRect ChartLayout::legendThumb() const
 
 int ChartLayout::seriesAt(QPoint p, int *row) const
 {
-    if (!plot.contains(p))
-        return 0;
-    for (int i = 0; i < bars.size(); ++i) {
-        if (bars[i].contains(p)) {
-            if (row)
-                *row = i / columns + 1;
-            return i % columns + 1;
-        }
-    }
-    return 0;
+    const PlotBar *bar = barAt(p);
+    if (bar && row)
+        *row = bar->row;
+    return bar ? bar->series : 0;
 }
 
 int ChartLayout::legendSeriesAt(QPoint p) const

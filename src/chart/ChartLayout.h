@@ -1,10 +1,13 @@
 #pragma once
-// Where everything of the chart goes for one widget size: plot area, value axis, one rectangle
-// per bar, category label slots and the legend pane with its entries and scroll track.
-// Computed from the grid, the licence ceiling and the font only; painting and mouse handling
-// both read it.
+// Where everything of the chart goes for one widget size: plot area, value axis, the bars (one
+// per series, or one per pixel column showing the peak of the series it covers when a single
+// row has more series than the plot has pixels), category label slots, the time axis's ticks
+// and breaks, and the legend pane with its entries and scroll track. Computed from the grid,
+// the licence ceiling, the timeline and the font only; painting and mouse handling both read it.
 #include "chart/ChartGrid.h"
+#include "chart/TimeAxisLayout.h"
 #include "chart/ValueAxis.h"
+#include "data/SampleTimeline.h"
 
 #include <QFontMetrics>
 #include <QRect>
@@ -30,6 +33,16 @@ struct CeilingRun {
     QRect label;                // where "Max N" goes; empty when the run is too narrow
 };
 
+// One painted bar: a series, or a pixel column shared by several, shown by its peak.
+struct PlotBar {
+    QRect rect;     // widget coordinates
+    int row = 1;
+    int series = 0; // the series it shows: the first with the highest value of those it covers
+    int first = 0;  // the series it covers, inclusive
+    int last = 0;
+    bool isShared() const { return first != last; }
+};
+
 struct ChartView {
     bool legendShown = true;
     double zoom = 1.0;   // horizontal magnification of the plot, 1 = everything fits
@@ -40,13 +53,15 @@ struct ChartView {
 class ChartLayout {
 public:
     // ceiling[c - 1] belongs to series c; series without an entry have no ceiling.
+    // timeline: sample s of it is series s + 1 of a single-row grid; ignored for several rows.
     void compute(const ChartGrid &grid, QSize size, const QFontMetrics &fm, const ChartView &view,
-                 const QVector<SeriesCeiling> &ceiling = {});
+                 const QVector<SeriesCeiling> &ceiling = {}, const SampleTimeline &timeline = {});
 
     QRect plot;                    // bars are clipped to this
     ValueAxis axis;
     int zeroY = 0;
-    QVector<QRect> bars;           // [(row - 1) * columns + (column - 1)], in widget coordinates
+    QVector<PlotBar> plotBars;     // row after row, left to right
+    QVector<int> barIndex;         // [(row - 1) * columns + (column - 1)]: its entry in plotBars
     QVector<QRect> categorySlots;  // [row - 1]: where the row label goes under the plot
     int rows = 0;
     int columns = 0;
@@ -54,6 +69,9 @@ public:
     QVector<CeilingRun> ceilingRuns; // left to right, row after row
     QVector<QRect> exhaustedMarks;   // a cap over and a tick under every exhausted bar
     QVector<bool> exhausted;         // [column - 1]
+
+    QVector<TimeTickMark> timeTicks; // the labelled ones, left to right; empty without a timeline
+    QVector<int> timeBreaks;         // x of each break between samples lying far apart
 
     QRect legend;                  // the whole pane; empty when the legend is hidden
     QRect legendTrack;             // scroll track; empty when every entry fits
@@ -72,6 +90,7 @@ public:
 
     int maxLegendTopLine() const { return qMax(0, legendLines - legendVisibleLines); }
     QRect barRect(int row, int column) const;
+    const PlotBar *barAt(QPoint p) const; // nullptr outside every bar
     // Rectangle of the entry for a series, empty while it is scrolled out of the pane.
     QRect legendEntryRect(int column) const;
     QRect legendThumb() const;
@@ -81,6 +100,8 @@ public:
     int legendSeriesAt(QPoint p) const;
 
 private:
+    void placeBars(const ChartGrid &grid, double groupLeft, double groupWidth, int row,
+                   const QVector<SeriesCeiling> &ceiling);
     void placeCeilingLabels(const QFontMetrics &fm);
 };
 

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <iterator>
+
 namespace seatwatch {
 
 namespace {
@@ -17,6 +19,7 @@ const QColor kTrack(0xEE, 0xF0, 0xF4);
 const QColor kThumb(0xB4, 0xBC, 0xC8);
 const QColor kCeiling(0x1F, 0x26, 0x30);
 const QColor kExhausted(0xC0, 0x00, 0x00);
+const QColor kBreak(0x5B, 0x64, 0x72);
 constexpr int kCeilingWidth = 2;
 
 void paintAxis(QPainter &p, const ChartLayout &l, const QFontMetrics &fm)
@@ -35,18 +38,46 @@ void paintBars(QPainter &p, const ChartLayout &l, const ChartHover &hover)
 {
     p.save();
     p.setClipRect(l.plot);
-    for (int r = 1; r <= l.rows; ++r) {
-        for (int c = 1; c <= l.columns; ++c) {
-            const QRect bar = l.barRect(r, c);
-            if (bar.isEmpty() || bar.right() < l.plot.left() || bar.left() > l.plot.right())
-                continue;
-            const bool hot = c == hover.series && (hover.row == 0 || hover.row == r);
-            p.fillRect(bar, hot ? seriesColor(c).darker(135) : seriesColor(c));
-        }
+    for (const PlotBar &bar : l.plotBars) {
+        if (bar.rect.isEmpty() || bar.rect.right() < l.plot.left() || bar.rect.left() > l.plot.right())
+            continue;
+        const bool hot = bar.series == hover.series && (hover.row == 0 || hover.row == bar.row);
+        p.fillRect(bar.rect, hot ? seriesColor(bar.series).darker(135) : seriesColor(bar.series));
     }
     p.restore();
     // The zero line goes over the bars' feet so positive and negative bars share a clear base.
     p.fillRect(QRect(l.plot.left(), l.zeroY, l.plot.width(), 1), kZeroLine);
+}
+
+// Hour (or day) lines behind the bars, their labels under the plot.
+void paintTimeTicks(QPainter &p, const ChartLayout &l)
+{
+    p.setPen(kAxisText);
+    for (const TimeTickMark &tick : l.timeTicks) {
+        if (tick.x < l.plot.left() || tick.x > l.plot.right())
+            continue;
+        p.fillRect(QRect(tick.x, l.plot.top(), 1, l.plot.height()), kGrid);
+        p.drawText(tick.label, Qt::AlignCenter, tick.text);
+    }
+}
+
+// A break in time: a dashed line through the plot, over the bars, and a cut in the zero line.
+void paintTimeBreaks(QPainter &p, const ChartLayout &l)
+{
+    if (l.timeBreaks.isEmpty())
+        return;
+    p.save();
+    p.setClipRect(l.plot.adjusted(0, 0, 0, 1));
+    p.setPen(QPen(kBreak, 1, Qt::DashLine));
+    for (int x : l.timeBreaks) {
+        if (x < l.plot.left() || x > l.plot.right())
+            continue;
+        p.drawLine(x, l.plot.top(), x, l.plot.bottom());
+        p.fillRect(QRect(x - 2, l.zeroY - 2, 5, 5), kBackground);
+        p.fillRect(QRect(x - 3, l.zeroY - 3, 1, 7), kBreak);
+        p.fillRect(QRect(x + 3, l.zeroY - 3, 1, 7), kBreak);
+    }
+    p.restore();
 }
 
 // The licence ceiling as a step line over the bars, the red marks of the samples in which no
@@ -84,6 +115,8 @@ void paintCeiling(QPainter &p, const ChartLayout &l, const QFontMetrics &fm)
 
 void paintCategories(QPainter &p, const ChartLayout &l, const ChartGrid &grid)
 {
+    if (!l.timeTicks.isEmpty())
+        return; // the time axis names the bars; the single category's "Time" would sit on it
     p.setPen(kAxisText);
     for (int r = 1; r <= l.rows; ++r) {
         const QRect slot = l.categorySlots[r - 1];
@@ -137,12 +170,18 @@ void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const
 }
 } // namespace
 
+QColor exhaustedColor() { return kExhausted; }
+
 QColor seriesColor(int column)
 {
-    static const QRgb palette[] = {0x4E79A7, 0xF28E2B, 0xE15759, 0x76B7B2, 0x59A14F,
-                                   0xEDC948, 0xB07AA1, 0xFF9DA7, 0x9C755F, 0x5F6B7A};
-    const int n = int(sizeof(palette) / sizeof(palette[0]));
-    return QColor::fromRgb(palette[((column - 1) % n + n) % n]);
+    // Red means "all in use" and nothing else: no colour here comes near the exhausted marks'
+    // hue (no red, orange, pink or brown). Made once: every bar and legend entry asks.
+    static const QColor palette[] = {
+        QColor::fromRgb(0x4E79A7), QColor::fromRgb(0x59A14F), QColor::fromRgb(0x76B7B2), QColor::fromRgb(0xEDC948),
+        QColor::fromRgb(0x8E6BBF), QColor::fromRgb(0x5F6B7A), QColor::fromRgb(0xA0CBE8), QColor::fromRgb(0x8CD17D),
+        QColor::fromRgb(0x499894), QColor::fromRgb(0xB6992D)};
+    const int n = int(std::size(palette));
+    return palette[((column - 1) % n + n) % n];
 }
 
 void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, const ChartHover &hover)
@@ -150,7 +189,9 @@ void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, c
     const QFontMetrics fm = p.fontMetrics();
     p.fillRect(p.window(), kBackground);
     paintAxis(p, layout, fm);
+    paintTimeTicks(p, layout);
     paintBars(p, layout, hover);
+    paintTimeBreaks(p, layout);
     paintCeiling(p, layout, fm);
     paintCategories(p, layout, grid);
     paintLegend(p, layout, grid, hover, fm);

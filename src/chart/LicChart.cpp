@@ -1,8 +1,9 @@
 #include "chart/LicChart.h"
 
+#include "chart/ChartToolTip.h"
+
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -41,6 +42,7 @@ void LicChart::resetToDesignState()
     }
     m_grid.setCurrentRow(1);
     m_ceiling.clear();
+    m_timeline = SampleTimeline();
     m_view = ChartView();
     m_hover = ChartHover();
     changed(true);
@@ -84,6 +86,12 @@ void LicChart::setCeiling(const QVector<SeriesCeiling> &ceiling)
     changed(true);
 }
 
+void LicChart::setTimeline(const SampleTimeline &timeline)
+{
+    m_timeline = timeline;
+    changed(true);
+}
+
 void LicChart::setShowLegend(bool show)
 {
     if (show != m_view.legendShown) {
@@ -104,7 +112,7 @@ void LicChart::resetPlotLayout()
 const ChartLayout &LicChart::layout() const
 {
     if (m_layoutDirty) {
-        m_layout.compute(m_grid, size(), fontMetrics(), m_view, m_ceiling);
+        m_layout.compute(m_grid, size(), fontMetrics(), m_view, m_ceiling, m_timeline);
         m_layoutDirty = false;
     }
     return m_layout;
@@ -122,6 +130,9 @@ QString LicChart::legendText(int column) const { return layout().legendText(m_gr
 QRect LicChart::legendEntryRect(int column) const { return layout().legendEntryRect(column); }
 int LicChart::legendScrollPosition() const { return layout().legendTopLine; }
 int LicChart::legendScrollMaximum() const { return layout().maxLegendTopLine(); }
+QVector<PlotBar> LicChart::plotBars() const { return layout().plotBars; }
+QVector<TimeTickMark> LicChart::timeTicks() const { return layout().timeTicks; }
+QVector<int> LicChart::timeBreaks() const { return layout().timeBreaks; }
 
 void LicChart::setLegendScrollPosition(int line)
 {
@@ -134,23 +145,9 @@ void LicChart::setLegendScrollPosition(int line)
 
 QString LicChart::toolTipAt(QPoint pos) const
 {
-    int row = 0;
-    int series = layout().seriesAt(pos, &row);
-    if (series == 0) {
-        series = layout().legendSeriesAt(pos);
-        row = m_grid.rowCount() == 1 ? 1 : 0;
-    }
-    if (series == 0)
-        return toolTip();
-    const QString label = layout().legendText(m_grid, series);
-    QString line = label;
-    if (row != 0) {
-        const QString value = QLocale::c().toString(m_grid.value(row, series), 'g', 15);
-        line = m_grid.rowCount() > 1 ? QStringLiteral("%1 (%2): %3").arg(label, m_grid.rowLabel(row), value)
-                                     : QStringLiteral("%1: %2").arg(label, value);
-    }
-    // The hint stays first; the bar's own time and count follow on a second line.
-    return toolTip() + QLatin1Char('\n') + line;
+    // The hint stays first; what is under the mouse follows on a second line.
+    const QString line = chartPointText(layout(), m_grid, m_timeline, pos);
+    return line.isEmpty() ? toolTip() : toolTip() + QLatin1Char('\n') + line;
 }
 
 bool LicChart::event(QEvent *e)

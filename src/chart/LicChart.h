@@ -1,9 +1,11 @@
 #pragma once
 // The usage chart widget: a bar chart over a data grid of rows (categories) and columns (series),
 // with a value axis, a scrollable legend and hover tooltips, painted with QPainter, and the
-// licence ceiling of each series as a labelled step line with its exhausted samples marked.
-// Data goes in through the grid operations, which return false for what they cannot use;
-// a double click on a bar comes out as seriesActivated.
+// licence ceiling of each series as a labelled step line with its exhausted samples marked, and
+// for a single row a time axis (hour or day ticks, breaks where samples lie far apart). Series
+// beyond the plot's pixel columns share them, each column showing its peak. Data goes in
+// through the grid operations, which return false for what they cannot use; a double click on
+// a bar comes out as seriesActivated (for a shared column, its peak's series).
 #include "chart/ChartGrid.h"
 #include "chart/ChartLayout.h"
 #include "chart/ChartPainter.h"
@@ -33,6 +35,8 @@ public:
     // entry says so. Empty: no ceiling. Entries past the last series are ignored.
     void setCeiling(const QVector<SeriesCeiling> &ceiling);
     const QVector<SeriesCeiling> &ceiling() const { return m_ceiling; }
+    // Sample s of the timeline is series s + 1; an empty one gives no time axis.
+    void setTimeline(const SampleTimeline &timeline);
     void setShowLegend(bool show);
     // Default zoom, scroll and placement again; data and legend setting stay.
     void resetPlotLayout();
@@ -62,6 +66,10 @@ public:
     void setLegendScrollPosition(int line);
     double zoom() const { return m_view.zoom; }
     QString toolTipAt(QPoint pos) const;
+    // The laid-out bars and time axis, as painted now.
+    QVector<PlotBar> plotBars() const;
+    QVector<TimeTickMark> timeTicks() const;
+    QVector<int> timeBreaks() const;
 
     QSize sizeHint() const override { return {817, 305}; }
 
@@ -89,6 +97,7 @@ private:
 
     ChartGrid m_grid;
     QVector<SeriesCeiling> m_ceiling;
+    SampleTimeline m_timeline;
     ChartView m_view;
     ChartHover m_hover;
     mutable ChartLayout m_layout;

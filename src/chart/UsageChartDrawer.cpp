@@ -1,8 +1,10 @@
 #include "chart/UsageChartDrawer.h"
 
 #include "chart/LicChart.h"
+#include "data/SampleTimeline.h"
 
 #include <QLabel>
+#include <QStringBuilder>
 
 namespace seatwatch {
 
@@ -30,11 +32,14 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
         return false;
     }
     const int n = table.size() - 1; // upper bound, read once
-    m_chart->setCeiling({}); // a drawing that fails part way leaves no ceiling of the last file
+    // A drawing that fails part way leaves no ceiling or time axis of the last file.
+    m_chart->setCeiling({});
+    m_chart->setTimeline({});
 
-    // Sample 1 (the second line) names the day; with a single sample the title stays as it was.
+    // Sample 1 (the second line) names the day, or the first and last date of samples spanning
+    // several; with a single sample the title stays as it was.
     if (n >= 1)
-        m_title->setText(table[1].TDate + QStringLiteral(" (") + table[1].LicHost + QStringLiteral(")"));
+        m_title->setText(chartTitle(table));
 
     // One pass per sample; the first pass cuts the grid to one column, so nothing of an earlier,
     // longer file survives.
@@ -42,7 +47,7 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
         const LicData &d = table[i];
         const QString count = QString::number(d.CurrentUsers);
         if (!check(m_chart->resizeGrid(1, 1, 1, i + 1), "resize the data grid", reason)
-            || !check(m_chart->setColumnLabel(i + 1, 1, d.TTime + QLatin1Char('(') + count + QLatin1Char(')')),
+            || !check(m_chart->setColumnLabel(i + 1, 1, d.TTime % QLatin1Char('(') % count % QLatin1Char(')')),
                       "set a series label", reason)
             || !check(m_chart->setRowLabel(QStringLiteral("Time")), "set the row label", reason)
             || !check(m_chart->setCurrentRow(1) && m_chart->setCurrentColumn(i + 1), "select a cell", reason)
@@ -54,6 +59,7 @@ bool UsageChartDrawer::drawChart(const LicTable &table, QString &reason)
     for (const LicData &d : table)
         ceiling.append({double(d.MaxLicense), exhausted(d)});
     m_chart->setCeiling(ceiling);
+    m_chart->setTimeline(sampleTimeline(table));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "util/LogText.h"
+#include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,10 +31,10 @@ constexpr qint64 WatchdogGraceMs = 3000;
 // collectors running at once never interleave. Nothing is left to report a failure to.
 void appendLogLine(const QString &fileName, const QByteArray &line)
 {
-    QFile file(fileName);
+    QFile file;
     // Created for the collector's user and group only: its reasons name paths and hosts.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup))
+    if (openRegularFile(file, fileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, nullptr,
+                        nullptr, FileAccess::OwnerAndGroup))
         file.write(line);
 }
 
@@ -83,10 +84,22 @@ int Collector::run(const QStringList &arguments)
     CollectorOptions options;
     CollectorSettings settings;
     QString error;
-    if (!parseCollectorArguments(arguments, options, &error))
+    const bool parsed = parseCollectorArguments(arguments, options, &error);
+    if (!parsed && arguments.contains(QLatin1String("--report"))) {
+        // --report leaves the collector's log to the collector, its own mistakes included.
+        std::fprintf(stderr, "getLicData: %s\n", error.toLocal8Bit().constData());
+        return static_cast<int>(CollectorExit::BadArguments);
+    }
+    if (!parsed)
         return static_cast<int>(fail(CollectorExit::BadArguments, error));
     if (options.report)
         return report(options); // reads the day file only: no settings, no log
+    if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
+        // Nothing may be written through it, so the reason goes to standard error only.
+        std::fprintf(stderr, "getLicData: error 5: cannot write %s: %s\n",
+                     QDir::toNativeSeparators(logFileName()).toLocal8Bit().constData(), why.toLocal8Bit().constData());
+        return static_cast<int>(CollectorExit::StoreFailed);
+    }
     if (!readCollectorSettings(m_programFolder, settings, &error))
         return static_cast<int>(fail(CollectorExit::BadSettings, error));
     m_secrets = archiveSecrets(settings.archive);
@@ -233,6 +246,10 @@ CollectorExit Collector::import(const CollectorSettings &settings, const Collect
     std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
     if (!ok)
         return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
+    if (report.skippedFiles > 0)
+        return fail(CollectorExit::ArchiveFailed,
+                    QStringLiteral("import finished, but %1 day file(s) could not be read and were skipped")
+                        .arg(report.skippedFiles));
     return CollectorExit::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
 #include "data/LineSource.h"
+#include "util/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,9 +76,9 @@ void CollectorArchive::readCandidates(const QDate &day, const QDateTime &lastArc
                                       QVector<ArchiveSample> &candidates)
 {
     const QString fileName = dayFileName(m_programFolder, day);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return; // no samples that day
+    QFile file;
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, nullptr))
+        return; // no samples that day (or no regular file: nothing read through a planted link)
     LineSource lines(file);
     QByteArrayView bytes;
     int number = 0;

@@ -5,6 +5,7 @@
 #include "data/LineSource.h"
 #include "data/SampleCsv.h"
 #include "util/ErrorInfo.h"
+#include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,49 +73,61 @@ bool parseReportFormat(const QString &text, ReportFormat &format)
     return true;
 }
 
+DaySummarizer::DaySummarizer(const QDate &date)
+    : m_date(date), m_dateText(date.toString(QStringLiteral("MM-dd-yyyy")))
+{
+}
+
+void DaySummarizer::add(const LicData &d)
+{
+    if (d.TDate != m_dateText)
+        return;
+    auto found = m_index.constFind(d.LicHost);
+    if (found == m_index.cend()) {
+        found = m_index.insert(d.LicHost, m_hosts.size());
+        m_hosts.append(Host{});
+        m_hosts.back().summary.host = d.LicHost;
+        m_hosts.back().summary.date = m_date;
+    }
+    Host &h = m_hosts[*found];
+    DaySummary &s = h.summary;
+    if (h.lastAtMax) { // the previous sample had none free: it covers the time to this one
+        const QTime from = QTime::fromString(h.lastTime, QStringLiteral("HH:mm"));
+        const QTime to = QTime::fromString(d.TTime, QStringLiteral("HH:mm"));
+        if (from.isValid() && to.isValid() && to > from)
+            s.minutesAtMax += from.secsTo(to) / 60;
+    }
+    h.lastAtMax = d.AvailableLicense <= 0;
+    h.lastTime = d.TTime;
+    h.sum += d.CurrentUsers;
+    s.maxLicences = std::max<int>(s.maxLicences, d.MaxLicense);
+    if (s.samples == 0 || d.CurrentUsers > s.peakInUse) {
+        s.peakInUse = d.CurrentUsers;
+        s.peakTime = d.TTime;
+    }
+    for (const QString &u : d.ActiveUsers.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        h.users.insert(u);
+    ++s.samples;
+}
+
+QList<DaySummary> DaySummarizer::summaries() const
+{
+    QList<DaySummary> out;
+    for (const Host &h : m_hosts) {
+        DaySummary s = h.summary;
+        s.averageInUse = double(h.sum) / double(s.samples);
+        s.distinctUsers = static_cast<int>(h.users.size());
+        out << s;
+    }
+    return out;
+}
+
 QList<DaySummary> summarizeDay(const LicTable &samples, const QDate &date)
 {
-    const QString dateText = date.toString(QStringLiteral("MM-dd-yyyy"));
-    QStringList hosts;
-    for (const LicData &d : samples) {
-        if (d.TDate == dateText && !hosts.contains(d.LicHost))
-            hosts << d.LicHost;
-    }
-    QList<DaySummary> summaries;
-    for (const QString &host : hosts) {
-        DaySummary s;
-        s.host = host;
-        s.date = date;
-        LicTable mine;
-        for (const LicData &d : samples) {
-            if (d.TDate == dateText && d.LicHost == host)
-                mine << d;
-        }
-        qint64 sum = 0;
-        QSet<QString> users;
-        for (qsizetype i = 0; i < mine.size(); ++i) {
-            const LicData &d = mine[i];
-            sum += d.CurrentUsers;
-            s.maxLicences = std::max<int>(s.maxLicences, d.MaxLicense);
-            if (i == 0 || d.CurrentUsers > s.peakInUse) {
-                s.peakInUse = d.CurrentUsers;
-                s.peakTime = d.TTime;
-            }
-            for (const QString &u : d.ActiveUsers.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                users.insert(u);
-            if (d.AvailableLicense <= 0 && i + 1 < mine.size()) {
-                const QTime from = QTime::fromString(d.TTime, QStringLiteral("HH:mm"));
-                const QTime to = QTime::fromString(mine[i + 1].TTime, QStringLiteral("HH:mm"));
-                if (from.isValid() && to.isValid() && to > from)
-                    s.minutesAtMax += from.secsTo(to) / 60;
-            }
-        }
-        s.samples = static_cast<int>(mine.size());
-        s.averageInUse = double(sum) / double(mine.size());
-        s.distinctUsers = static_cast<int>(users.size());
-        summaries << s;
-    }
-    return summaries;
+    DaySummarizer summary(date);
+    for (const LicData &d : samples)
+        summary.add(d);
+    return summary.summaries();
 }
 
 QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat format)
@@ -152,20 +165,22 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
     return out.toUtf8();
 }
 
-bool readDaySamples(const QString &fileName, LicTable &samples, int *skipped, QString *error)
+bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skipped, QString *error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
-        return false;
+    QFile file;
+    QString reason;
+    bool existed = false;
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, &reason, &existed)) {
+        if (existed && error)
+            *error = QStringLiteral("cannot read %1: %2").arg(fileName, reason);
+        return !existed;
     }
     LineSource lines(file);
     QByteArrayView line;
     while (lines.next(line)) {
         LicData d;
         if (parseSampleLine(decodeLine(line.toByteArray()), d))
-            samples << d;
+            summary.add(d);
         else if (!line.isEmpty() && skipped)
             ++*skipped;
     }
@@ -180,17 +195,17 @@ bool readDaySamples(const QString &fileName, LicTable &samples, int *skipped, QS
 int printDayReport(const QString &programFolder, const QDate &date, ReportFormat format)
 {
     const QString fileName = dayFileName(programFolder, date);
-    LicTable samples;
+    DaySummarizer summary(date);
     int skipped = 0;
     QString error;
-    if (QFile::exists(fileName) && !readDaySamples(fileName, samples, &skipped, &error)) {
+    if (!summarizeDayFile(fileName, summary, &skipped, &error)) {
         std::fprintf(stderr, "getLicData: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
     if (skipped > 0)
         std::fprintf(stderr, "getLicData: %d lines of %s are not samples and were skipped\n", skipped,
                      QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
-    const QList<DaySummary> summaries = summarizeDay(samples, date);
+    const QList<DaySummary> summaries = summary.summaries();
     if (summaries.isEmpty()) {
         std::fprintf(stderr, "getLicData: no samples for %s in %s\n", qPrintable(date.toString(Qt::ISODate)),
                      QDir::toNativeSeparators(fileName).toLocal8Bit().constData());

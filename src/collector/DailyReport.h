@@ -3,13 +3,16 @@
 // from that date's day file (a day file holds no year in its name, so only lines that carry
 // the date count), their peak and when it came first, the average in use, the minutes with
 // no licence free (each such sample covers the time to the host's next sample, the last one
-// none) and the distinct users. Summaries are pure functions; reading reports a file that
-// cannot be read as false + reason, and counts lines that are not samples.
+// none) and the distinct users. Summaries are built one sample at a time, so a day file of any
+// length costs memory only for its hosts and users; reading reports a file that cannot be read
+// (or is no regular file) as false + reason, and counts lines that are not samples.
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace seatwatch {
@@ -30,13 +33,35 @@ enum class ReportFormat { Text, Csv, Json };
 
 bool parseReportFormat(const QString &text, ReportFormat &format);
 
-// One summary per host, in the order the hosts first appear; only samples of date count.
+// The summaries of one date, fed sample by sample in file order; other dates are ignored.
+class DaySummarizer {
+public:
+    explicit DaySummarizer(const QDate &date);
+    void add(const LicData &sample);
+    // One summary per host, in the order the hosts first appear.
+    QList<DaySummary> summaries() const;
+
+private:
+    struct Host {
+        DaySummary summary;
+        qint64 sum = 0;
+        QSet<QString> users;
+        QString lastTime; // the previous sample's time, and whether it had no licence free
+        bool lastAtMax = false;
+    };
+    QDate m_date;
+    QString m_dateText;
+    QList<Host> m_hosts;
+    QHash<QString, qsizetype> m_index;
+};
+
 QList<DaySummary> summarizeDay(const LicTable &samples, const QDate &date);
 
 QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat format);
 
-// Every line of the day file that reads as a sample; *skipped counts those that do not.
-bool readDaySamples(const QString &fileName, LicTable &samples, int *skipped, QString *error);
+// Every line of the day file that reads as a sample goes to summary; *skipped counts those
+// that do not. A missing file adds nothing and is no failure.
+bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skipped, QString *error);
 
 // The whole --report run: prints the date's summaries to standard output and returns 0, or
 // says why there are none on standard error and returns 1.

@@ -2,6 +2,8 @@
 
 #include "util/DurableFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 
 namespace seatwatch {
 
@@ -66,6 +68,14 @@ bool writeMetricsFile(const QString &fileName, bool success, const LicData &samp
         QByteArray old;
         if (readWholeFile(fileName, old, nullptr, nullptr, 1024 * 1024))
             snapshot.lastSuccessSeconds = lastSuccessIn(old);
+    }
+    // A folder named in getLicData.conf but not made yet is made, as the data folder is.
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder %1 for %2").arg(QDir::toNativeSeparators(folder),
+                                                                            QDir::toNativeSeparators(fileName));
+        return false;
     }
     // Rewritten by every run: a power cut may cost one run's figures, never half a file.
     // Readable by the collector's group (add node_exporter's user to it), not by everyone.

@@ -24,7 +24,7 @@ QByteArray formatMetrics(const MetricsSnapshot &snapshot);
 // The last success time named in an earlier metrics file, or -1.
 qint64 lastSuccessIn(const QByteArray &metricsFile);
 
-// Writes the file for a run that ended at `now`.
+// Writes the file for a run that ended at `now`, making its folder first when missing.
 bool writeMetricsFile(const QString &fileName, bool success, const LicData &sample, const QDateTime &now,
                       QString *error);
 

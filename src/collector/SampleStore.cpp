@@ -6,6 +6,7 @@
 #include "util/DiskSync.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"
+#include "util/RegularFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,15 +32,19 @@ public:
     DataLock(const QString &fileName, int timeoutMs) : m_lock(fileName)
     {
         // QLockFile's own wait sleeps 100 ms and more between tries; a store holds the lock
-        // for about a millisecond, so try again often.
+        // for about a millisecond, so try again often. QLockFile reads a held lock file to
+        // see whether it is stale, following a link there and waiting on a FIFO: anything but
+        // a regular file (or none) is refused before each try.
         const QDeadlineTimer deadline(timeoutMs);
-        while (!(m_locked = m_lock.tryLock(0)) && m_lock.error() == QLockFile::LockFailedError
-               && !deadline.hasExpired())
+        while (checkRegularOrMissing(fileName, &m_refusal) && !(m_locked = m_lock.tryLock(0))
+               && m_lock.error() == QLockFile::LockFailedError && !deadline.hasExpired())
             QThread::msleep(2);
     }
     bool locked() const { return m_locked; }
     QString reason() const
     {
+        if (!m_refusal.isEmpty())
+            return QStringLiteral("cannot lock %1: %2").arg(m_lock.fileName(), m_refusal);
         switch (m_lock.error()) {
         case QLockFile::LockFailedError:
             return QStringLiteral("another collector holds %1 too long").arg(m_lock.fileName());
@@ -62,6 +67,7 @@ private:
     }
 
     QLockFile m_lock;
+    QString m_refusal;
     bool m_locked = false;
 };
 
@@ -69,10 +75,11 @@ private:
 
 bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *error)
 {
-    QFile file(fileName);
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    QFile file;
+    bool existed = false;
+    QString why;
+    if (!openRegularFile(file, fileName, QIODevice::ReadWrite | QIODevice::Unbuffered, &why, &existed))
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(fileName, why));
     const qint64 oldSize = file.size();
     qint64 at = oldSize;
     QByteArray out;
@@ -103,7 +110,7 @@ bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *erro
             file.write("\n", 1);
         return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     }
-    if (!syncFile(file, &reason))
+    if (!syncFile(file, &reason, fileName))
         return fail(error, reason);
     file.close();
     if (file.error() != QFileDevice::NoError)

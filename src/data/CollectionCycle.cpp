@@ -4,6 +4,7 @@
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "util/FileSystem.h"
+#include "util/RegularFile.h"
 #include "util/vendor.h"
 
 #include <utility>
@@ -78,6 +79,10 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
         outcome.badFileName = !fileName.isEmpty();
         [[fallthrough]];
     case FileCheck::Missing:
+        // A link, FIFO or device there is no missing file: the reader refuses it with its reason.
+        if (const PathKind kind = outcome.badFileName || fileName.isEmpty() ? PathKind::Missing : pathKind(fileName);
+            kind == PathKind::Link || kind == PathKind::Other)
+            break;
         outcome.result = Result::NoFile;
         return outcome;
     }

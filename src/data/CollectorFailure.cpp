@@ -2,6 +2,7 @@
 
 #include "data/DayFile.h"
 #include "util/FileSystem.h"
+#include "util/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,9 +50,9 @@ QString collectorFailureReason(const QByteArray &appendedLog, const QByteArray &
 QString readCollectorFailure(const QString &programFolder, qint64 offset, const QByteArray &errorOutput)
 {
     QByteArray appended;
-    QFile log(collectorLogPath(programFolder));
+    QFile log;
     // A log that shrank was replaced: all of it is this run's.
-    if (log.open(QIODevice::ReadOnly)) {
+    if (openRegularFile(log, collectorLogPath(programFolder), QIODevice::ReadOnly, nullptr)) {
         const qint64 size = log.size();
         const qint64 from = qMax(size < offset ? 0 : offset, size - MaxLogTail);
         if (log.seek(from))

@@ -3,6 +3,7 @@
 #include "data/LineSource.h"
 
 #include "util/ErrorReport.h"
+#include "util/RegularFile.h"
 #include "util/vendor.h"
 
 #include <QFile>
@@ -95,7 +96,7 @@ template <typename View> bool parseCountIn(View field, qint16 &value, ErrorInfo 
 
 // Fills one member from field j; false (with error) when a count does not convert.
 // Consecutive samples mostly repeat their date, host and often their users: share the
-// previous sample's text instead of allocating a copy (also keeps a 501-line table small).
+// previous sample's text instead of allocating a copy (also keeps a long table small).
 template <typename View> void setText(QString &member, View field, const QString *previous)
 {
     if (previous && *previous == field)
@@ -183,9 +184,16 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
     LicLoadResult result;
     LineSource lines(device);
     QByteArrayView bytes;
-    table.reserve(MaxSampleLines);
     int c = 0;
-    while (c < MaxSampleLines && lines.next(bytes)) {
+    while (lines.next(bytes)) {
+        if (c == MaxSampleLines) {
+            // Refused whole: a chart of only the first lines would look complete and be wrong.
+            result.linesRead = c;
+            result.error = makeError(errnum::OutOfMemory,
+                                     QStringLiteral("The file has more than %1 lines, the most a sample file may have")
+                                         .arg(MaxSampleLines));
+            return result;
+        }
         table.resize(c + 1); // keeps element 0 on the first line, adds one empty element after
         LicData &d = table[c];
         int fields = 0;
@@ -217,11 +225,13 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
 
 LicLoadResult readLicFile(const QString &fileName, LicTable &table)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    bool existed = false;
+    // The day file lies in a folder other accounts may write: no link, FIFO or device is read.
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, &reason, &existed)) {
         LicLoadResult result;
-        result.error = makeError(file.exists() ? errnum::PathFileAccess : errnum::FileNotFound,
-                                 file.errorString());
+        result.error = makeError(existed ? errnum::PathFileAccess : errnum::FileNotFound, reason);
         return result;
     }
     return readLicData(file, table);

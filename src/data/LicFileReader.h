@@ -1,8 +1,9 @@
 #pragma once
 // Reads a sample file (one sample per line, seven ";"-separated fields) into the sample table.
-// Lines end at CR LF or a lone CR; a lone LF stays part of the text. At most 501 lines are
-// used. A failure (unreadable file, bad count) is returned as an ErrorInfo; the table keeps
-// whatever had been read up to the failing field, as the window expects.
+// Lines end at CR LF or a lone CR; a lone LF stays part of the text. Every line is used; a file
+// of more than MaxSampleLines lines is refused rather than cut. A failure (unreadable file, bad
+// count, too many lines) is returned as an ErrorInfo; the table keeps whatever had been read up
+// to the failing field or line, as the window expects.
 #include "data/oxLicenseTypes.h"
 #include "util/ErrorInfo.h"
 
@@ -10,7 +11,8 @@ class QIODevice;
 
 namespace seatwatch {
 
-constexpr int MaxSampleLines = 501;
+// A year of samples at one a minute on working hours stays well below it.
+constexpr int MaxSampleLines = 100000;
 
 struct LicLoadResult {
     bool ok = false;

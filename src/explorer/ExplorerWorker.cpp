@@ -2,9 +2,21 @@
 
 #include "archive/SampleArchive.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace seatwatch {
+
+namespace {
+
+QAtomicInt liveWorkers;
+
+bool stopping()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+} // namespace
 
 ExplorerWorker::ExplorerWorker()
 {
@@ -13,14 +25,52 @@ ExplorerWorker::ExplorerWorker()
     qRegisterMetaType<ExplorerAnswer>();
 }
 
-ExplorerWorker::~ExplorerWorker() = default;
-
-void ExplorerWorker::open(const ArchiveLocation &location)
+// Runs in the worker's thread as it ends, so the connection closes where it was made.
+ExplorerWorker::~ExplorerWorker()
 {
+    m_archive.reset();
+}
+
+ExplorerWorker *ExplorerWorker::start()
+{
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("usage explorer queries"));
+    auto *worker = new ExplorerWorker;
+    worker->moveToThread(thread);
+    // Whoever stops the worker need not outlive it: once its last call returns, the thread
+    // deletes the worker (in the thread) and then itself.
+    connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    liveWorkers.ref();
+    connect(thread, &QObject::destroyed, [] { liveWorkers.deref(); });
+    thread->start();
+    return worker;
+}
+
+bool ExplorerWorker::stop(int waitMs)
+{
+    QThread *thread = this->thread();
+    thread->requestInterruption();
+    thread->quit();
+    if (!thread->wait(QDeadlineTimer(waitMs)))
+        return false; // still in a call: the thread deletes itself when that returns
+    delete thread;    // ended, the worker with it; its pending deleteLater goes too
+    return true;
+}
+
+int ExplorerWorker::liveCount()
+{
+    return liveWorkers.loadAcquire();
+}
+
+void ExplorerWorker::open(const ArchiveLocation &location, int statementTimeoutMs)
+{
+    if (stopping())
+        return;
     m_archive = std::make_unique<SampleArchive>();
     QString error;
     QStringList hosts;
-    const bool ok = m_archive->open(location, &error) && m_archive->hosts(hosts, &error);
+    const bool ok = m_archive->openForReading(location, statementTimeoutMs, &error) && m_archive->hosts(hosts, &error);
     if (!ok)
         m_archive.reset();
     emit opened(ok, error, hosts);
@@ -28,7 +78,7 @@ void ExplorerWorker::open(const ArchiveLocation &location)
 
 void ExplorerWorker::query(const ExplorerRequest &request)
 {
-    if (request.id != m_latest.loadAcquire() || QThread::currentThread()->isInterruptionRequested())
+    if (request.id != m_latest.loadAcquire() || stopping())
         return;
     ExplorerAnswer answer;
     answer.request = request;
@@ -40,11 +90,6 @@ void ExplorerWorker::query(const ExplorerRequest &request)
             && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error);
     }
     emit answered(answer);
-}
-
-void ExplorerWorker::shutDown()
-{
-    m_archive.reset();
 }
 
 } // namespace seatwatch

@@ -1,8 +1,9 @@
 #pragma once
-// The explorer's database work, on a thread of its own with its own archive connection:
-// requests come in and answers go out through queued signals, so the window never waits on a
-// query. Only the newest request is answered; older ones still queued are dropped. Failures
-// come back as answers with ok false and a reason.
+// The explorer's database work, on a thread of its own with its own read-only archive
+// connection: requests come in and answers go out through queued calls, so the window never
+// waits on a query. Only the newest request is answered; older ones still queued are dropped.
+// Failures come back as answers with ok false and a reason. A worker whose query hangs is
+// abandoned, never joined: start() gives it a thread that deletes both once it ends.
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
 
@@ -34,23 +35,31 @@ struct ExplorerAnswer {
 class ExplorerWorker : public QObject {
     Q_OBJECT
 public:
-    ExplorerWorker();
+    // A worker on a new running thread.
+    static ExplorerWorker *start();
     ~ExplorerWorker() override;
 
     // Called from the window's thread: the id of the newest request, so stale ones are skipped.
     void setLatestRequest(int id) { m_latest.storeRelease(id); }
+    // Called from the window's thread: drops what is queued, ends the thread once the running
+    // call returns, and waits at most waitMs for that. True when the thread has ended. The
+    // worker may be gone when this returns: the caller forgets it.
+    bool stop(int waitMs);
+
+    // Workers whose thread still exists, abandoned ones included (tests wait for them to end).
+    static int liveCount();
 
 public slots:
-    void open(const seatwatch::ArchiveLocation &location);
+    void open(const seatwatch::ArchiveLocation &location, int statementTimeoutMs);
     void query(const seatwatch::ExplorerRequest &request);
-    // Closes the connection in the worker's own thread (connected to QThread::finished).
-    void shutDown();
 
 signals:
     void opened(bool ok, const QString &error, const QStringList &hosts);
     void answered(const seatwatch::ExplorerAnswer &answer);
 
 private:
+    ExplorerWorker();
+
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;
 };

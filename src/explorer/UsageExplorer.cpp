@@ -3,9 +3,10 @@
 #include "archive/UsageSummary.h"
 #include "explorer/ArchiveSettingsFile.h"
 #include "explorer/ExplorerChart.h"
+#include "explorer/ExplorerConnection.h"
 #include "explorer/ExplorerExport.h"
-#include "explorer/ExplorerWorker.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace seatwatch {
 
@@ -30,7 +33,8 @@ QString dayText(const QDate &d)
 } // namespace
 
 UsageExplorer::UsageExplorer(const QString &programFolder, TodayFn today, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_today(today ? std::move(today) : TodayFn([] { return QDate::currentDate(); }))
+    : QWidget(parent, Qt::Window), m_today(today ? std::move(today) : TodayFn([] { return QDate::currentDate(); })),
+      m_programFolder(programFolder)
 {
     setObjectName(QStringLiteral("UsageExplorer"));
     setWindowTitle(QStringLiteral("Usage Explorer"));
@@ -38,26 +42,33 @@ UsageExplorer::UsageExplorer(const QString &programFolder, TodayFn today, QWidge
         return QFileDialog::getSaveFileName(this, title, suggested, filter);
     };
     buildWidgets();
-
-    m_worker = new ExplorerWorker;
-    m_worker->moveToThread(&m_thread);
-    // Runs in the worker's thread as it ends, so its connection closes where it was made.
-    connect(&m_thread, &QThread::finished, m_worker, &ExplorerWorker::shutDown, Qt::DirectConnection);
-    connect(this, &UsageExplorer::requestOpen, m_worker, &ExplorerWorker::open, Qt::QueuedConnection);
-    connect(this, &UsageExplorer::requestQuery, m_worker, &ExplorerWorker::query, Qt::QueuedConnection);
-    connect(m_worker, &ExplorerWorker::opened, this, &UsageExplorer::onOpened, Qt::QueuedConnection);
-    connect(m_worker, &ExplorerWorker::answered, this, &UsageExplorer::onAnswered, Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("usage explorer queries"));
-    m_thread.start();
-    openArchive(programFolder);
+    m_connection = new ExplorerConnection(this);
+    connect(m_connection, &ExplorerConnection::opened, this, &UsageExplorer::onOpened);
+    connect(m_connection, &ExplorerConnection::answered, this, &UsageExplorer::onAnswered);
+    connect(m_connection, &ExplorerConnection::noAnswer, this, &UsageExplorer::onNoAnswer);
+    openArchive();
 }
 
-UsageExplorer::~UsageExplorer()
+// Its worker is not waited for past a moment (see ExplorerConnection).
+UsageExplorer::~UsageExplorer() = default;
+
+void UsageExplorer::setQueryTimeout(int milliseconds) { m_connection->setTimeout(milliseconds); }
+int UsageExplorer::queryTimeout() const { return m_connection->timeout(); }
+
+void UsageExplorer::closeEvent(QCloseEvent *event)
 {
-    m_thread.requestInterruption();
-    m_thread.quit();
-    m_thread.wait();
-    delete m_worker;
+    m_connection->drop();
+    m_open = false;
+    m_busy = false;
+    m_reopenOnShow = true;
+    QWidget::closeEvent(event);
+}
+
+void UsageExplorer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(m_reopenOnShow, false))
+        openArchive();
 }
 
 void UsageExplorer::buildWidgets()
@@ -151,10 +162,10 @@ void UsageExplorer::rangeDays(Range range, const QDate &today, QDate &from, QDat
     }
 }
 
-void UsageExplorer::openArchive(const QString &programFolder)
+void UsageExplorer::openArchive()
 {
     QString error;
-    if (!readArchiveLocation(programFolder, m_location, &error)) {
+    if (!readArchiveLocation(m_programFolder, m_location, &error)) {
         setStatus(QStringLiteral("No archive: %1").arg(error));
         return;
     }
@@ -169,17 +180,18 @@ void UsageExplorer::openArchive(const QString &programFolder)
                       .arg(m_location.describe()));
         return;
     }
+    m_open = false;
     m_busy = true;
     setStatus(QStringLiteral("Opening the archive %1...").arg(m_location.describe()));
-    emit requestOpen(m_location);
+    m_connection->open(m_location);
 }
 
 void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &hosts)
 {
     m_busy = false;
     if (!ok) {
-        setStatus(QStringLiteral("Cannot reach the archive: %1").arg(error));
-        emit viewShown();
+        m_connection->drop(); // idle, so it ends at once; the next change of the view connects afresh
+        showFailure(QStringLiteral("Cannot reach the archive: %1").arg(error));
         return;
     }
     m_open = true;
@@ -190,9 +202,34 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
     }
     {
         const QSignalBlocker block(m_host);
+        const QString shown = m_host->currentText();
+        m_host->clear();
         m_host->addItems(hosts);
+        if (hosts.contains(shown))
+            m_host->setCurrentText(shown);
     }
     requestView();
+}
+
+// A failure: the chart and the summary no longer stand for what the controls ask.
+void UsageExplorer::showFailure(const QString &status)
+{
+    m_chart->clear();
+    m_summary->clear();
+    m_exportPng->setEnabled(false);
+    m_exportCsv->setEnabled(false);
+    setStatus(status);
+    emit viewShown();
+}
+
+void UsageExplorer::onNoAnswer()
+{
+    m_open = false;
+    m_busy = false;
+    showFailure(QStringLiteral("No answer from the archive %1 within %2 seconds: the server may be stopped or "
+                               "overloaded. Change the view or reopen this window to try again.")
+                    .arg(m_location.describe())
+                    .arg((m_connection->timeout() + 999) / 1000));
 }
 
 Granularity UsageExplorer::chosenGranularity(const QDate &from, const QDate &to) const
@@ -203,6 +240,10 @@ Granularity UsageExplorer::chosenGranularity(const QDate &from, const QDate &to)
 
 void UsageExplorer::requestView()
 {
+    if (!m_connection->hasWorker() && !m_busy) {
+        openArchive(); // given up on before: try again, it asks for the view once open
+        return;
+    }
     if (!m_open || m_host->currentIndex() < 0)
         return;
     QDate from = m_from->date();
@@ -220,33 +261,27 @@ void UsageExplorer::requestView()
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
-    m_worker->setLatestRequest(request.id);
-    m_busy = true;
+    m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
-    emit requestQuery(request);
 }
 
 void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
 {
-    if (answer.request.id != m_requestId)
-        return; // a newer request is on its way
     m_busy = false;
-    const ExplorerRequest &r = answer.request;
     if (!answer.ok) {
-        m_chart->clear();
-        m_summary->clear();
-        setStatus(QStringLiteral("Cannot read the archive: %1").arg(answer.error));
-    } else {
-        m_chart->setSeries(answer.points, r.granularity, r.from, r.to);
-        m_shownHost = r.host;
-        m_shownGranularity = r.granularity;
-        m_summary->setText(summaryLine(answer.summary));
-        setStatus(answer.points.isEmpty() ? QStringLiteral("No samples of %1 from %2 to %3.")
-                                                .arg(r.host, dayText(r.from), dayText(r.to))
-                                          : QString());
+        showFailure(QStringLiteral("Cannot read the archive: %1").arg(answer.error));
+        return;
     }
-    m_exportPng->setEnabled(answer.ok && !answer.points.isEmpty());
-    m_exportCsv->setEnabled(answer.ok && !answer.points.isEmpty());
+    const ExplorerRequest &r = answer.request;
+    m_chart->setSeries(answer.points, r.granularity, r.from, r.to);
+    m_shownHost = r.host;
+    m_shownGranularity = r.granularity;
+    m_summary->setText(summaryLine(answer.summary));
+    setStatus(answer.points.isEmpty() ? QStringLiteral("No samples of %1 from %2 to %3.")
+                                            .arg(r.host, dayText(r.from), dayText(r.to))
+                                      : QString());
+    m_exportPng->setEnabled(!answer.points.isEmpty());
+    m_exportCsv->setEnabled(!answer.points.isEmpty());
     emit viewShown();
 }
 

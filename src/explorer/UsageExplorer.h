@@ -3,12 +3,13 @@
 // the last 7 days, 30 days, 12 months or chosen dates, as each sample, hourly or daily peaks,
 // with a summary line and PNG and CSV export. Queries run on an ExplorerWorker thread; the
 // window only sends requests and shows answers, and says in its status line when there is no
-// archive, the server cannot be reached or the range is empty. The program's folder, today's
-// date and the save-file chooser are injected.
+// archive, the server cannot be reached, does not answer in time or the range is empty. A
+// worker that does not answer is abandoned, not waited for; closing the window drops the
+// connection and showing it again connects afresh. The program's folder, today's date and the
+// save-file chooser are injected.
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
 
-#include <QThread>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,7 @@ class QPushButton;
 namespace seatwatch {
 
 class ExplorerChart;
-class ExplorerWorker;
+class ExplorerConnection;
 struct ExplorerAnswer;
 struct ExplorerRequest;
 
@@ -37,6 +38,11 @@ public:
     ~UsageExplorer() override;
 
     void setSaveChooser(SaveChooser chooser) { m_chooseSave = std::move(chooser); }
+    // How long the archive may take to answer: the server's statement timeout (from the next
+    // connection on), and after a little more the window gives up on the connection (from the
+    // next request on).
+    void setQueryTimeout(int milliseconds);
+    int queryTimeout() const;
 
     // The whole days the range covers, as of today.
     static void rangeDays(Range range, const QDate &today, QDate &from, QDate &to);
@@ -50,16 +56,20 @@ public slots:
     bool exportCsv(const QString &fileName);
 
 signals:
-    void requestOpen(const seatwatch::ArchiveLocation &location);
-    void requestQuery(const seatwatch::ExplorerRequest &request);
     // An answer (or a failure) has been shown; tests wait for it.
     void viewShown();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildWidgets();
-    void openArchive(const QString &programFolder);
+    void openArchive();
     void onOpened(bool ok, const QString &error, const QStringList &hosts);
     void onAnswered(const ExplorerAnswer &answer);
+    void onNoAnswer();
+    void showFailure(const QString &status);
     void requestView();
     void setStatus(const QString &text);
     void chooseAndExport(bool png);
@@ -67,12 +77,13 @@ private:
 
     TodayFn m_today;
     SaveChooser m_chooseSave;
+    QString m_programFolder;
     ArchiveLocation m_location;
-    QThread m_thread;
-    ExplorerWorker *m_worker = nullptr;
+    ExplorerConnection *m_connection = nullptr;
     int m_requestId = 0;
     bool m_busy = false;
     bool m_open = false;
+    bool m_reopenOnShow = false;
     QString m_shownHost;
     Granularity m_shownGranularity = Granularity::DailyPeak;
 

@@ -41,11 +41,12 @@ QString systemErrorText(int code)
     return QString::fromStdString(std::generic_category().message(code));
 }
 
-bool syncFile(QFileDevice &file, QString *error)
+bool syncFile(QFileDevice &file, QString *error, const QString &fileName)
 {
+    const QString name = fileName.isEmpty() ? file.fileName() : fileName;
     const int fd = file.handle();
     if (fd < 0)
-        return fail(error, QStringLiteral("cannot sync %1: not open").arg(file.fileName()));
+        return fail(error, QStringLiteral("cannot sync %1: not open").arg(name));
 #ifdef Q_OS_WIN
     const int rc = _commit(fd); // FlushFileBuffers on the file's handle
 #else
@@ -55,7 +56,7 @@ bool syncFile(QFileDevice &file, QString *error)
     while (rc != 0 && errno == EINTR);
 #endif
     if (rc != 0)
-        return fail(error, QStringLiteral("cannot sync %1: %2").arg(file.fileName(), systemErrorText(errno)));
+        return fail(error, QStringLiteral("cannot sync %1: %2").arg(name, systemErrorText(errno)));
     return true;
 }
 

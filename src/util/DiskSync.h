@@ -9,8 +9,9 @@ class QFileDevice;
 
 namespace seatwatch {
 
-// Waits until the open file's data and size are on the disk (fsync; FlushFileBuffers).
-bool syncFile(QFileDevice &file, QString *error);
+// Waits until the open file's data and size are on the disk (fsync; FlushFileBuffers). A
+// reason names fileName, or the file's own name (empty for a file opened from its handle).
+bool syncFile(QFileDevice &file, QString *error, const QString &fileName = QString());
 
 // Waits until the folder's entries are on the disk. A no-op where the platform keeps names
 // durable by itself (Windows).

@@ -1,6 +1,7 @@
 #include "util/DurableFile.h"
 
 #include "util/DiskSync.h"
+#include "util/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,13 +40,16 @@ bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason)
 bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error, qint64 maxBytes)
 {
     bytes.clear();
-    QFile in(fileName);
+    QFile in;
+    QString reason;
+    bool was = false;
+    if (!openRegularFile(in, fileName, QIODevice::ReadOnly, &reason, &was)) {
+        if (existed)
+            *existed = was;
+        return !was || fail(error, QStringLiteral("cannot read %1: %2").arg(fileName, reason));
+    }
     if (existed)
-        *existed = in.exists();
-    if (!in.exists())
-        return true;
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot read %1: %2").arg(fileName, in.errorString()));
+        *existed = true;
     if (in.size() > maxBytes)
         return fail(error, QStringLiteral("%1 is larger than %2 bytes").arg(fileName).arg(maxBytes));
     bytes = in.readAll();
@@ -59,18 +63,19 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
 {
     const QFileInfo target(fileName);
     const QString folder = target.absolutePath();
+    QString reason;
+    // Renaming over a device would turn it into a plain file (/dev/null as a PNG); over a link,
+    // the link itself would go. Only a regular file or nothing is replaced.
+    if (!checkRegularOrMissing(fileName, &reason))
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     // Hidden, so neither Seatwatch's history dialog nor a reader ever picks it up.
     const QString tempName = folder + QStringLiteral("/.") + target.fileName()
         + QStringLiteral(".%1.%2.tmp").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    QFile temp(tempName);
-    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
-    if (access == FileAccess::Everyone)
-        mode |= QFileDevice::ReadOther | QFileDevice::WriteOther;
-    if (!temp.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, mode))
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, temp.errorString()));
-    QString reason;
-    bool ok = writeAll(temp, bytes, &reason) && (sync == FileSync::RenameOnly || syncFile(temp, &reason));
+    QFile temp;
+    if (!openRegularFile(temp, tempName, QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, &reason,
+                         nullptr, access))
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, reason));
+    bool ok = writeAll(temp, bytes, &reason) && (sync == FileSync::RenameOnly || syncFile(temp, &reason, tempName));
     if (ok) {
         temp.close();
         ok = temp.error() == QFileDevice::NoError;

@@ -3,8 +3,12 @@
 // half-written file in place of a whole one. replaceFileDurably writes a hidden temporary
 // file beside the target, checks every write, syncs, closes and only then renames it over
 // the target and syncs the folder; on any failure the temporary file is removed and the old
-// file stays byte for byte. Failures come back as false plus a reason carrying the
-// system's own text.
+// file stays byte for byte. Only a regular file (or none) is replaced or read: a link, FIFO,
+// device or folder there is refused and left as it is, and the temporary file is created
+// new, never through a link. Failures come back as false plus a reason carrying the system's
+// own text.
+#include "util/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,8 +21,8 @@ namespace seatwatch {
 bool writeAll(QFileDevice &file, const QByteArray &bytes, QString *reason);
 
 // Reads all of fileName into bytes, at most maxBytes; a missing file gives empty bytes and
-// *existed false. A file that cannot be read whole (or is larger) is a failure, so nobody
-// rewrites a file from part of it.
+// *existed false. A file that cannot be read whole (or is larger, or is no regular file) is a
+// failure, so nobody rewrites a file from part of it.
 bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QString *error,
                    qint64 maxBytes = 64 * 1024 * 1024);
 
@@ -27,11 +31,7 @@ enum class FileSync {
     RenameOnly  // for files rewritten every run anyway (metrics): atomic, but not synced
 };
 
-// Who may read the new file (the umask may take more away): everyone (0666), or only its owner
-// and group (0660), for files that say more than the samples do (the log, the alert state).
-enum class FileAccess { Everyone, OwnerAndGroup };
-
-// Replaces (or creates) fileName with exactly bytes; see above.
+// Replaces (or creates) fileName with exactly bytes; see above. access: who may use a new file.
 bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error,
                         FileSync sync = FileSync::ToDisk, FileAccess access = FileAccess::Everyone);
 

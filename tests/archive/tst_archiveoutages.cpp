@@ -5,7 +5,6 @@
 #include "CiSkip.h"
 #include "CollectorRig.h"
 #include "FileBytes.h"
-#include "FrozenServer.h"
 
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
@@ -18,6 +17,9 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
+#include <signal.h>
 
 #include <sys/stat.h>
 
@@ -77,6 +79,28 @@ int runAt(const CollectorRig &rig, const QString &when)
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
 }
+
+// The server stopped (SIGSTOP to it and every process it started) for as long as this lives:
+// connections are accepted by the kernel and then hang, as with a server stuck on a dead disk.
+class FrozenServer {
+public:
+    explicit FrozenServer(const PgCluster &cluster) : m_cluster(cluster)
+    {
+        m_frozen = cluster.signalServer(SIGSTOP, nullptr);
+    }
+    ~FrozenServer()
+    {
+        if (m_frozen)
+            m_cluster.signalServer(SIGCONT, nullptr);
+    }
+    FrozenServer(const FrozenServer &) = delete;
+    FrozenServer &operator=(const FrozenServer &) = delete;
+    bool isFrozen() const { return m_frozen; }
+
+private:
+    const PgCluster &m_cluster;
+    bool m_frozen = false;
+};
 
 } // namespace
 

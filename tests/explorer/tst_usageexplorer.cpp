@@ -9,6 +9,7 @@
 
 #include "archive/SampleArchive.h"
 #include "explorer/ExplorerChart.h"
+#include "explorer/ExplorerWorker.h"
 #include "explorer/UsageExplorer.h"
 
 #include <QComboBox>
@@ -89,6 +90,8 @@ class TestUsageExplorer : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
+    // A worker left behind on closing ends by itself once its query returns.
+    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
 
     void hostRangeAndGranularity_data() { ArchiveBackends::addRows(); }
     void hostRangeAndGranularity()

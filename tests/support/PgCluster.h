@@ -17,6 +17,7 @@
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -123,6 +124,51 @@ public:
         loc.database = database;
         return loc;
     }
+
+#ifdef Q_OS_UNIX
+    // Sends sig (SIGSTOP, SIGCONT) to the server and every process it started: a stopped
+    // server keeps its connections and sockets open but answers nothing.
+    bool signalServer(int sig, QString *error) const
+    {
+        QFile pidFile(dataFolder() + QStringLiteral("/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return fail(error, QStringLiteral("no postmaster.pid: is the server running?"));
+        const qint64 server = pidFile.readLine().trimmed().toLongLong();
+        QList<qint64> pids{server};
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == server)
+                pids.append(entry.toLongLong());
+        }
+        for (qint64 pid : pids)
+            if (pid <= 0 || ::kill(pid_t(pid), sig) != 0)
+                return fail(error, QStringLiteral("cannot signal server process %1").arg(pid));
+        return true;
+    }
+
+    // Bytes that clients have sent to the server's TCP port and it has not read yet: above 0
+    // while the server is stopped, a request is out and waiting.
+    qint64 unreadBytes() const
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return -1;
+        qint64 unread = 0;
+        // "sl local_address rem_address st tx_queue:rx_queue ...", addresses and sizes in hex.
+        for (const QByteArray &line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 5 || fields[1].split(':').value(1).toInt(nullptr, 16) != m_port)
+                continue;
+            unread += fields[4].split(':').value(1).toLongLong(nullptr, 16);
+        }
+        return unread;
+    }
+#endif
 
     int port() const { return m_port; }
     QString socketFolder() const { return m_dir.filePath(QStringLiteral("sock")); }
