@@ -115,12 +115,6 @@ int Collector::run(const QStringList &arguments)
     return static_cast<int>(code);
 }
 
-void Collector::enterStep(CollectorExit code, const char *what)
-{
-    m_stepName = what;
-    m_stepCode = static_cast<int>(code);
-}
-
 void Collector::endAtDeadline(int deadlineSeconds)
 {
     const auto code = static_cast<CollectorExit>(m_stepCode.load());
@@ -195,13 +189,8 @@ bool Collector::archiveSample(CollectorArchive &archive, const LicData &sample, 
         *error += deadlineNote(deadline);
         return false;
     }
-    const CatchUp &caught = archive.lastCatchUp();
-    for (const QString &line : caught.badLines)
-        log(QStringLiteral("warning"), QStringLiteral("not archived, not a sample: ") + line);
-    if (caught.samples > 0)
-        log(QStringLiteral("archive"), QStringLiteral("caught up %1 sample(s) missed since %2")
-                                           .arg(caught.samples)
-                                           .arg(caught.from.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    for (const auto &[kind, text] : archive.lastCatchUp().logLines())
+        log(kind, text);
     return true;
 }
 
@@ -295,19 +284,12 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
     const QDateTime now = m_clock();
     for (int back = options.backfillDays; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);
-        const QList<QTime> times = UsageSimulator::workingDayTimes(back == 0 ? now.time() : QTime(19, 0));
-        if (times.isEmpty())
-            continue; // today before the working day starts: nothing to invent yet
         LicTable samples;
-        for (const QTime &t : times) {
-            const QDateTime when(day, t);
-            LicReport report;
-            QString error;
-            if (!parseLicReport(simulator.reportAt(when), report, &error))
-                return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
-            samples.append(licDataFromReport(report, when));
-        }
         QString error;
+        if (!simulator.daySamples(day, back == 0 ? now.time() : QTime(19, 0), samples, &error))
+            return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
+        if (samples.isEmpty())
+            continue; // today before the working day starts: nothing to invent yet
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
     }

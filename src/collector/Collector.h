@@ -62,7 +62,11 @@ private:
                const RunDeadline &deadline);
     bool archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline, QString *error);
     // What the run is doing, for the watchdog: the exit code and the words of the log line.
-    void enterStep(CollectorExit code, const char *what);
+    void enterStep(CollectorExit code, const char *what)
+    {
+        m_stepName = what;
+        m_stepCode = static_cast<int>(code);
+    }
     [[noreturn]] void endAtDeadline(int deadlineSeconds);
     int report(const CollectorOptions &options);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);

@@ -13,6 +13,18 @@
 
 namespace seatwatch {
 
+QList<std::pair<QString, QString>> CatchUp::logLines() const
+{
+    QList<std::pair<QString, QString>> lines;
+    for (const QString &line : badLines)
+        lines.append({QStringLiteral("warning"), QStringLiteral("not archived, not a sample: ") + line});
+    if (samples > 0)
+        lines.append({QStringLiteral("archive"), QStringLiteral("caught up %1 sample(s) missed since %2")
+                                                     .arg(samples)
+                                                     .arg(from.toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
+    return lines;
+}
+
 CollectorArchive::CollectorArchive(QString programFolder, QString setting, int catchupDays)
     : m_programFolder(std::move(programFolder)), m_setting(std::move(setting)), m_catchupDays(catchupDays)
 {

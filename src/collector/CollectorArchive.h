@@ -22,6 +22,9 @@ struct CatchUp {
     qint64 samples = 0;     // missed samples stored
     QDateTime from;         // the earliest of them
     QStringList badLines;   // "curData12_5.txt line 4: date is not mm-dd-yyyy", not seen before
+
+    // What the log says of it: kind ("warning", "archive") and text, one pair a line.
+    QList<std::pair<QString, QString>> logLines() const;
 };
 
 class CollectorArchive {
