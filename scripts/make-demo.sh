@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Lays out a ready program folder: scripts/make-demo.sh <build-dir> <dest>
 # Seatwatch, its collector in simulation mode, the two status-light icons and a data folder
-# with a few days of simulated history (day files, a month file and the sample archive).
+# with a few days of simulated history (day files, a month file and the sample archive), and
+# today's day file filled with a busy simulated weekday, so the first chart shows what
+# Seatwatch is for even at night or at a weekend (see demo-day.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
@@ -16,6 +18,7 @@ host=licsrv01
 CONF
 rm -rf "$dest/data"
 "$dest/getLicData" --backfill 10
+bash "$root/scripts/demo-day.sh" "$dest/data"
 # The history goes into the sample archive too (data/archive.sqlite), for the usage explorer.
 "$dest/getLicData" --import
 echo "Demo program folder ready: $dest"

@@ -135,7 +135,7 @@ void TestHistoryChoice::realDialogGivesPathOrPreset()
     const QString month = folder.file(QStringLiteral("data/Month"));
     OpenFileRequest request{QStringLiteral("Select License Data file"), month, QStringLiteral("*.txt"),
                             QStringLiteral("All Files (*.*)|*.*")};
-    QString seenTitle, seenFolder;
+    QString seenTitle, seenFolder, seenName;
     QStringList seenFilters;
     QTimer poll; // the dialog runs its own loop: act on it from there
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -147,6 +147,7 @@ void TestHistoryChoice::realDialogGivesPathOrPreset()
         seenFolder = dialog->directory().absolutePath();
         seenFilters = dialog->nameFilters();
         auto *nameEdit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        seenName = nameEdit ? nameEdit->text() : QStringLiteral("<no name field>");
         if (!typed.isEmpty() && nameEdit) {
             nameEdit->setText(typed); // as the user types it
             QTimer::singleShot(200, dialog, [dialog] { // a refusal box must not hang the test
@@ -165,6 +166,7 @@ void TestHistoryChoice::realDialogGivesPathOrPreset()
     QCOMPARE(seenTitle, request.title);
     QCOMPARE(canonical(seenFolder), canonical(month));
     QCOMPARE(seenFilters, QtFileChooser::nameFilters(request.filter));
+    QCOMPARE(seenName, QStringLiteral("*.txt")); // the preset name stands in the name field
     if (chosen)
         QCOMPARE(answer.fileName, QDir::toNativeSeparators(QDir(seenFolder).filePath(typed)));
     else

@@ -71,7 +71,8 @@ private slots:
     void dialogErrorChartsNothing();
     void doubleClickOnBarShowsItsSample();
     void barWithoutSampleLeavesDetail();
-    void nextAutomaticSampleBringsBackToday();
+    void nextSampleBringsBackTodayAndKeepsTheList_data();
+    void nextSampleBringsBackTodayAndKeepsTheList();
 };
 
 void TestHistoryView::viewOpensInHistoryFolder_data()
@@ -223,8 +224,18 @@ void TestHistoryView::barWithoutSampleLeavesDetail()
     QVERIFY(rig.detail().startsWith(QStringLiteral("Series=3   Date=11-28-2026   Time=08:30\r\n")));
 }
 
-void TestHistoryView::nextAutomaticSampleBringsBackToday()
+void TestHistoryView::nextSampleBringsBackTodayAndKeepsTheList_data()
 {
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<QString>("detail"); // the hint, as each puts it back
+    QTest::newRow("automatic sample") << true << "<Double Click on graph bar for more detail>\r\n";
+    QTest::newRow("Get Data Now") << false << "<Double Click on graph bar for more detail>";
+}
+
+void TestHistoryView::nextSampleBringsBackTodayAndKeepsTheList()
+{
+    QFETCH(bool, automatic);
+    QFETCH(QString, detail);
     Rig rig;
     QVERIFY(rig.folder.writeCollector("echo run >> runs.txt; printf '12-05-2026;14:00;todayhost;20;11;9;zoe\\r\\n"
                                       "12-05-2026;14:10;todayhost;20;12;8;zoe yves\\r\\n' > data/curData12_5.txt"));
@@ -239,16 +250,19 @@ void TestHistoryView::nextAutomaticSampleBringsBackToday()
     QVERIFY(rig.detail().startsWith(QStringLiteral("Series=1")));
     rig.ui().swHistoricalCombo->setCurrentIndex(1); // "Month", as when a month file was viewed
 
-    rig.window->licDataTimer_Timer(); // a period of one minute: the first tick samples
+    if (automatic)
+        rig.window->licDataTimer_Timer(); // a period of one minute: the first tick samples
+    else
+        QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
     QVERIFY(rig.sink.boxes.isEmpty());
     QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-05-2026 (todayhost)"),
                                        QStringLiteral("14:00(11)=11"), QStringLiteral("14:10(12)=12")}));
     QCOMPARE(rig.window->samples().size(), 2);
-    // The detail of a bar of the month file no longer stands: back to the hint. The period list
-    // says "Day" again, as at start.
-    QCOMPARE(rig.detail(), QStringLiteral("<Double Click on graph bar for more detail>\r\n"));
-    QCOMPARE(rig.ui().swHistoricalCombo->currentText(), QStringLiteral("Day"));
+    // The detail of a bar of the month file no longer stands: back to the hint. The history list
+    // keeps the user's choice: the next "View" opens where the last one did.
+    QCOMPARE(rig.detail(), detail);
+    QCOMPARE(rig.ui().swHistoricalCombo->currentText(), QStringLiteral("Month"));
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 1"));
 
     rig.setMonitoring(false);

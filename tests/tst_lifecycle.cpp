@@ -1,6 +1,7 @@
 // Start-up and shutdown of the main window: first and later activations, File > Exit, the
 // close box, hidden About windows, and closing while the collector still runs.
 #include "MainWindowRig.h"
+#include "ProcessProbe.h"
 
 #include "about/frmAbout.h"
 #include "chart/LicChart.h"
@@ -27,6 +28,7 @@ private slots:
     void shutdownPaths();
     void closingWhileCollectorRunsEndsCleanly();
     void destroyingTheWindowEndsTheCollector();
+    void closingEndsWhatTheCollectorStarted();
     void sampleEndingUnderAModalDialogIsChartedAtOnce();
 };
 
@@ -163,6 +165,23 @@ void TestLifecycle::destroyingTheWindowEndsTheCollector()
     // Even one that ignores the request to end is gone once the window is.
     rig->window.reset();
     QVERIFY(::kill(pid, 0) != 0);
+}
+
+void TestLifecycle::closingEndsWhatTheCollectorStarted()
+{
+    // A collector that is a script, waiting on a child of its own when the window closes.
+    MainWindowRig rig(true);
+    QVERIFY(rig.folder.writeCollector("echo $$ > pid.txt; sleep 30 & echo $! > child.txt; wait"));
+    QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.folder.readFile("child.txt").endsWith('\n'), 20000);
+    const qint64 script = rig.folder.collectorPid();
+    const qint64 child = rig.folder.readFile("child.txt").trimmed().toLongLong();
+    QVERIFY(processRuns(child));
+    rig.window->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->isCollecting(), 20000);
+    QVERIFY(!processRuns(script));
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(child), 20000);
+    QVERIFY(rig.sink.boxes.isEmpty());
 }
 
 void TestLifecycle::sampleEndingUnderAModalDialogIsChartedAtOnce()

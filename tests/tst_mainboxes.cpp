@@ -13,7 +13,7 @@ class TestMainBoxes : public QObject {
     Q_OBJECT
 private slots:
     void collectorThatCouldNotStart();
-    void collectorThatRanSaysNothingHere();
+    void collectorThatRanLeavesTheChartsBoxes();
     void chartOutcomes_data();
     void chartOutcomes();
 };
@@ -26,19 +26,29 @@ void TestMainBoxes::collectorThatCouldNotStart()
     run.program = QStringLiteral("/opt/seat watch/getLicData");
     run.arguments = QStringList{QStringLiteral("two words")};
     run.errorString = QStringLiteral("execve: No such file or directory");
-    showCollectorFailure(sink, run, run.errorString);
+    ChartOutcome charted;
+    charted.fileName = QStringLiteral("/p/data/curData12_5.txt");
+    showSampleOutcome(sink, run, run.errorString, charted);
     QCOMPARE(sink.boxes.size(), 1);
     QCOMPARE(sink.boxes[0].text, QStringLiteral("ERROR: execve: No such file or directory\r\n"
-                                                "Could not execute --> /opt/seat watch/getLicData \"two words\""));
+                                                "Could not execute --> /opt/seat watch/getLicData \"two words\"\r\n\r\n"
+                                                "The collector must stand in Seatwatch's own folder and be allowed to "
+                                                "run. See \"Setting up the collector\" in the user guide (Help > Content)."));
     QCOMPARE(sink.boxes[0].title, QStringLiteral("Seatwatch"));
     QCOMPARE(sink.boxes[0].icon, BoxIcon::Critical);
 }
 
-void TestMainBoxes::collectorThatRanSaysNothingHere()
+void TestMainBoxes::collectorThatRanLeavesTheChartsBoxes()
 {
     RecordingMessageSink sink;
-    showCollectorFailure(sink, RunResult(), QString());
+    ChartOutcome outcome;
+    showSampleOutcome(sink, RunResult(), QString(), outcome);
     QVERIFY(sink.boxes.isEmpty());
+    outcome.result = ChartResult::NoSamples;
+    outcome.fileName = QStringLiteral("/p/data/curData12_5.txt");
+    showSampleOutcome(sink, RunResult(), QString(), outcome);
+    QCOMPARE(sink.boxes.size(), 1);
+    QCOMPARE(sink.boxes[0].text, QStringLiteral("/p/data/curData12_5.txt holds no samples"));
 }
 
 void TestMainBoxes::chartOutcomes_data()

@@ -46,6 +46,8 @@ private slots:
     void exportsFollowTheChart();
     void exportsWriteWhatTheChartShows();
     void failedExportSaysWhyAndLeavesNothing();
+    void pictureHasTheFormatTheNameNames_data();
+    void pictureHasTheFormatTheNameNames();
     void userGuideOpensFromMenuAndF1();
 };
 
@@ -125,6 +127,47 @@ void TestMainExports::failedExportSaysWhyAndLeavesNothing()
     QCOMPARE(rig.sink.boxes[0].icon, BoxIcon::Exclamation);
     QVERIFY2(rig.sink.boxes[0].text.contains(chosen), qPrintable(rig.sink.boxes[0].text));
     QVERIFY(!QFileInfo::exists(chosen));
+}
+
+void TestMainExports::pictureHasTheFormatTheNameNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic"); // empty: refused
+    const QByteArray jpeg("\xFF\xD8\xFF", 3);
+    const QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QTest::newRow("today.jpg") << "today.jpg" << jpeg;
+    QTest::newRow("today.JPEG") << "today.JPEG" << jpeg;
+    QTest::newRow("today.png") << "today.png" << png;
+    QTest::newRow("today (typed without suffix)") << "today" << png;
+    QTest::newRow("today.gif") << "today.gif" << QByteArray();
+    QTest::newRow("today.bmp") << "today.bmp" << QByteArray();
+}
+
+void TestMainExports::pictureHasTheFormatTheNameNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    MainWindowRig rig(true, todayWritten);
+    const QString chosen = rig.folder.file(QStringLiteral("reports/") + name);
+    QVERIFY(QDir().mkpath(QFileInfo(chosen).path()));
+    rig.chooser.chooseSave(chosen);
+    rig.ui().ExportChart->trigger();
+    QVERIFY(rig.chooser.saveRequests.constLast().filter.contains(QLatin1String("*.jpg")));
+    const QStringList written = QDir(QFileInfo(chosen).path()).entryList(QDir::Files | QDir::Hidden);
+    if (magic.isEmpty()) {
+        QCOMPARE(rig.sink.boxes.size(), 1);
+        QCOMPARE(rig.sink.boxes[0].icon, BoxIcon::Exclamation);
+        QCOMPARE(rig.sink.boxes[0].text.count(QLatin1Char('\n')), 0); // one line
+        QVERIFY2(rig.sink.boxes[0].text.contains(QDir::toNativeSeparators(chosen) + ": not a picture format"),
+                 qPrintable(rig.sink.boxes[0].text));
+        QVERIFY2(written.isEmpty(), qPrintable(written.join(' ')));
+        return;
+    }
+    QVERIFY(rig.sink.boxes.isEmpty());
+    const QString file = name.contains('.') ? chosen : chosen + QStringLiteral(".png");
+    QCOMPARE(written, QStringList{QFileInfo(file).fileName()});
+    QVERIFY(contentOf(file).startsWith(magic));
+    QCOMPARE(QImage(file).size(), QSize(817, rig.ui().swTitleLbl->height() + 305));
 }
 
 void TestMainExports::userGuideOpensFromMenuAndF1()

@@ -27,6 +27,7 @@ private slots:
     void windowFrameAndTitle();
     void menuBar();
     void tabOrderAndFocus();
+    void tabLeavesTheDetailBox();
 };
 
 void TestMainWindow::controlsInPlace_data()
@@ -54,7 +55,7 @@ void TestMainWindow::controlsInPlace_data()
         "<Double Click on graph bar for more detail>\n", true);
     row("Image2", "frameMainTabStrip", 0, 0, 17745, 255, "", true);
     row("headerLbl", "frameMainTabStrip", 9600, 0, 2412, 372, "Seatwatch", true);
-    row("swTitleLbl", "frameMainTabStrip", 0, 1920, 4692, 252, "Title", true);
+    row("swTitleLbl", "frameMainTabStrip", 0, 1920, 4692, 252, "", true); // no caption while nothing is charted
     row("lblDebug", "frameMainTabStrip", 5520, 1920, 1092, 252, "Debug Mode", false);
     row("butGetData", "frameMainTabStrip", 7440, 1920, 1452, 255, "Get Data Now", true);
     row("swResetBut", "frameMainTabStrip", 9120, 1920, 1212, 255, "Reset Graph", true);
@@ -151,11 +152,11 @@ void TestMainWindow::windowFrameAndTitle()
 {
     MainWindowRig rig(true);
     QCOMPARE(rig.window->centralWidget()->size(), QSize(813, 448));
-    QCOMPARE(rig.window->minimumSize(), rig.window->maximumSize()); // the user cannot resize it
+    QCOMPARE(rig.window->minimumSize(), rig.window->size()); // it can grow (tst_windowgrowth), not shrink
     const Qt::WindowFlags flags = rig.window->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMaximizeButtonHint);
     QCOMPARE(rig.window->windowTitle(), QStringLiteral("Seatwatch - www.zentrova.example"));
     QCOMPARE(versionedTitle(rig.window->windowTitle()), QStringLiteral("Seatwatch - www.zentrova.example - 1.2.3"));
     QVERIFY(!rig.window->windowIcon().isNull());
@@ -213,6 +214,27 @@ void TestMainWindow::tabOrderAndFocus()
         w = w->nextInFocusChain();
     } while (w != ui.cbTurnOnLicense);
     QCOMPARE(order, expected);
+}
+
+void TestMainWindow::tabLeavesTheDetailBox()
+{
+    MainWindowRig rig(true);
+    rig.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+    QPlainTextEdit *detail = rig.ui().txtDetail;
+    const QString before = detail->toPlainText();
+    detail->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(detail));
+    QTest::keyClick(detail, Qt::Key_Tab);
+    QCOMPARE(detail->toPlainText(), before); // no tab typed
+    QVERIFY(QApplication::focusWidget() != detail);
+    // And back into it with Shift+Tab from the control before it.
+    rig.ui().cbShowLegend->setFocus();
+    QTest::keyClick(rig.ui().cbShowLegend, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(detail));
+    QTest::keyClick(detail, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rig.ui().cbShowLegend));
+    QCOMPARE(detail->toPlainText(), before);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -245,15 +245,15 @@ void TestMonitoring::hourglassOnlyWhileSampling()
     // "Get Data Now" puts the hint back (the tag, without a line break).
     QCOMPARE(rig.ui().txtDetail->toPlainText(), QStringLiteral("<Double Click on graph bar for more detail>"));
 
-    // However the sample ends: here with no collector and no day file, two boxes.
+    // However the sample ends: here with no collector and no day file, one box that says both.
     QFile::remove(rig.folder.file(collectorFileName()));
     QFile::remove(rig.folder.file("data/curData12_5.txt"));
     bool busyUnderTheBoxes = true;
     rig.sink.onShow = [&](const RecordedBox &) { busyUnderTheBoxes = busyUnderTheBoxes && isBusy(rig); };
     QTest::mouseClick(rig.ui().butGetData, Qt::LeftButton);
     waitForSample(rig);
-    QCOMPARE(rig.sink.boxes.size(), 2);
-    QVERIFY(busyUnderTheBoxes); // the boxes belong to the sample
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QVERIFY(busyUnderTheBoxes); // the box belongs to the sample
     QVERIFY(!isBusy(rig));
 }
 
@@ -290,9 +290,13 @@ void TestMonitoring::failedSampleKeepsMonitoringOn()
     rig.window->licDataTimer_Timer();
     rig.window->licDataTimer_Timer(); // sample: no collector, no day file
     waitForSample(rig);
-    QCOMPARE(rig.sink.boxes.size(), 2);
-    QVERIFY(rig.sink.boxes[0].text.contains("Could not execute --> "));
-    QCOMPARE(rig.sink.boxes[1].title, QStringLiteral("No Current Data file found"));
+    // One box: the collector could not be run, so there is no data today, and what to do.
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    const QString text = rig.sink.boxes[0].text;
+    QVERIFY2(text.contains("\r\nCould not execute --> ") && text.contains("\r\nNo current data found: ")
+                 && text.endsWith("See \"Setting up the collector\" in the user guide (Help > Content)."),
+             qPrintable(text));
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Seatwatch"));
     QCOMPARE(rig.ui().timeLeftLbl->text(), QStringLiteral("Time Left: 2"));
     QVERIFY(rig.ui().licDataTimer->isActive());
     // No placeholder values as if they were samples: the no-data label stays.

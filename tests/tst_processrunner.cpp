@@ -1,3 +1,4 @@
+#include "ProcessProbe.h"
 #include "TempProgramFolder.h"
 #include "util/ProcessRunner.h"
 
@@ -27,11 +28,6 @@ struct Run {
     }
 };
 
-bool processAlive(qint64 pid)
-{
-    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
-}
-
 } // namespace
 
 class TestProcessRunner : public QObject {
@@ -47,6 +43,8 @@ private slots:
     void stopEndsTheProgram_data();
     void stopEndsTheProgram();
     void destroyingTheRunnerEndsTheProgram();
+    void endingTheProgramEndsWhatItStarted_data();
+    void endingTheProgramEndsWhatItStarted();
 };
 
 void TestProcessRunner::runsInProgramFolderWithBlanks()
@@ -199,7 +197,7 @@ void TestProcessRunner::stopEndsTheProgram()
     QVERIFY(run.ended());
     QVERIFY(wall.elapsed() < 10000);
     QCOMPARE(run.results[0].outcome, RunResult::Outcome::Stopped);
-    QVERIFY(!processAlive(pid));
+    QVERIFY(!processRuns(pid));
 }
 
 void TestProcessRunner::destroyingTheRunnerEndsTheProgram()
@@ -214,7 +212,42 @@ void TestProcessRunner::destroyingTheRunnerEndsTheProgram()
     wall.start();
     runner.reset();
     QVERIFY(wall.elapsed() < 5000);
-    QVERIFY(!processAlive(pid));
+    QVERIFY(!processRuns(pid));
+}
+
+void TestProcessRunner::endingTheProgramEndsWhatItStarted_data()
+{
+    QTest::addColumn<bool>("destroy");
+    QTest::addColumn<QByteArray>("script");
+    // The shell dies at SIGTERM while waiting; its background child would live on alone.
+    const QByteArray waits = "sleep 30 & echo $! > child.txt; wait";
+    QTest::newRow("stopped") << false << waits;
+    QTest::newRow("runner destroyed") << true << waits;
+    // A child that ignores the request goes with the grace period's kill.
+    const QByteArray stubborn = "(trap '' TERM; while :; do sleep 0.1; done) & echo $! > child.txt; wait";
+    QTest::newRow("stopped, child ignores SIGTERM") << false << stubborn;
+    QTest::newRow("destroyed, child ignores SIGTERM") << true << stubborn;
+}
+
+void TestProcessRunner::endingTheProgramEndsWhatItStarted()
+{
+    QFETCH(bool, destroy);
+    QFETCH(QByteArray, script);
+    TempProgramFolder folder;
+    QVERIFY(folder.writeCollector(script));
+    auto run = std::make_unique<Run>();
+    QVERIFY(run->runner.start(folder.file(collectorFileName()), {}, folder.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(folder.readFile("child.txt").endsWith('\n'), 20000);
+    const qint64 child = folder.readFile("child.txt").trimmed().toLongLong();
+    QVERIFY(processRuns(child));
+    if (destroy) {
+        run.reset();
+    } else {
+        run->runner.stop(300);
+        QVERIFY(run->ended());
+        QCOMPARE(run->results[0].outcome, RunResult::Outcome::Stopped);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(child), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestProcessRunner)

@@ -6,6 +6,7 @@
 #include "CiSkip.h"
 #include "CollectorRig.h"
 #include "PlantedPath.h"
+#include "SecondAccount.h"
 #include "collector/MonthFile.h"
 #include "data/DayFile.h"
 
@@ -18,43 +19,13 @@ using namespace seatwatch;
 
 namespace {
 
-// A second account, made for the test and removed after it. It plants with its own rights
-// into folders whose group it is given, as a colleague sharing the data folder could.
-class PlantingAccount {
-public:
-    ~PlantingAccount()
-    {
-        if (m_created)
-            QProcess::execute(QStringLiteral("userdel"), {m_name});
-    }
-    bool create()
-    {
-        m_name = QStringLiteral("swplant%1").arg(QCoreApplication::applicationPid() % 100000);
-        QProcess gone; // an account left over by a killed run; usually there is none
-        gone.setStandardErrorFile(QProcess::nullDevice());
-        gone.start(QStringLiteral("userdel"), {m_name});
-        gone.waitForFinished();
-        m_created = QProcess::execute(QStringLiteral("useradd"), {"--system", "--no-create-home", "--user-group",
-                                                                  "--shell", "/usr/sbin/nologin", m_name}) == 0;
-        return m_created;
-    }
-    // The folder becomes writable by the account's group (and the ones above it searchable).
-    bool share(const QString &folder) const
-    {
-        return QProcess::execute("chgrp", {m_name, folder}) == 0 && QProcess::execute("chmod", {"0775", folder}) == 0;
-    }
-    // "link" to target, or "fifo", made by the account itself.
-    bool plant(const QString &kind, const QString &path, const QString &target = {}) const
-    {
-        QStringList command{"--reuid=" + m_name, "--regid=" + m_name, "--clear-groups", "--"};
-        command += kind == "fifo" ? QStringList{"mkfifo", path} : QStringList{"ln", "-s", target, path};
-        return QProcess::execute(QStringLiteral("setpriv"), command) == 0;
-    }
-
-private:
-    QString m_name;
-    bool m_created = false;
-};
+// Plants "link" (to target) or "fifo" at path as the account itself, with its own rights, into
+// folders shared with its group, as a colleague sharing the data folder could.
+bool plantAs(const SecondAccount &account, const QString &kind, const QString &path, const QString &target = {})
+{
+    const QStringList command = kind == "fifo" ? QStringList{"mkfifo", path} : QStringList{"ln", "-s", target, path};
+    return account.run(QStringLiteral("/usr/bin/env"), command, nullptr);
+}
 
 struct Run {
     int code = -1; // -1: still running after the deadline (a hang)
@@ -102,7 +73,7 @@ const QByteArray Secret = "PRIVATE KEY of another user\n";
 
 class TestProgramFolderAttacks : public QObject {
     Q_OBJECT
-    PlantingAccount m_account;
+    SecondAccount m_account;
     QTemporaryDir m_private; // root's own: the secret, and where dangling links point
     QTemporaryDir m_samples;
 
@@ -133,13 +104,13 @@ private slots:
 
 void TestProgramFolderAttacks::initTestCase()
 {
-    for (const char *tool : {"useradd", "userdel", "setpriv", "mknod"}) {
+    for (const char *tool : {"useradd", "userdel", "runuser", "mknod"}) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             SKIP_OUTSIDE_CI(QStringLiteral("%1 is not installed").arg(tool));
     }
     if (::geteuid() != 0)
         SKIP_OUTSIDE_CI("making a second account and device nodes needs root");
-    QVERIFY(m_account.create());
+    QVERIFY2(m_account.created(), qPrintable(m_account.reason()));
     QVERIFY(m_private.isValid() && m_samples.isValid());
     QFile key(secret());
     QVERIFY(key.open(QIODevice::WriteOnly) && key.write(Secret) == Secret.size());
@@ -189,7 +160,7 @@ void TestProgramFolderAttacks::collectorRefusesPlantedFiles()
     QVERIFY(shareProgramFolder(rig));
     const QString path = rig.folder().file("data/" + file);
     const QString target = kind == "link" ? secret() : kind == "zero" ? "/dev/zero" : rootOnly("planted " + file);
-    QVERIFY(m_account.plant(kind == "fifo" ? "fifo" : "link", path, target));
+    QVERIFY(plantAs(m_account, kind == "fifo" ? "fifo" : "link", path, target));
     const QByteArray before = planted::describe(path);
 
     QProcess p;
@@ -229,10 +200,10 @@ void TestProgramFolderAttacks::rendererRefusesWhatIsNoRegularFile()
     QVERIFY(shareProgramFolder(rig));
     const QString day = rig.folder().file("data/curData12_5.txt");
     // The device is made by root in a private folder: no other account could make one.
-    const QString output = plantAt == "input" ? rig.folder().file("chart.png") : rootOnly("chart " + kind);
+    const QString output = plantAt == "input" ? rig.folder().file("chart.png") : rootOnly("chart " + kind + ".png");
     QString planted = plantAt == "input" ? day : output;
     if (plantAt == "input") {
-        QVERIFY(m_account.plant(kind, day, secret()));
+        QVERIFY(plantAs(m_account, kind, day, secret()));
     } else {
         QVERIFY(QFile::copy(sampleFile(), day));
         QVERIFY(planted::plant(kind, output, secret()));
@@ -269,7 +240,7 @@ void TestProgramFolderAttacks::reportRefusesAFifoAndKeepsTheLogOut()
     QVERIFY(rig.setUp());
     QVERIFY(shareProgramFolder(rig));
     const QString day = dayFileName(rig.folder().path(), QDate::currentDate());
-    QVERIFY(m_account.plant("fifo", day));
+    QVERIFY(plantAs(m_account, "fifo", day));
     Run r = runProgram(rig.collectorPath(), {"--report"});
     QVERIFY2(r.code != -1, "--report hangs on a FIFO");
     QCOMPARE(r.code, 1);

@@ -4,6 +4,7 @@
 #include "util/SingleInstance.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private slots:
     void initTestCase();
     void writesPictureOfAskedSize_data();
     void writesPictureOfAskedSize();
+    void writesTheFormatTheNameNames_data();
+    void writesTheFormatTheNameNames();
     void legendCanBeLeftOut();
     void worksBesideARunningWindow();
     void errorsAreOneLineAndLeaveNoFile_data();
@@ -68,6 +71,7 @@ void TestRenderCommand::initTestCase()
 {
     QVERIFY(m_folder.writeFile(QStringLiteral("data/curData12_5.txt"), dayOfSamples(501)));
     m_day = m_folder.file(QStringLiteral("data/curData12_5.txt"));
+    QVERIFY(QDir().mkpath(m_folder.file(QStringLiteral("folder.png"))));
 }
 
 void TestRenderCommand::writesPictureOfAskedSize_data()
@@ -94,6 +98,39 @@ void TestRenderCommand::writesPictureOfAskedSize()
     const QImage chart = image.copy(0, 30, size.width(), size.height() - 30);
     QVERIFY(chart.convertToFormat(QImage::Format_Indexed8).colorCount() > 5);
     QVERIFY(QFile::remove(png));
+}
+
+void TestRenderCommand::writesTheFormatTheNameNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::addColumn<QByteArray>("format");
+    const QByteArray jpeg("\xFF\xD8\xFF", 3);
+    const QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QTest::newRow("chart.jpg") << "chart.jpg" << jpeg << QByteArray("jpeg");
+    QTest::newRow("chart.JPEG") << "chart.JPEG" << jpeg << QByteArray("jpeg");
+    QTest::newRow("chart.png") << "chart.png" << png << QByteArray("png");
+    QTest::newRow("chart.PNG") << "chart.PNG" << png << QByteArray("png");
+}
+
+void TestRenderCommand::writesTheFormatTheNameNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, magic);
+    QFETCH(QByteArray, format);
+    const QString output = m_folder.file(name);
+    const Run run = runSeatwatch({"--render", m_day, "--output", output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QFile written(output);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.read(magic.size()), magic);
+    written.close();
+    // A whole picture of the default size, in that format.
+    QImageReader reader(output);
+    QCOMPARE(reader.format(), format);
+    QCOMPARE(reader.read().size(), QSize(817, 305));
+    QVERIFY(QFile::remove(output));
 }
 
 void TestRenderCommand::legendCanBeLeftOut()
@@ -140,7 +177,11 @@ void TestRenderCommand::errorsAreOneLineAndLeaveNoFile_data()
                                        << "empty.txt" << "no samples";
     QTest::newRow("output folder missing") << "data/curData12_5.txt" << "no such folder/out.png" << QStringList() << 4
                                            << "no such folder/out.png" << "No such file";
-    QTest::newRow("output is a folder") << "data/curData12_5.txt" << "data" << QStringList() << 4 << "data" << "it is a folder, not a regular file";
+    QTest::newRow("output is a folder") << "data/curData12_5.txt" << "folder.png" << QStringList() << 4 << "folder.png"
+                                        << "it is a folder, not a regular file";
+    // Only the formats the name names are written; never PNG bytes under another format's name.
+    for (const char *name : {"out.gif", "out.bmp", "out", "out.png.txt"})
+        QTest::newRow(name) << "data/curData12_5.txt" << name << QStringList() << 4 << name << "not a picture format";
     QTest::newRow("bad size") << "data/curData12_5.txt" << out << QStringList{"--size", "817by305"} << 2 << "817by305"
                               << "WIDTHxHEIGHT";
     QTest::newRow("no output named") << "data/curData12_5.txt" << QString() << QStringList() << 2 << "--output"

@@ -1,13 +1,16 @@
 // What the main window says when a sample goes wrong, through the real window and a real
 // collector script in a throw-away program folder: the collector's own reason, one box while
-// monitoring goes on failing, no invented or stale bars, empty and incomplete day files, and
-// text from sample files shown as the plain text it is.
+// monitoring goes on failing, one box that says what failed and what to do, no invented or
+// stale bars, empty and incomplete day files, and text from sample files and typed names shown
+// as the plain text it is.
 #include "MainWindowRig.h"
+#include "ui/QtMessageSink.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QHelpEvent>
@@ -46,58 +49,87 @@ QString detailText(const MainWindowRig &rig)
 class TestSampleFailures : public QObject {
     Q_OBJECT
 private slots:
-    void failingCollectorSaysWhy_data();
-    void failingCollectorSaysWhy();
+    void failingCollectorSaysWhyAndWhatToDo_data();
+    void failingCollectorSaysWhyAndWhatToDo();
     void failuresWhileMonitoringShowOneBox();
     void noPlaceholderAfterNoCurrentData();
     void emptyDayFileIsReportedAndClearsTheChart();
     void linesLackingFieldsAreChartedAndCounted();
+    void lineKeepingEarlierValuesIsSaidSo_data();
+    void lineKeepingEarlierValuesIsSaidSo();
     void hostIsPlainText();
+    void boxesShowTypedNamesAsPlainText();
     void fileMenuShowsItsSeparator();
     void escUnloadsAboutAndHelp_data();
     void escUnloadsAboutAndHelp();
 };
 
-void TestSampleFailures::failingCollectorSaysWhy_data()
+void TestSampleFailures::failingCollectorSaysWhyAndWhatToDo_data()
 {
     QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("daySoFar"); // otherwise this is the day's first sample
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("whatToDo");
     QTest::addColumn<bool>("stored");
+    const QString guide = QStringLiteral("See \"When a sample fails\" in the user guide (Help > Content).");
     const QByteArray notFound = "error 3: licence command \"clearlicense\" not found on PATH";
+    const QString setCommand = QStringLiteral("Set command= in getLicData.conf to the licence command: its full path, or "
+                                              "a name found on the PATH. ") + guide;
     // Only the line this run wrote counts, not an older failure already in the log.
-    QTest::newRow("its log line") << logLine(notFound) + "; exit 3" << "the collector ended with exit code 3"
-                                  << QString::fromLatin1(notFound) << false;
-    QTest::newRow("its standard error") << QByteArray("echo 'getLicData: disk on fire' >&2; exit 5")
-                                        << "the collector ended with exit code 5" << "getLicData: disk on fire" << false;
-    QTest::newRow("ended by a signal") << QByteArray("kill -TERM $$") << "the collector crashed or was ended"
-                                       << "It gave no reason." << false;
+    QTest::newRow("its log line") << logLine(notFound) + "; exit 3" << true << "the collector ended with exit code 3"
+                                  << QString::fromLatin1(notFound) << setCommand << false;
+    // The first sample of a fresh install: no day file follows, and that is said in the same box.
+    QTest::newRow("command not found, no sample today") << logLine(notFound) + "; exit 3" << false
+                                                        << "the collector ended with exit code 3"
+                                                        << QString::fromLatin1(notFound) << setCommand << false;
+    const QByteArray timedOut = "error 3: licence command \"/usr/bin/clearlicense\" timed out after 60 s";
+    QTest::newRow("command timed out") << logLine(timedOut) + "; exit 3" << true << "the collector ended with exit code 3"
+                                       << QString::fromLatin1(timedOut)
+                                       << "Check command= in getLicData.conf and run the licence command by hand; raise "
+                                          "timeout= for a slow server. " + guide
+                                       << false;
+    QTest::newRow("its standard error") << QByteArray("echo 'getLicData: disk on fire' >&2; exit 5") << true
+                                        << "the collector ended with exit code 5" << "getLicData: disk on fire" << guide
+                                        << false;
+    QTest::newRow("ended by a signal") << QByteArray("kill -TERM $$") << false << "the collector crashed or was ended"
+                                       << "It gave no reason." << guide << false;
     // The sample is in the day file; only the archive behind it was out of reach.
     const QByteArray archiveDown = "error 6: sample stored; archive not updated: connection refused";
-    QTest::newRow("sample stored, archive not") << logLine(archiveDown) + "; exit 6"
+    QTest::newRow("sample stored, archive not") << logLine(archiveDown) + "; exit 6" << true
                                                 << "the collector ended with exit code 6"
-                                                << QString::fromLatin1(archiveDown) << true;
+                                                << QString::fromLatin1(archiveDown)
+                                                << "Check archive= in getLicData.conf and the database; the next sample "
+                                                   "catches the archive up. " + guide
+                                                << true;
 }
 
-void TestSampleFailures::failingCollectorSaysWhy()
+void TestSampleFailures::failingCollectorSaysWhyAndWhatToDo()
 {
     QFETCH(QByteArray, script);
+    QFETCH(bool, daySoFar);
     QFETCH(QString, ending);
     QFETCH(QString, reason);
+    QFETCH(QString, whatToDo);
     QFETCH(bool, stored);
     MainWindowRig rig(true, [&](TempProgramFolder &folder) {
         QVERIFY(folder.writeFile("data/getLicData.log", "2026-12-04 08:00:00 error 5: an old failure\r\n"));
-        QVERIFY(folder.writeFile("data/curData12_5.txt", daySoFar));
+        if (daySoFar)
+            QVERIFY(folder.writeFile("data/curData12_5.txt", ::daySoFar));
         QVERIFY(folder.writeCollector(script));
     });
     sample(rig, false);
+    // One box: what failed, what the chart then shows, what to do.
     QCOMPARE(rig.sink.boxes.size(), 1);
     QCOMPARE(rig.sink.boxes[0].title, stored ? QStringLiteral("Sample stored with a problem") : QStringLiteral("Sample failed"));
-    QCOMPARE(rig.sink.boxes[0].text,
-             (stored ? "The sample was stored, but " : "The sample failed: ") + ending + ".\r\n" + reason);
-    // The samples of the day so far are charted as before.
-    QVERIFY(rig.ui().MSChart1->isVisible());
-    QCOMPARE(rig.ui().MSChart1->columnCount(), 2);
+    const QString noDay = daySoFar ? QString()
+                                   : "\r\nNo current data found: " + QDir::toNativeSeparators(rig.folder.file("data/curData12_5.txt"));
+    QCOMPARE(rig.sink.boxes[0].text, (stored ? "The sample was stored, but " : "The sample failed: ") + ending + ".\r\n"
+                                         + reason + noDay + "\r\n\r\n" + whatToDo);
+    // The samples of the day so far are charted as before; without any, the no-data label stays.
+    QCOMPARE(rig.ui().MSChart1->isVisible(), daySoFar);
+    if (daySoFar)
+        QCOMPARE(rig.ui().MSChart1->columnCount(), 2);
     QVERIFY(detailText(rig).contains(stored ? "was stored, but: " + reason : QString("Last sample failed at ")));
 }
 
@@ -139,7 +171,7 @@ void TestSampleFailures::noPlaceholderAfterNoCurrentData()
     QVERIFY(rig.sink.boxes[0].text.startsWith("No current data found: "));
     QVERIFY(!rig.ui().MSChart1->isVisible());
     QVERIFY(rig.ui().loadDataLabel->isVisible());
-    QCOMPARE(rig.ui().swTitleLbl->text(), QStringLiteral("Title"));
+    QCOMPARE(rig.ui().swTitleLbl->text(), QString()); // no placeholder caption either
 }
 
 void TestSampleFailures::emptyDayFileIsReportedAndClearsTheChart()
@@ -179,6 +211,49 @@ void TestSampleFailures::linesLackingFieldsAreChartedAndCounted()
              qPrintable(rig.sink.boxes[0].text));
 }
 
+void TestSampleFailures::lineKeepingEarlierValuesIsSaidSo_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<double>("firstBar");
+    // A short first line keeps what the first bar held before for the fields it lacks (9 in use
+    // from the day charted before); a later short line has a fresh row and is charted as 0.
+    QTest::newRow("only line 1") << QByteArray("12-04-2026;08:00;licsrv\r\n12-04-2026;08:15;licsrv;8;5;3;bert\r\n")
+                                 << "line 1 keeps, for the fields it lacks, the values its bar had before this file was "
+                                    "read, and is charted as 9 in use."
+                                 << 9.0;
+    QTest::newRow("line 1 and a later one") << QByteArray("\r\n12-04-2026;08:15;licsrv;8;5;3;bert\r\n12-04-2026;08:30\r\n")
+                                            << "2 lines lack fields; the first is line 1. Line 1 keeps, for the fields "
+                                               "it lacks, the values its bar had before this file was read, and is "
+                                               "charted as 9 in use; the others are charted as 0 in use."
+                                            << 9.0;
+    // A line that names its own count keeps only the rest, and is charted with its own count.
+    QTest::newRow("line 1 with its count") << QByteArray("12-04-2026;08:00;licsrv;8;2\r\n12-04-2026;08:15;licsrv;8;5;3;bert\r\n")
+                                           << "line 1 keeps, for the fields it lacks, the values its bar had before "
+                                              "this file was read, and is charted as 2 in use."
+                                           << 2.0;
+}
+
+void TestSampleFailures::lineKeepingEarlierValuesIsSaidSo()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, said);
+    QFETCH(double, firstBar);
+    MainWindowRig rig(true, [](TempProgramFolder &folder) {
+        QVERIFY(folder.writeFile("data/curData12_5.txt", "12-05-2026;09:00;licsrv;12;9;3;anna\r\n"
+                                                         "12-05-2026;09:15;licsrv;12;6;6;anna bert\r\n"));
+        QVERIFY(folder.writeFile("data/curData12_4.txt", ""));
+    });
+    QCOMPARE(rig.ui().MSChart1->value(1, 1), 9.0); // today's day, charted at start
+    QVERIFY(rig.folder.writeFile("data/curData12_4.txt", file));
+    rig.chooser.choose(rig.folder.file("data/curData12_4.txt"));
+    QTest::mouseClick(rig.ui().butViewHD, Qt::LeftButton);
+    QCOMPARE(rig.ui().MSChart1->value(1, 1), firstBar);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    QCOMPARE(rig.sink.boxes[0].title, QStringLiteral("Incomplete samples"));
+    QCOMPARE(rig.sink.boxes[0].text, QDir::toNativeSeparators(rig.folder.file("data/curData12_4.txt")) + ": " + said);
+}
+
 void TestSampleFailures::hostIsPlainText()
 {
     MainWindowRig rig(true, [](TempProgramFolder &folder) {
@@ -200,6 +275,32 @@ void TestSampleFailures::hostIsPlainText()
     QTRY_VERIFY(QToolTip::isVisible());
     QVERIFY2(QToolTip::text().contains("&lt;i&gt;9&lt;/i&gt;(6): 6"), qPrintable(QToolTip::text()));
     QToolTip::hideText();
+}
+
+void TestSampleFailures::boxesShowTypedNamesAsPlainText()
+{
+    MainWindowRig rig(true);
+    rig.chooser.choose(rig.folder.file("data/<b>x</b>.txt")); // typed into the dialog; no such file
+    QTest::mouseClick(rig.ui().butViewHD, Qt::LeftButton);
+    QCOMPARE(rig.sink.boxes.size(), 1);
+    const RecordedBox said = rig.sink.boxes[0];
+    QVERIFY2(said.text.endsWith("<b>x</b>.txt"), qPrintable(said.text));
+    // The real box shows the name with its tags, not a bold x.
+    QtMessageSink real(rig.window.get());
+    QString shown;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        format = label->textFormat();
+        box->close();
+    });
+    real.show(said.text, said.title, said.icon);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(shown.endsWith("<b>x</b>.txt"), qPrintable(shown));
 }
 
 void TestSampleFailures::fileMenuShowsItsSeparator()

@@ -53,6 +53,8 @@ private slots:
     void coversWhatAUserNeeds();
     void followingALinkMovesThereAndBackReturns();
     void findSelectsTextAndGoesRound();
+    void escClosesIt_data();
+    void escClosesIt();
 };
 
 void TestUserGuide::everyInternalLinkResolves()
@@ -171,6 +173,28 @@ void TestUserGuide::findSelectsTextAndGoesRound()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(status->text(), QStringLiteral("Not found"));
     QCOMPARE(guide.browser()->textCursor().selectionStart(), places.last()); // the place stays
+}
+
+void TestUserGuide::escClosesIt_data()
+{
+    QTest::addColumn<QString>("focus"); // where the keyboard focus is when Esc is pressed
+    QTest::newRow("reading") << "guideBrowser";
+    QTest::newRow("finding") << "guideFind";
+}
+
+void TestUserGuide::escClosesIt()
+{
+    QFETCH(QString, focus);
+    UserGuideWindow guide;
+    guide.show();
+    guide.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&guide));
+    auto *target = guide.findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_VERIFY(!guide.isVisible());
 }
 
 QTEST_MAIN(TestUserGuide)

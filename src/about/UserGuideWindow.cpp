@@ -74,6 +74,8 @@ UserGuideWindow::UserGuideWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(next, &QShortcut::activated, this, [this] { find(m_findEdit->text()); });
     auto *previous = new QShortcut(QKeySequence::FindPrevious, this);
     connect(previous, &QShortcut::activated, this, [this] { find(m_findEdit->text(), true); });
+    auto *closing = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(closing, &QShortcut::activated, this, &QWidget::close);
 }
 
 QUrl UserGuideWindow::guideUrl()

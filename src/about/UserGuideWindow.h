@@ -2,7 +2,7 @@
 // The user guide: an HTML page shipped inside the program (a Qt resource), shown in a text
 // browser with links between its sections, a Find field (Enter / F3 for the next place,
 // Shift+F3 for the previous one), Back and Contents. An ordinary window that stays open beside
-// the main window; it reads nothing from disk and cannot fail.
+// the main window until closed (Esc closes it too); it reads nothing from disk and cannot fail.
 #include <QWidget>
 
 class QLabel;

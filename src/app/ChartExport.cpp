@@ -1,5 +1,6 @@
 #include "app/ChartExport.h"
 
+#include "app/PictureFormat.h"
 #include "chart/ChartPicture.h"
 #include "data/SampleCsv.h"
 #include "util/DurableFile.h"
@@ -56,16 +57,21 @@ ChartExport::Outcome ChartExport::write(const QString &fileName, const QByteArra
 
 ChartExport::Outcome ChartExport::exportPicture(QWidget *title, QWidget *chart, const LicTable &samples)
 {
-    const QString fileName = chooseFile(kPictureTitle, QStringLiteral("PNG Image (*.png)|*.png"), QStringLiteral("png"), samples);
+    const QString fileName = chooseFile(kPictureTitle,
+                                        QStringLiteral("PNG Image (*.png)|*.png|JPEG Image (*.jpg;*.jpeg)|*.jpg;*.jpeg"),
+                                        QStringLiteral("png"), samples);
     if (fileName.isEmpty())
         return Outcome::Cancelled;
-    QByteArray png;
+    PictureFormat format = PictureFormat::Png;
+    QByteArray bytes;
     QString error;
-    if (!encodePng(chartPicture(title, chart), &png, &error)) {
+    // The picture has the size the chart has on screen, however large the window was made.
+    if (!pictureFormatFor(fileName, &format, &error)
+        || !encodePicture(chartPicture(title, chart), format, &bytes, &error)) {
         m_sink.show(QStringLiteral("Could not export the chart: ") + error, kPictureTitle, BoxIcon::Exclamation);
         return Outcome::Failed;
     }
-    return write(fileName, png, kPictureTitle, QStringLiteral("chart"));
+    return write(fileName, bytes, kPictureTitle, QStringLiteral("chart"));
 }
 
 ChartExport::Outcome ChartExport::exportSamples(const LicTable &samples)

@@ -1,9 +1,10 @@
 #pragma once
-// The File menu's exports: the chart as a PNG picture (title strip included, as shown) and the
-// loaded samples as CSV. Each asks the file chooser for a name, then writes the whole file or
-// nothing. A failed write is reported in an exclamation box that says why; no partial file is
-// left under the chosen name and an older file of that name keeps its content. A cancelled
-// dialog does nothing.
+// The File menu's exports: the chart as a picture (title strip included, at its size on screen;
+// PNG, or JPEG for a .jpg/.jpeg name) and the loaded samples as CSV. Each asks the file chooser
+// for a name, then writes the whole file or nothing. A name of another picture format, or a
+// failed write, is reported in an exclamation box that says why; no partial file is left under
+// the chosen name and an older file of that name keeps its content. A cancelled dialog does
+// nothing.
 #include "data/oxLicenseTypes.h"
 #include "util/FileChooser.h"
 #include "ui/MessageSink.h"

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTimer>
 
 namespace seatwatch {
@@ -44,6 +45,40 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, int 
     return place(new QGroupBox(caption, parent), name, l, t, w, h);
 }
 
+// The client area: it opens at the design's size and cannot be smaller; what the window grows
+// by goes to the chart (and its legend) and to the no-data label in its place, while the
+// controls above keep theirs.
+class ClientArea : public QWidget {
+public:
+    explicit ClientArea(QWidget *parent) : QWidget(parent) { setMinimumSize(kDesignSize); }
+    QSize sizeHint() const override { return kDesignSize; }
+
+    // The widgets that take the extra room, at their design geometry.
+    void setGrowing(QWidget *strip, QWidget *chart, QWidget *noData)
+    {
+        // The no-data label is a caption at the top of the chart's place: it only widens.
+        m_growing = {{strip, strip->geometry(), true}, {chart, chart->geometry(), true}, {noData, noData->geometry(), false}};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        const QSize extra = (size() - kDesignSize).expandedTo(QSize(0, 0));
+        for (const Growing &g : m_growing)
+            g.widget->setGeometry(g.design.adjusted(0, 0, extra.width(), g.taller ? extra.height() : 0));
+        QWidget::resizeEvent(e);
+    }
+
+private:
+    static constexpr QSize kDesignSize{813, 448};
+    struct Growing {
+        QWidget *widget;
+        QRect design;
+        bool taller; // grows in height as well as in width
+    };
+    QList<Growing> m_growing;
+};
+
 } // namespace
 
 void showTitleWarning(QLabel *title, bool warning, const QString &why)
@@ -59,9 +94,8 @@ void showTitleWarning(QLabel *title, bool warning, const QString &why)
 MainControls buildMainControls(QMainWindow *window)
 {
     MainControls c;
-    auto *client = new QWidget(window);
+    auto *client = new ClientArea(window);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(813, 448);
     window->setCentralWidget(client);
     window->setFont(formlook::sansSerifFont(8.25, false));
 
@@ -99,10 +133,11 @@ MainControls buildMainControls(QMainWindow *window)
 
     c.txtDetail = place(new QPlainTextEdit(strip), "txtDetail", 7800, 480, 4332, 1332);
     c.txtDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    c.txtDetail->setTabChangesFocus(true); // Tab leaves the box like every other control
     c.txtDetail->setProperty("tag", QLatin1String(detailHint()));
     setColours(c.txtDetail, QColor(0x00, 0x00, 0xFF), QColor(0xFF, 0xFF, 0xFF));
 
-    c.swTitleLbl = place(new QLabel(QStringLiteral("Title"), strip), "swTitleLbl", 0, 1920, 4692, 252);
+    c.swTitleLbl = place(new QLabel(strip), "swTitleLbl", 0, 1920, 4692, 252);
     styleTitleStrip(c.swTitleLbl); // shared with the chart's exported picture
     showTitleWarning(c.swTitleLbl, false, QString());
     c.lblDebug = place(new QLabel(QStringLiteral("Debug Mode"), strip), "lblDebug", 5520, 1920, 1092, 252);
@@ -121,6 +156,7 @@ MainControls buildMainControls(QMainWindow *window)
     setColours(c.loadDataLabel, QColor(0x00, 0x00, 0xFF), window->palette().color(QPalette::Base));
     c.MSChart1 = place(new LicChart(strip), "MSChart1", 0, 2160, 12252, 4572);
     c.MSChart1->hide();
+    client->setGrowing(strip, c.MSChart1, c.loadDataLabel);
 
     // The banner lies under the header text; the combo box over the label's blanks.
     c.Image2->lower();

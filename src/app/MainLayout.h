@@ -59,7 +59,8 @@ inline const char *detailHint() { return "<Double Click on graph bar for more de
 // latest sample is at or over the alert threshold, with why as its tool tip (plain text).
 void showTitleWarning(QLabel *title, bool warning, const QString &why);
 
-// Builds every control into window (a QMainWindow whose client area becomes 813 x 448 px).
+// Builds every control into window (a QMainWindow whose client area opens at 813 x 448 px and
+// cannot be smaller; growing it grows the chart's place, the controls above stay put).
 MainControls buildMainControls(QMainWindow *window);
 
 } // namespace seatwatch

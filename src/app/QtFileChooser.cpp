@@ -35,6 +35,7 @@ OpenFileAnswer QtFileChooser::chooseOpenFile(const OpenFileRequest &request)
     // A typed name of a missing file goes back as it is: the caller's existence test reports it.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(nameFilters(request.filter));
+    dialog.selectFile(request.fileName); // the preset name ("*.txt") stands in the name field
     OpenFileAnswer answer;
     answer.fileName = request.fileName;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -1,12 +1,13 @@
 #include "app/RenderCommand.h"
 
+#include "app/PictureFormat.h"
 #include "chart/ChartPicture.h"
 #include "chart/LicChart.h"
 #include "chart/UsageChartDrawer.h"
 #include "data/LicFileReader.h"
 #include "ui/FormLook.h"
+#include "util/AboutTexts.h"
 #include "util/DurableFile.h"
-#include "version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -95,6 +96,10 @@ RenderCommand::ExitCode RenderCommand::render(const Options &options, QString *e
         *error = QStringLiteral("%1: is the sample file itself; choose another output").arg(native(options.output));
         return BadArguments;
     }
+    // The format the name names, or nothing written at all: no PNG bytes in a .jpg file.
+    PictureFormat format = PictureFormat::Png;
+    if (!pictureFormatFor(options.output, &format, error))
+        return CannotWrite;
 
     LicTable table;
     const LicLoadResult read = readLicFile(options.sampleFile, table);
@@ -124,13 +129,13 @@ RenderCommand::ExitCode RenderCommand::render(const Options &options, QString *e
     title.resize(qMin(options.size.width(), qMax(formlook::pixels(4692), title.sizeHint().width() + 16)), titleHeight);
     chart.resize(options.size.width(), options.size.height() - titleHeight);
 
-    QByteArray png;
+    QByteArray picture;
     QString reason;
-    if (!encodePng(chartPicture(&title, &chart), &png, &reason)) {
+    if (!encodePicture(chartPicture(&title, &chart), format, &picture, &reason)) {
         *error = native(options.output) + QStringLiteral(": cannot encode the picture: ") + reason;
         return CannotWrite;
     }
-    if (!replaceFileDurably(options.output, png, &reason)) {
+    if (!replaceFileDurably(options.output, picture, &reason)) {
         *error = reason;
         return CannotWrite;
     }
@@ -144,17 +149,18 @@ int RenderCommand::main(int argc, char **argv)
     qInstallMessageHandler(quietMessages);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("seatwatch"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(version::major).arg(version::minor).arg(version::revision));
+    QCoreApplication::setApplicationVersion(about::versionNumbers());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Draws the licence usage chart of a sample file into a PNG, without a display.\n"
+        "Draws the licence usage chart of a sample file into a PNG or JPEG picture, without a display.\n"
         "Exit codes: 0 written, 2 bad arguments, 3 sample file unreadable or malformed, 4 output not written."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption renderOption(QStringLiteral("render"), QStringLiteral("The sample file to draw (a day or month file)."),
                                           QStringLiteral("sample-file"));
-    const QCommandLineOption outputOption(QStringLiteral("output"), QStringLiteral("The PNG file to write."),
+    const QCommandLineOption outputOption(QStringLiteral("output"),
+                                          QStringLiteral("The picture to write: PNG for a .png name, JPEG for .jpg or .jpeg."),
                                           QStringLiteral("file.png"));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         QStringLiteral("Picture size in pixels, title strip included (default 817x305)."),

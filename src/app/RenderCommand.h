@@ -1,6 +1,7 @@
 #pragma once
-// "seatwatch --render <sample-file> --output <file.png>": the chart of a sample file as a PNG,
-// for reports and cron jobs. Runs on the offscreen platform (no display, no window manager),
+// "seatwatch --render <sample-file> --output <file.png>": the chart of a sample file as a PNG
+// (or a JPEG for a .jpg/.jpeg name; other names are refused as CannotWrite), for reports and
+// cron jobs. Runs on the offscreen platform (no display, no window manager),
 // shows no box and takes no single-instance lock, so it works beside an open window.
 // Errors: one line on standard error naming the file and the reason, a non-zero exit code
 // (ExitCode), and no output file left behind; an existing output is replaced only whole.

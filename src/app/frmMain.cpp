@@ -43,8 +43,10 @@ frmMain::frmMain(const MainContext &context, QWidget *parent)
     setWindowTitle(QStringLiteral("Seatwatch - ") + QLatin1String(vendor::webAddress));
     setWindowIcon(Artwork::windowIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(sizeHint());
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // Opens at the design's size and can only grow: the chart takes the extra room.
+    setMinimumSize(sizeHint());
+    resize(sizeHint());
     formlook::setExactText(m_ui.txtDetail, QLatin1String(detailHint()) + QStringLiteral("\r\n"));
 
     connect(m_ui.cbTurnOnLicense, &QCheckBox::clicked, this, &frmMain::cbTurnOnLicense_Click);
@@ -267,16 +269,19 @@ void frmMain::butGetData_Click()
 
 void frmMain::onCollectorEnded(const RunResult &run, const QString &reason)
 {
-    if (m_failure.collectorEnded(run, reason, m_automaticSample, m_context.clock()))
-        showCollectorFailure(*m_context.sink, run, reason);
+    // Boxed together with the chart that follows, in one box.
+    m_boxFailure = m_failure.collectorEnded(run, reason, m_automaticSample, m_context.clock());
+    m_endedRun = run;
+    m_endedReason = reason;
 }
 
 void frmMain::onCollected(const ChartOutcome &outcome)
 {
-    if (!m_failure.quiet())
+    if (m_boxFailure)
+        showSampleOutcome(*m_context.sink, m_endedRun, m_endedReason, outcome);
+    else if (!m_failure.quiet())
         showChartOutcome(*m_context.sink, outcome);
-    if (outcome.result == CollectionCycle::Result::Charted)
-        m_ui.swHistoricalCombo->setCurrentIndex(0); // today's chart is a day's
+    m_boxFailure = false;
     m_alert.show(globLicData, outcome.result == CollectionCycle::Result::Charted);
     if (m_automaticSample || !m_failure.text().isEmpty())
         showDetailHint();

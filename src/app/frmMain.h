@@ -1,9 +1,10 @@
 #pragma once
 // The main window: its controls, the sample table, monitoring, the chart and its detail box,
 // the history view, the Help menu and shutdown (the alert warning is AlertBanner, failed
-// samples SampleFailureNotice). Handlers carry their design names and stay
-// private: tests click the named controls and read state through the const accessors. Only
-// the two timer ticks are public, so tests need not wait a minute for one.
+// samples SampleFailureNotice). Handlers carry their design names and stay private: tests
+// click the named controls. Public besides them: Form_Load (the program's start runs it), the
+// two timer ticks (so tests need not wait a minute for one), getTimeInc and loadChart (tests
+// and the chart benchmark drive the period and a load directly), and read-only accessors.
 #include "about/AboutWindows.h"
 #include "app/AlertBanner.h"
 #include "app/ChartExport.h"
@@ -99,6 +100,9 @@ private:
     bool m_activated = false;
     bool m_automaticSample = false; // the collection under way was started by the countdown
     SampleFailureNotice m_failure;
+    bool m_boxFailure = false; // the collector's failure is to be boxed with the chart's outcome
+    RunResult m_endedRun;
+    QString m_endedReason;
     bool m_isUnloading = false;
     int m_unloadRuns = 0;
     StatusLight m_light;

@@ -68,7 +68,7 @@ void UsageChartDrawer::showNoData()
     if (m_chart)
         m_chart->setVisible(false);
     if (m_title)
-        m_title->setText(QStringLiteral("Title"));
+        m_title->clear(); // no samples, so no day to name
 }
 
 void UsageChartDrawer::makeChartVisible()

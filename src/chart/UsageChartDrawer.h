@@ -27,7 +27,7 @@ public:
     }
     // Shows the chart above the no-data label that shares its place.
     void makeChartVisible() override;
-    // Hides the chart so the no-data label below it shows; the title goes back to its start text.
+    // Hides the chart so the no-data label below it shows; the title is emptied.
     void showNoData() override;
 
 private:

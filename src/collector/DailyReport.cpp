@@ -12,8 +12,6 @@
 #include <QSet>
 #include <QTime>
 
-#include <cstdio>
-
 namespace seatwatch {
 
 namespace {
@@ -192,29 +190,25 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
     return true;
 }
 
-int printDayReport(const QString &programFolder, const QDate &date, ReportFormat format)
+DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format)
 {
     const QString fileName = dayFileName(programFolder, date);
+    DayReport report;
     DaySummarizer summary(date);
     int skipped = 0;
-    QString error;
-    if (!summarizeDayFile(fileName, summary, &skipped, &error)) {
-        std::fprintf(stderr, "getLicData: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!summarizeDayFile(fileName, summary, &skipped, &report.reason))
+        return report;
     if (skipped > 0)
-        std::fprintf(stderr, "getLicData: %d lines of %s are not samples and were skipped\n", skipped,
-                     QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
+        report.notice = QStringLiteral("%1 lines of %2 are not samples and were skipped")
+                            .arg(skipped)
+                            .arg(QDir::toNativeSeparators(fileName));
     const QList<DaySummary> summaries = summary.summaries();
-    if (summaries.isEmpty()) {
-        std::fprintf(stderr, "getLicData: no samples for %s in %s\n", qPrintable(date.toString(Qt::ISODate)),
-                     QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
-        return 1;
-    }
-    const QByteArray text = formatDaySummaries(summaries, format);
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    std::fflush(stdout);
-    return 0;
+    if (summaries.isEmpty())
+        report.reason = QStringLiteral("no samples for %1 in %2")
+                            .arg(date.toString(Qt::ISODate), QDir::toNativeSeparators(fileName));
+    else
+        report.text = formatDaySummaries(summaries, format);
+    return report;
 }
 
 } // namespace seatwatch

@@ -99,6 +99,9 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
     }
     outcome.shortLines = loaded.shortLines;
     outcome.firstShortLine = loaded.firstShortLine;
+    outcome.keptLine = loaded.keptLine;
+    if (loaded.keptLine > 0)
+        outcome.keptInUse = m_table[loaded.keptLine - 1].CurrentUsers;
     QString reason;
     if (!m_chart.drawChart(m_table, reason)) {
         outcome.result = Result::ChartFailed;

@@ -25,8 +25,10 @@ struct ChartOutcome {
     QString fileName;
     bool badFileName = false; // NoFile because the name itself is malformed
     ErrorInfo error;          // LoadFailed and ChartFailed: what went wrong
-    int shortLines = 0;       // Charted: lines with fewer than seven fields, drawn as 0 in use
+    int shortLines = 0;       // Charted: lines with fewer than seven fields, what they lack drawn as 0
     int firstShortLine = 0;   // the first of them, counted from 1
+    int keptLine = 0;         // Charted: a short line that kept its bar's earlier values instead (0: none)
+    int keptInUse = 0;        // and the licences in use it is charted with
 };
 
 class CollectionCycle : public QObject {

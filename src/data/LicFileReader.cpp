@@ -194,6 +194,7 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
                                          .arg(MaxSampleLines));
             return result;
         }
+        const bool reused = c < table.size();
         table.resize(c + 1); // keeps element 0 on the first line, adds one empty element after
         LicData &d = table[c];
         int fields = 0;
@@ -210,6 +211,8 @@ LicLoadResult readLicData(QIODevice &device, LicTable &table)
         if (fields < 7) {
             if (result.shortLines++ == 0)
                 result.firstShortLine = c + 1;
+            if (reused && result.keptLine == 0)
+                result.keptLine = c + 1;
         }
         ++c;
     }

@@ -19,6 +19,9 @@ struct LicLoadResult {
     int linesRead = 0;
     int shortLines = 0;     // lines (empty ones included) with fewer than seven fields
     int firstShortLine = 0; // the first of them, counted from 1
+    // The first short line whose row was left in the table by an earlier read (only row 1 can
+    // be): it keeps that row's values for the fields it lacks. 0: none did.
+    int keptLine = 0;
     ErrorInfo error;
 };
 

@@ -16,6 +16,8 @@ void QtMessageSink::show(const QString &text, const QString &title, BoxIcon icon
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); // Qt breaks lines at LF alone
     QMessageBox box(qtIcon, title, shown, QMessageBox::Ok, m_parent);
+    // File names and collector reasons come from outside: "<b>x</b>.txt" is a name, not markup.
+    box.setTextFormat(Qt::PlainText);
     // The error report is a framed block of asterisks: keep its columns aligned.
     if (text.startsWith(QLatin1Char('*')))
         box.setStyleSheet(QStringLiteral("QLabel{font-family: monospace;}"));

@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes shown as real QMessageBoxes, modal to the application.
+// Message boxes shown as real QMessageBoxes, modal to the application; the text is always
+// shown as plain text.
 #include "ui/MessageSink.h"
 
 class QWidget;

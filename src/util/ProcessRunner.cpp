@@ -6,6 +6,10 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace seatwatch {
@@ -29,14 +33,60 @@ void applyWindowStyle(QProcess &process, int windowStyle)
 #endif
 }
 
+// Platform seam: the program leads a process group of its own, so that ending it reaches
+// whatever it started (a collector that is a script and its children). Windows has no groups
+// to signal; there only the program itself is ended.
+void leadOwnGroup(QProcess &process)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(process);
+#else
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
+}
+
+// The started program's group; 0 when it did not start (or on Windows). The parent sets the
+// group too, so a stop that comes before the child has run cannot miss it.
+qint64 startedGroup(QProcess &process)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(process);
+    return 0;
+#else
+    const qint64 pid = process.processId();
+    if (pid > 0)
+        ::setpgid(static_cast<pid_t>(pid), static_cast<pid_t>(pid)); // EACCES once it has exec'd: fine
+    return pid;
+#endif
+}
+
 } // namespace
+
+void ProcessRunner::signalGroup(bool kill)
+{
+#ifdef Q_OS_WIN
+    if (!m_process)
+        return;
+    if (kill)
+        m_process->kill();
+    else
+        m_process->terminate();
+#else
+    // m_group is cleared once the leader's end is reported, so its id is not signalled after
+    // it could belong to someone else.
+    if (m_group > 0)
+        ::kill(-static_cast<pid_t>(m_group), kill ? SIGKILL : SIGTERM);
+    else if (m_process)
+        kill ? m_process->kill() : m_process->terminate();
+#endif
+}
 
 ProcessRunner::ProcessRunner(QObject *parent) : QObject(parent)
 {
     m_grace.setSingleShot(true);
     connect(&m_grace, &QTimer::timeout, this, [this] {
         if (m_process)
-            m_process->kill();
+            signalGroup(true);
     });
 }
 
@@ -49,11 +99,12 @@ ProcessRunner::~ProcessRunner()
     m_process->disconnect(this);
     const int grace = m_stopping ? qMax(0, m_grace.remainingTime()) : 3000;
     if (!m_stopping)
-        m_process->terminate();
+        signalGroup(false);
     if (!m_process->waitForFinished(grace)) {
-        m_process->kill();
+        signalGroup(true);
         m_process->waitForFinished(1000);
     }
+    signalGroup(true); // a child that outlived the request is not left behind
     delete m_process;
 }
 
@@ -91,6 +142,8 @@ bool ProcessRunner::start(const QString &program, const QStringList &args, const
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setStandardOutputFile(QProcess::nullDevice());
     applyWindowStyle(*m_process, windowStyle);
+    leadOwnGroup(*m_process);
+    m_group = 0;
     connect(m_process, &QProcess::finished, this, &ProcessRunner::onFinished);
     // Queued: a failed start may be signalled inside start(), and is reported after it returned.
     const quint64 run = ++m_runNumber;
@@ -103,6 +156,7 @@ bool ProcessRunner::start(const QString &program, const QStringList &args, const
         Qt::QueuedConnection);
     connect(m_process, &QProcess::readyReadStandardError, this, &ProcessRunner::readErrorOutput);
     m_process->start();
+    m_group = startedGroup(*m_process);
     return true;
 }
 
@@ -139,6 +193,9 @@ void ProcessRunner::onFinished(int exitCode, QProcess::ExitStatus status)
 void ProcessRunner::report()
 {
     m_grace.stop();
+    if (m_stopping)
+        signalGroup(true); // the program has ended; what it started and left running ends now
+    m_group = 0;
     QProcess *process = m_process;
     m_process = nullptr;
     process->disconnect(this);
@@ -152,8 +209,8 @@ void ProcessRunner::stop(int graceMs)
     if (!m_process || m_stopping)
         return;
     m_stopping = true;
-    // Let the program finish the sample it may be writing, then stop it.
-    m_process->terminate();
+    // Let the program finish the sample it may be writing, then stop it and all it started.
+    signalGroup(false);
     m_grace.start(graceMs);
 }
 

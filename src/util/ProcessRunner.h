@@ -2,7 +2,9 @@
 // Runs one external program at a time without blocking: start() returns at once and
 // finished() reports how the program ended (exit code, crash, failure to start with Qt's
 // reason, or stopped by us) with the tail of its standard error. Nothing is shown here; a
-// stop ends the program with SIGTERM first and kills it only after the grace period.
+// stop ends the program with SIGTERM first and kills it only after the grace period. On POSIX
+// the program leads a process group of its own, and a stop ends the whole group: children a
+// script started end with it (Windows: only the program itself).
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
@@ -56,8 +58,11 @@ private:
     void onErrorOccurred(QProcess::ProcessError error);
     void readErrorOutput();
     void report();
+    // SIGTERM (or SIGKILL) to the program's process group; the program alone before it started.
+    void signalGroup(bool kill);
 
     QProcess *m_process = nullptr;
+    qint64 m_group = 0; // the group's id (its leader's pid) from the start until the end is reported
     QTimer m_grace;
     RunResult m_result;
     bool m_stopping = false;

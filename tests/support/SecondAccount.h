@@ -22,11 +22,14 @@ public:
             m_reason = QStringLiteral("useradd is missing (passwd package)");
             return;
         }
-        m_name = QStringLiteral("swtest%1").arg(QCoreApplication::applicationPid());
+        m_name = QStringLiteral("swtest%1").arg(QCoreApplication::applicationPid() % 100000);
+        runTool(QStringLiteral("userdel"), {m_name}, nullptr); // left over by a killed run; usually none
         QByteArray said;
+        // A group of its own, so a folder can be shared with this account alone (share()).
         m_created = runTool(useradd, {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
-                                      QStringLiteral("--home-dir"), QStringLiteral("/nonexistent"),
-                                      QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"), m_name},
+                                      QStringLiteral("--user-group"), QStringLiteral("--home-dir"),
+                                      QStringLiteral("/nonexistent"), QStringLiteral("--shell"),
+                                      QStringLiteral("/usr/sbin/nologin"), m_name},
                             &said);
         if (!m_created)
             m_reason = QStringLiteral("useradd failed: ") + QString::fromLocal8Bit(said);
@@ -48,6 +51,13 @@ public:
     {
         return runTool(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), m_name, QStringLiteral("--"), program} + arguments,
                        output);
+    }
+
+    // The folder becomes writable by the account's group, as a colleague sharing it would have.
+    bool share(const QString &folder) const
+    {
+        return runTool(QStringLiteral("chgrp"), {m_name, folder}, nullptr)
+            && runTool(QStringLiteral("chmod"), {QStringLiteral("0775"), folder}, nullptr);
     }
 
 private:
