@@ -14,7 +14,6 @@ constexpr int kMargin = 10;
 constexpr int kLegendPad = 8;
 constexpr int kSwatch = 12;
 constexpr int kTrackWidth = 8;
-constexpr int kMinTickSpacing = 36; // pixels between value-axis grid lines at the least
 constexpr int kMarkHeight = 3;
 constexpr int kMinMarkWidth = 3;     // a 1-pixel bar still gets a mark one can see
 const QString kExhaustedSuffix = QStringLiteral(" all in use");
@@ -83,7 +82,7 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
         hi = qMax(hi, v);
         wholeNumbers = wholeNumbers && v == std::floor(v);
     }
-    axis = ValueAxis::fit(lo, hi, qMax(2, (plotBottom - plotTop) / kMinTickSpacing), wholeNumbers);
+    axis = ValueAxis::fit(lo, hi, ValueAxis::maxTicksFor(plotBottom - plotTop), wholeNumbers);
     int labelWidth = 0;
     for (double t : axis.ticks())
         labelWidth = qMax(labelWidth, fm.horizontalAdvance(axis.tickText(t)));
@@ -227,9 +226,7 @@ QString ChartLayout::legendText(const ChartGrid &grid, int column) const
 
 int ChartLayout::yFor(double v) const
 {
-    const double span = axis.max - axis.min;
-    const double frac = span > 0 ? (v - axis.min) / span : 0.0;
-    return plot.bottom() + 1 - int(std::lround(frac * plot.height()));
+    return axis.yFor(v, plot);
 }
 
 QRect ChartLayout::barRect(int row, int column) const

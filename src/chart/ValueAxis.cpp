@@ -43,6 +43,19 @@ ValueAxis ValueAxis::fit(double lo, double hi, int maxTicks, bool wholeNumbers)
     return a;
 }
 
+int ValueAxis::maxTicksFor(int plotHeight)
+{
+    constexpr int kMinTickSpacing = 36;
+    return qMax(2, plotHeight / kMinTickSpacing);
+}
+
+int ValueAxis::yFor(double v, QRect plot) const
+{
+    const double span = max - min;
+    const double frac = span > 0 ? (v - min) / span : 0.0;
+    return plot.bottom() + 1 - int(std::lround(frac * plot.height()));
+}
+
 QVector<double> ValueAxis::ticks() const
 {
     QVector<double> out;
