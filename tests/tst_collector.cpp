@@ -17,6 +17,8 @@ private slots:
     void backfillWritesHistoryAndIsRepeatable();
     void failures_data();
     void failures();
+    void commandLineMistakesStayOutOfTheLog_data();
+    void commandLineMistakesStayOutOfTheLog();
     void settingsWithLoneCrLineEndsAreRead();
     void userListIsBounded();
 };
@@ -105,7 +107,6 @@ void TestCollector::failures_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("logPart");
 
-    QTest::newRow("unknown argument") << QByteArray() << QStringList{"--now"} << 1 << "unknown argument \"--now\"";
     QTest::newRow("backfill without simulation") << QByteArray("mode=live\n") << QStringList{"--backfill", "2"} << 1
                                                  << "--backfill needs mode=simulate";
     QTest::newRow("bad settings line") << QByteArray("timeout=x\n") << QStringList() << 2
@@ -133,6 +134,32 @@ void TestCollector::failures()
     QCOMPARE(log.count('\n'), 1);
     QCOMPARE(QDir(dataFolder(folder.path())).entryList(QDir::Files), QStringList{"getLicData.log"});
     QVERIFY(QDir(monthFolder(folder.path())).isEmpty());
+}
+
+void TestCollector::commandLineMistakesStayOutOfTheLog_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("unknown argument") << QStringList{"--now"} << 1;
+    QTest::newRow("bad number") << QStringList{"--repeat", "0"} << 1;
+    QTest::newRow("missing number") << QStringList{"--seed"} << 1;
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("version") << QStringList{"--version"} << 0;
+}
+
+// The log is the window's account of failed samples; a mistyped command line is told to the
+// one who typed it (standard error, see tst_collectorprocess) and samples nothing.
+void TestCollector::commandLineMistakesStayOutOfTheLog()
+{
+    QFETCH(QStringList, arguments);
+    TempProgramFolder folder;
+    QVERIFY(folder.writeFile("getLicData.conf", "mode=simulate\n"));
+    QVERIFY(QDir(dataFolder(folder.path())).removeRecursively());
+    Collector collector(folder.path(), [] { return QDateTime(QDate(2026, 12, 7), QTime(10, 30)); });
+    QTEST(collector.run(arguments), "exitCode");
+    QVERIFY(!QFile::exists(collector.logFileName()));
+    QVERIFY(!QFileInfo::exists(dataFolder(folder.path())));
 }
 
 void TestCollector::settingsWithLoneCrLineEndsAreRead()

@@ -1,6 +1,7 @@
 // Runs the built getLicData in a throw-away program folder, with a fake licence command on PATH.
 #include "CollectorRig.h"
 #include "FileBytes.h"
+#include "collector/CollectorOptions.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
@@ -18,6 +19,10 @@ private slots:
     void failureWritesNoLine_data();
     void failureWritesNoLine();
     void concurrentCollectorsKeepLinesWhole();
+    void commandLineAnswersOnItsOwnStreams_data();
+    void commandLineAnswersOnItsOwnStreams();
+    void importReadsTheDataFolderOrTheOneGiven_data();
+    void importReadsTheDataFolderOrTheOneGiven();
 };
 
 namespace {
@@ -146,6 +151,82 @@ void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
     QVERIFY(readLicFile(monthFileName(rig.folder().path(), today), month).ok);
     QCOMPARE(month.size(), 1);
     QCOMPARE(int(month[0].CurrentUsers), 12);
+}
+
+void TestCollectorProcess::commandLineAnswersOnItsOwnStreams_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("outStart"); // standard output starts with it (empty: stays empty)
+    QTest::addColumn<QByteArray>("errStart"); // standard error starts with it (empty: stays empty)
+
+    const QByteArray usage = "Usage: getLicData [options] [folder]\n";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << usage << QByteArray();
+    QTest::newRow("version") << QStringList{"--version"} << 0 << collectorVersionLine().toUtf8() + '\n'
+                             << QByteArray();
+    QTest::newRow("unknown argument") << QStringList{"--now"} << 1 << QByteArray()
+                                      << "getLicData: unknown argument \"--now\"\n\n" + usage;
+    QTest::newRow("bad value") << QStringList{"--backfill", "400"} << 1 << QByteArray()
+                               << "getLicData: --backfill needs a number in 0..366\n\n" + usage;
+    QTest::newRow("folder without --import") << QStringList{"old"} << 1 << QByteArray()
+                                             << "getLicData: unknown argument \"old\"\n\n" + usage;
+}
+
+// Help and version on standard output, mistakes on standard error with the usage; none of them
+// reads getLicData.conf (broken here, which would exit 2), samples or writes the log.
+void TestCollectorProcess::commandLineAnswersOnItsOwnStreams()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, outStart);
+    QFETCH(QByteArray, errStart);
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "timeout=x\n"));
+    QProcess p;
+    rig.start(p, arguments);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QTEST(p.exitCode(), "exitCode");
+    const QByteArray out = p.readAllStandardOutput();
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(outStart.isEmpty() ? out.isEmpty() : out.startsWith(outStart), out.constData());
+    QVERIFY2(errStart.isEmpty() ? err.isEmpty() : err.startsWith(errStart), err.constData());
+    QVERIFY(out.isEmpty() || out.endsWith('\n'));
+    QVERIFY(QDir(rig.folder().file("data")).entryList(QDir::Files).isEmpty());
+}
+
+void TestCollectorProcess::importReadsTheDataFolderOrTheOneGiven_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "{old}": the other folder
+    QTest::addColumn<QByteArray>("imported");
+
+    QTest::newRow("data folder") << QStringList{"--import"} << QByteArray("imported 2 sample(s) from 1 file(s)");
+    QTest::newRow("folder given") << QStringList{"--import", "{old}"}
+                                  << QByteArray("imported 3 sample(s) from 2 file(s)");
+    QTest::newRow("folder before the flag") << QStringList{"{old}", "--import"}
+                                            << QByteArray("imported 3 sample(s) from 2 file(s)");
+}
+
+void TestCollectorProcess::importReadsTheDataFolderOrTheOneGiven()
+{
+    QFETCH(QStringList, arguments);
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("data/curData12_5.txt", "12-05-2026;09:00;lic01;40;3;37;a\r\n"
+                                                           "12-05-2026;09:10;lic01;40;4;36;a b\r\n"));
+    QVERIFY(QDir(rig.folder().path()).mkdir("old days"));
+    QVERIFY(rig.folder().writeFile("old days/curData11_3.txt", "11-03-2026;09:00;lic01;40;1;39;a\r\n"));
+    QVERIFY(rig.folder().writeFile("old days/curData11_4.txt", "11-04-2026;09:00;lic01;40;1;39;a\r\n"
+                                                               "11-04-2026;09:10;lic01;40;2;38;a b\r\n"));
+    arguments.replaceInStrings("{old}", rig.folder().file("old days"));
+    QProcess p;
+    rig.start(p, arguments);
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+    QFETCH(QByteArray, imported);
+    QVERIFY2(out.startsWith(imported), out.constData());
+    QVERIFY(QFile::exists(rig.folder().file("data/archive.sqlite")));
 }
 
 QTEST_GUILESS_MAIN(TestCollectorProcess)

@@ -1,5 +1,4 @@
 #include "TempProgramFolder.h"
-#include "collector/Collector.h"
 #include "data/CollectorSettings.h"
 
 #include <QTest>
@@ -13,8 +12,6 @@ private slots:
     void parse();
     void missingFileGivesDefaults();
     void fileBesideProgramIsRead();
-    void arguments_data();
-    void arguments();
     void alertAndMetricsKeys();
 };
 
@@ -105,40 +102,6 @@ void TestCollectorSettings::fileBesideProgramIsRead()
     QVERIFY2(readCollectorSettings(folder.path(), settings, &error), qPrintable(error));
     QCOMPARE(settings.host, QString::fromUtf8("h\xc3\xb4te"));
     QCOMPARE(settings.timeoutSeconds, 2);
-}
-
-void TestCollectorSettings::arguments_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("repeat");
-    QTest::addColumn<int>("backfill");
-    QTest::addColumn<uint>("seed");
-
-    QTest::newRow("none") << QStringList() << true << 1 << -1 << 1u;
-    QTest::newRow("all") << QStringList{"--backfill", "30", "--seed", "4294967295", "--repeat", "200"} << true
-                         << 200 << 30 << 4294967295u;
-    QTest::newRow("backfill zero days: today only") << QStringList{"--backfill", "0"} << true << 1 << 0 << 1u;
-    QTest::newRow("missing number") << QStringList{"--repeat"} << false << 0 << 0 << 0u;
-    QTest::newRow("negative days") << QStringList{"--backfill", "-2"} << false << 0 << 0 << 0u;
-    QTest::newRow("seed too large") << QStringList{"--seed", "4294967296"} << false << 0 << 0 << 0u;
-    QTest::newRow("unknown option") << QStringList{"--fast"} << false << 0 << 0 << 0u;
-}
-
-void TestCollectorSettings::arguments()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, ok);
-    CollectorOptions options;
-    QString error;
-    QCOMPARE(parseCollectorArguments(arguments, options, &error), ok);
-    if (!ok) {
-        QVERIFY(!error.isEmpty());
-        return;
-    }
-    QTEST(options.repeat, "repeat");
-    QTEST(options.backfillDays, "backfill");
-    QTEST(uint(options.seed), "seed");
 }
 
 void TestCollectorSettings::alertAndMetricsKeys()

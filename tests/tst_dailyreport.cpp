@@ -19,6 +19,7 @@ private slots:
     void jsonIsJson();
     void dayWithoutSamples_data();
     void dayWithoutSamples();
+    void reportIsReturnedNotPrinted();
 
 private:
     bool run(const QStringList &arguments, QByteArray &out, QByteArray &err, int &code);
@@ -53,6 +54,7 @@ void TestDailyReport::initTestCase()
     QVERIFY(m_folder.writeFile("data/curData12_6.txt", day6));
     QVERIFY(m_folder.writeFile("data/curData12_9.txt", day9));
     QVERIFY(m_folder.writeFile("data/curData12_7.txt", "12-07-2025;09:00;lic01;40;3;37;a\r\n"));
+    QVERIFY(QDir(m_folder.path()).mkpath("data/curData12_10.txt")); // there, but not a file to read
     QVERIFY(QFile::copy(QStringLiteral(GETLICDATA_PATH), m_folder.file(collectorFileName())));
     QVERIFY(QFile::setPermissions(m_folder.file(collectorFileName()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
@@ -141,8 +143,10 @@ void TestDailyReport::jsonIsJson()
 void TestDailyReport::dayWithoutSamples_data()
 {
     QTest::addColumn<QString>("date");
-    QTest::newRow("no day file") << "2026-12-08";
-    QTest::newRow("only last year's lines") << "2026-12-07";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no day file") << "2026-12-08" << "no samples for 2026-12-08";
+    QTest::newRow("only last year's lines") << "2026-12-07" << "no samples for 2026-12-07";
+    QTest::newRow("day file unreadable") << "2026-12-10" << "cannot read";
 }
 
 void TestDailyReport::dayWithoutSamples()
@@ -153,7 +157,27 @@ void TestDailyReport::dayWithoutSamples()
     QVERIFY(run({"--report", "--date", date}, out, err, code));
     QCOMPARE(code, 1);
     QVERIFY(out.isEmpty());
-    QVERIFY2(err.contains("no samples for " + date.toLatin1()), err.constData());
+    QFETCH(QString, reason);
+    QVERIFY2(err.startsWith("getLicData: " + reason.toUtf8()), err.constData());
+    QVERIFY(!QFile::exists(m_folder.file("data/getLicData.log")));
+}
+
+// The report comes back as text and reason, the caller prints it (and picks the exit code).
+void TestDailyReport::reportIsReturnedNotPrinted()
+{
+    const DayReport day5report = dayReport(m_folder.path(), QDate(2026, 12, 5), ReportFormat::Csv);
+    QVERIFY(day5report.text.startsWith("host,date,samples,"));
+    QCOMPARE(day5report.text.count('\n'), 3);
+    QVERIFY(day5report.reason.isEmpty());
+    QVERIFY2(day5report.notice.startsWith("1 lines of ")
+                 && day5report.notice.endsWith("curData12_5.txt are not samples and were skipped"),
+             qPrintable(day5report.notice));
+
+    const DayReport none = dayReport(m_folder.path(), QDate(2026, 12, 8), ReportFormat::Text);
+    QVERIFY(none.text.isEmpty());
+    QVERIFY(none.notice.isEmpty());
+    QVERIFY2(none.reason.startsWith("no samples for 2026-12-08 in ") && none.reason.endsWith("curData12_8.txt"),
+             qPrintable(none.reason));
 }
 
 QTEST_GUILESS_MAIN(TestDailyReport)

@@ -6,8 +6,8 @@
 #include "chart/UsageChartDrawer.h"
 #include "data/LicFileReader.h"
 #include "ui/FormLook.h"
+#include "util/AboutTexts.h"
 #include "util/DurableFile.h"
-#include "version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -149,7 +149,7 @@ int RenderCommand::main(int argc, char **argv)
     qInstallMessageHandler(quietMessages);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("seatwatch"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(version::major).arg(version::minor).arg(version::revision));
+    QCoreApplication::setApplicationVersion(about::versionNumbers());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(

@@ -1,9 +1,10 @@
 #pragma once
 // The main window: its controls, the sample table, monitoring, the chart and its detail box,
 // the history view, the Help menu and shutdown (the alert warning is AlertBanner, failed
-// samples SampleFailureNotice). Handlers carry their design names and stay
-// private: tests click the named controls and read state through the const accessors. Only
-// the two timer ticks are public, so tests need not wait a minute for one.
+// samples SampleFailureNotice). Handlers carry their design names and stay private: tests
+// click the named controls. Public besides them: Form_Load (the program's start runs it), the
+// two timer ticks (so tests need not wait a minute for one), getTimeInc and loadChart (tests
+// and the chart benchmark drive the period and a load directly), and read-only accessors.
 #include "about/AboutWindows.h"
 #include "app/AlertBanner.h"
 #include "app/ChartExport.h"

@@ -1,8 +1,8 @@
 #include "archive/ArchiveImport.h"
 
 #include "archive/SampleArchive.h"
-#include "data/LicFileReader.h"
 #include "data/LineSource.h"
+#include "data/SampleLine.h"
 #include "util/RegularFile.h"
 
 #include <QDir>
@@ -14,15 +14,6 @@ namespace seatwatch {
 namespace {
 
 constexpr int MaxExamples = 10;
-
-bool reject(QString *reason, QString *detail, const QString &why, const QString &what)
-{
-    if (reason)
-        *reason = why;
-    if (detail)
-        *detail = what;
-    return false;
-}
 
 } // namespace
 
@@ -63,41 +54,25 @@ bool isDayFileName(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+bool archiveSample(const LicData &d, ArchiveSample &sample)
+{
+    const QDate day = sampleLineDate(d.TDate);
+    const QTime time = sampleLineTime(d.TTime);
+    if (!day.isValid() || !time.isValid())
+        return false;
+    sample.host = d.LicHost;
+    sample.takenAt = naiveTime(day, time);
+    sample.maxLicences = d.MaxLicense;
+    sample.inUse = d.CurrentUsers;
+    sample.available = d.AvailableLicense;
+    sample.users = d.ActiveUsers;
+    return true;
+}
+
 bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reason, QString *detail)
 {
-    const QStringList f = line.split(QLatin1Char(';'));
-    if (line.isEmpty())
-        return reject(reason, detail, QStringLiteral("empty line"), {});
-    if (f.size() < 7)
-        return reject(reason, detail, QStringLiteral("fewer than seven fields"), line.left(60));
-    // By hand rather than with a format string: this runs for every line of a year of files.
-    const QString &d = f[0];
-    const QDate day = d.size() == 10 && d.at(2) == QLatin1Char('-') && d.at(5) == QLatin1Char('-')
-                          && decimalDigits(d, 6, 4) >= 0
-        ? QDate(decimalDigits(d, 6, 4), decimalDigits(d, 0, 2), decimalDigits(d, 3, 2))
-        : QDate();
-    if (!day.isValid())
-        return reject(reason, detail, QStringLiteral("date is not mm-dd-yyyy"), f[0].left(40));
-    const QString &t = f[1];
-    const QTime time = t.size() == 5 && t.at(2) == QLatin1Char(':') ? QTime(decimalDigits(t, 0, 2), decimalDigits(t, 3, 2))
-                                                                   : QTime();
-    if (!time.isValid())
-        return reject(reason, detail, QStringLiteral("time is not HH:MM"), f[1].left(40));
-    if (f[2].isEmpty())
-        return reject(reason, detail, QStringLiteral("no licence host"), {});
-    qint16 counts[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-        ErrorInfo e;
-        if (!parseCount(f[3 + i], counts[i], e))
-            return reject(reason, detail, QStringLiteral("count is not a number in -32768..32767"), f[3 + i].left(40));
-    }
-    sample.host = f[2];
-    sample.takenAt = naiveTime(day, time);
-    sample.maxLicences = counts[0];
-    sample.inUse = counts[1];
-    sample.available = counts[2];
-    sample.users = f[6];
-    return true;
+    LicData d;
+    return parseSampleLine(QStringView(line), d, reason, detail) && archiveSample(d, sample);
 }
 
 bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSample> &samples, ImportReport &report,
@@ -109,8 +84,9 @@ bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSamp
     QString reason, detail;
     while (lines.next(bytes)) {
         ++number;
+        LicData d;
         ArchiveSample s;
-        if (parseDayFileLine(decodeLine(bytes.toByteArray()), s, &reason, &detail))
+        if (parseSampleLine(bytes, d, &reason, &detail) && archiveSample(d, s))
             samples.append(s);
         else
             report.skip(fileName, number, reason, detail);

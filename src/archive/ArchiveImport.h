@@ -7,6 +7,7 @@
 // rest imported. A failure to store stops the import with a reason; the transactions before it
 // stay, and running again completes the rest.
 #include "archive/ArchiveTypes.h"
+#include "data/oxLicenseTypes.h"
 
 #include <QMap>
 
@@ -35,7 +36,12 @@ struct ImportReport {
 
 bool isDayFileName(const QString &fileName);
 
-// One day-file line as an archived sample: false plus a short reason when it is none.
+// A sample line's record as the archive keeps it; false when its date or time is not the day
+// file's (which parseSampleLine has checked for a line it took).
+bool archiveSample(const LicData &line, ArchiveSample &sample);
+
+// One day-file line as an archived sample: false plus a short reason when it is none, by the
+// rule every tool shares (parseSampleLine).
 bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reason, QString *detail = nullptr);
 
 // The samples of one day file's content; skipped lines go into report under fileName. With

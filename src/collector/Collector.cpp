@@ -32,6 +32,18 @@ void appendLogLine(const QString &fileName, const QByteArray &line)
         file.write(line);
 }
 
+// "error 6": a log line's kind, numbered as the run's exit code.
+QString errorKind(CollectorExit code)
+{
+    return QStringLiteral("error ") + QString::number(static_cast<int>(code));
+}
+
+void print(FILE *stream, const QByteArray &text)
+{
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stream);
+    std::fflush(stream);
+}
+
 QString simulatedHost(const CollectorSettings &settings)
 {
     return settings.host.isEmpty() ? QStringLiteral("licsim") : settings.host;
@@ -88,7 +100,7 @@ void Collector::log(const QString &kind, const QString &reason)
 
 CollectorExit Collector::fail(CollectorExit code, const QString &reason)
 {
-    log(QStringLiteral("error ") + QString::number(static_cast<int>(code)), reason);
+    log(errorKind(code), reason);
     return code;
 }
 
@@ -98,19 +110,23 @@ int Collector::run(const QStringList &arguments)
     CollectorSettings settings;
     QString error;
     CollectorExit code = CollectorExit::Ok;
-    if (const bool parsed = parseCollectorArguments(arguments, options, &error);
-        !parsed && arguments.contains(QLatin1String("--report"))) {
-        // --report leaves the collector's log to the collector, its own mistakes included.
-        std::fprintf(stderr, "getLicData: %s\n", error.toLocal8Bit().constData());
+    // A command line is the caller's mistake, not the collector's failure: it stays out of the
+    // log the window reads.
+    if (!parseCollectorArguments(arguments, options, &error)) {
+        print(stderr, QStringLiteral("getLicData: %1\n\n%2").arg(error, collectorUsage()).toLocal8Bit());
         return static_cast<int>(CollectorExit::BadArguments);
-    } else if (!parsed)
-        code = fail(CollectorExit::BadArguments, error);
-    else if (options.report)
-        return report(options); // reads the day file only: no settings, no log
+    }
+    if (options.help || options.version) {
+        print(stdout, (options.help ? collectorUsage() : collectorVersionLine() + QLatin1Char('\n')).toLocal8Bit());
+        return static_cast<int>(CollectorExit::Ok);
+    }
+    if (options.report)
+        code = report(options); // reads the day file only: no settings, no log
     else if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
         // Nothing may be written through it, so the reason goes to standard error only.
-        std::fprintf(stderr, "getLicData: error 5: cannot write %s: %s\n",
-                     QDir::toNativeSeparators(logFileName()).toLocal8Bit().constData(), why.toLocal8Bit().constData());
+        print(stderr, QStringLiteral("getLicData: %1: cannot write %2: %3\n")
+                          .arg(errorKind(CollectorExit::StoreFailed), QDir::toNativeSeparators(logFileName()), why)
+                          .toLocal8Bit());
         return static_cast<int>(CollectorExit::StoreFailed);
     } else if (!readCollectorSettings(m_programFolder, settings, &error))
         code = fail(CollectorExit::BadSettings, error);
@@ -150,7 +166,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
         if (archiveError.isEmpty() && !archive.archive(sample, dayFileName(m_programFolder, day), &archiveError))
-            log(QStringLiteral("error 6"), QStringLiteral("sample stored; archive not updated: ") + archiveError);
+            log(errorKind(CollectorExit::ArchiveFailed),
+                QStringLiteral("sample stored; archive not updated: ") + archiveError);
         if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
             alertFailed = true;
     }
@@ -252,10 +269,18 @@ bool Collector::alert(const CollectorSettings &settings, const LicData &sample, 
     return true;
 }
 
-int Collector::report(const CollectorOptions &options)
+CollectorExit Collector::report(const CollectorOptions &options)
 {
-    return printDayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
-                          options.reportFormat);
+    const DayReport day = dayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
+                                    options.reportFormat);
+    for (const QString &line : {day.notice, day.reason}) {
+        if (!line.isEmpty())
+            print(stderr, QStringLiteral("getLicData: %1\n").arg(line).toLocal8Bit());
+    }
+    if (!day.reason.isEmpty())
+        return CollectorExit::NoReport;
+    print(stdout, day.text);
+    return CollectorExit::Ok;
 }
 
 CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)

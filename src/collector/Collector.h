@@ -2,11 +2,12 @@
 // The collector program's work, apart from its main(): reads getLicData.conf, takes one
 // sample (or several with --repeat) from the licence command or the simulator and stores it,
 // then sends a threshold alert and writes the metrics file when configured; --backfill
-// invents earlier days for the demo, --report prints a day's summary. Every failure is
-// written with a timestamp to data/getLicData.log and ends the run with a non-zero exit code
-// (CollectorExit); a sample that fails writes no line at all, while a failed alert or metrics
-// write keeps the stored sample. A stored sample whose user list had to be cut is logged as a
-// warning and still exits 0. The program's folder and the clock are injected.
+// invents earlier days for the demo, --report prints a day's summary. Every failure of a run
+// is written with a timestamp to data/getLicData.log and ends it with a non-zero exit code
+// (CollectorExit); a bad command line (with the usage) and a day without a report go to
+// standard error only. A sample that fails writes no line at all, while a failed alert or
+// metrics write keeps the stored sample. A stored sample whose user list had to be cut is
+// logged as a warning and still exits 0. The program's folder and the clock are injected.
 #include "collector/CollectorOptions.h"
 #include "data/CollectorSettings.h"
 #include "collector/LicReportParser.h"
@@ -26,6 +27,7 @@ class UsageSimulator;
 enum class CollectorExit : int {
     Ok = 0,
     BadArguments = 1,
+    NoReport = 1,         // --report: no sample of the date, or its day file unreadable
     BadSettings = 2,
     CommandFailed = 3,    // not found, cannot start, crashed, non-zero exit, timed out
     ReportUnreadable = 4, // the command's output is not a licence report
@@ -61,7 +63,7 @@ private:
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
                              LicData &sample, QDate &day, const std::function<void()> &thenUnderLock);
     bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError);
-    int report(const CollectorOptions &options);
+    CollectorExit report(const CollectorOptions &options);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);

@@ -1,6 +1,9 @@
 #include "collector/CollectorOptions.h"
 
+#include "util/AboutTexts.h"
 #include "util/LogText.h"
+
+#include <QCommandLineParser>
 
 namespace seatwatch {
 
@@ -8,74 +11,174 @@ namespace {
 
 constexpr int MaxRepeat = 100000;
 constexpr int MaxBackfillDays = 366;
+constexpr qint64 MaxSeed = 0xffffffffLL;
 
-bool numberArgument(const QStringList &args, int &i, qint64 min, qint64 max, qint64 &value, QString *error)
+// The one description of the command line: parsing and --help read the same options.
+struct CommandLine {
+    const QCommandLineOption repeat{QStringLiteral("repeat"),
+                                    QStringLiteral("Take N samples one after another (1..%1); stops at the first "
+                                                   "failure.")
+                                        .arg(MaxRepeat),
+                                    QStringLiteral("N")};
+    const QCommandLineOption seed{QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the simulation (0..%1, default 1).").arg(MaxSeed),
+                                  QStringLiteral("N")};
+    const QCommandLineOption backfill{QStringLiteral("backfill"),
+                                      QStringLiteral("Simulation only: invent the day files of the N previous days "
+                                                     "(0..%1) and of today up to now.")
+                                          .arg(MaxBackfillDays),
+                                      QStringLiteral("N")};
+    const QCommandLineOption report{QStringLiteral("report"),
+                                    QStringLiteral("Print a day's summary instead of sampling.")};
+    const QCommandLineOption date{QStringLiteral("date"), QStringLiteral("With --report: the day (default: today)."),
+                                  QStringLiteral("YYYY-MM-DD")};
+    const QCommandLineOption format{QStringLiteral("format"),
+                                    QStringLiteral("With --report: text (default), csv or json."),
+                                    QStringLiteral("text|csv|json")};
+    const QCommandLineOption import{QStringLiteral("import"),
+                                    QStringLiteral("Read every day file of the data folder, or of the folder given, "
+                                                   "into the archive.")};
+    const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
+                                  QStringLiteral("Print this help and exit.")};
+    const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Print the version and exit.")};
+    QCommandLineParser parser;
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Takes one licence sample and appends it to today's day file below the program's\n"
+                           "folder; see docs/collector.md. Exit codes: 0 done, 1 bad arguments (or no report),\n"
+                           "2 bad getLicData.conf, 3 licence command failed, 4 report unreadable, 5 sample not\n"
+                           "stored, 6 archive not updated, 7 alert failed, 8 metrics not written."));
+        parser.addOptions({repeat, seed, backfill, report, date, format, import, help, version});
+        parser.addPositionalArgument(QStringLiteral("folder"),
+                                     QStringLiteral("With --import: the folder to read instead of the data folder."),
+                                     QStringLiteral("[folder]"));
+    }
+    const QList<const QCommandLineOption *> valueOptions() const { return {&repeat, &seed, &backfill, &date, &format}; }
+};
+
+bool failWith(QString *error, const QString &reason)
 {
-    const QString name = args[i];
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool readNumber(const QString &name, const QString &text, qint64 min, qint64 max, qint64 &value, QString *error)
+{
     bool ok = false;
-    if (i + 1 < args.size())
-        value = args[++i].toLongLong(&ok);
-    if (!ok || value < min || value > max) {
-        if (error)
-            *error = QStringLiteral("%1 needs a number in %2..%3").arg(boundedLogText(name)).arg(min).arg(max);
-        return false;
+    value = text.toLongLong(&ok);
+    if (!ok || value < min || value > max)
+        return failWith(error,
+                        QStringLiteral("%1 needs a number in %2..%3").arg(boundedLogText(name)).arg(min).arg(max));
+    return true;
+}
+
+// A value option's own check, so a missing value reads as a bad one.
+bool readValue(const CommandLine &cl, const QCommandLineOption &option, const QString &text, CollectorOptions &o,
+               QString *error)
+{
+    const QString name = QStringLiteral("--") + option.names().constLast();
+    qint64 value = 0;
+    if (&option == &cl.repeat) {
+        if (!readNumber(name, text, 1, MaxRepeat, value, error))
+            return false;
+        o.repeat = static_cast<int>(value);
+    } else if (&option == &cl.backfill) {
+        if (!readNumber(name, text, 0, MaxBackfillDays, value, error))
+            return false;
+        o.backfillDays = static_cast<int>(value);
+    } else if (&option == &cl.seed) {
+        if (!readNumber(name, text, 0, MaxSeed, value, error))
+            return false;
+        o.seed = static_cast<quint32>(value);
+    } else if (&option == &cl.date) {
+        o.reportDate = QDate::fromString(text, Qt::ISODate);
+        if (!o.reportDate.isValid() || text.size() != 10)
+            return failWith(error,
+                            QStringLiteral("--date needs a date YYYY-MM-DD, not \"%1\"").arg(boundedLogText(text)));
+    } else if (!parseReportFormat(text, o.reportFormat)) {
+        return failWith(error,
+                        QStringLiteral("--format needs text, csv or json, not \"%1\"").arg(boundedLogText(text)));
     }
     return true;
+}
+
+QString unknownArgument(const QString &argument)
+{
+    return QStringLiteral("unknown argument \"%1\"").arg(boundedLogText(argument));
+}
+
+// The reason for what QCommandLineParser refused, in the words getLicData has always used.
+QString parseFailure(const CommandLine &cl, const QStringList &arguments)
+{
+    const QStringList unknown = cl.parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString name = unknown.constFirst();
+        for (const QString &arg : arguments) {
+            const QString spelled = arg.section(QLatin1Char('='), 0, 0);
+            if (spelled == QLatin1String("--") + name || spelled == QLatin1Char('-') + name)
+                return unknownArgument(arg);
+        }
+        return unknownArgument((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    }
+    if (!arguments.isEmpty()) { // a value option last, its value missing
+        for (const QCommandLineOption *option : cl.valueOptions()) {
+            if (arguments.constLast() == QLatin1String("--") + option->names().constLast()) {
+                CollectorOptions ignored;
+                QString reason;
+                readValue(cl, *option, QString(), ignored, &reason);
+                return reason;
+            }
+        }
+    }
+    return boundedLogText(cl.parser.errorText());
 }
 
 } // namespace
 
 bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &options, QString *error)
 {
+    CommandLine cl;
+    if (!cl.parser.parse(QStringList{QStringLiteral("getLicData")} + arguments))
+        return failWith(error, parseFailure(cl, arguments));
     CollectorOptions o;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments[i];
-        qint64 value = 0;
-        if (arg == QLatin1String("--repeat")) {
-            if (!numberArgument(arguments, i, 1, MaxRepeat, value, error))
-                return false;
-            o.repeat = static_cast<int>(value);
-        } else if (arg == QLatin1String("--backfill")) {
-            if (!numberArgument(arguments, i, 0, MaxBackfillDays, value, error))
-                return false;
-            o.backfillDays = static_cast<int>(value);
-        } else if (arg == QLatin1String("--report")) {
-            o.report = true;
-        } else if (arg == QLatin1String("--date") || arg == QLatin1String("--format")) {
-            const QString value = i + 1 < arguments.size() ? arguments[++i] : QString();
-            const QDate date = QDate::fromString(value, Qt::ISODate);
-            if (arg == QLatin1String("--date") && date.isValid() && value.size() == 10) {
-                o.reportDate = date;
-            } else if (arg == QLatin1String("--format") && parseReportFormat(value, o.reportFormat)) {
-            } else {
-                if (error)
-                    *error = QStringLiteral("%1 needs %2, not \"%3\"")
-                                 .arg(arg, arg == QLatin1String("--date") ? QStringLiteral("a date YYYY-MM-DD")
-                                                                         : QStringLiteral("text, csv or json"),
-                                      boundedLogText(value));
-                return false;
-            }
-        } else if (arg == QLatin1String("--seed")) {
-            if (!numberArgument(arguments, i, 0, 0xffffffffLL, value, error))
-                return false;
-            o.seed = static_cast<quint32>(value);
-        } else if (arg == QLatin1String("--import")) {
-            o.import = true;
-            if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(QLatin1String("--")))
-                o.importFolder = arguments[++i];
-        } else {
-            if (error)
-                *error = QStringLiteral("unknown argument \"%1\"").arg(boundedLogText(arg));
+    o.help = cl.parser.isSet(cl.help);
+    o.version = cl.parser.isSet(cl.version);
+    if (o.help || o.version) {
+        options = o;
+        return true;
+    }
+    for (const QCommandLineOption *option : cl.valueOptions()) {
+        if (cl.parser.isSet(*option) && !readValue(cl, *option, cl.parser.value(*option), o, error))
             return false;
-        }
     }
-    if (!o.report && (o.reportDate.isValid() || arguments.contains(QLatin1String("--format")))) {
-        if (error)
-            *error = QStringLiteral("--date and --format go with --report");
-        return false;
-    }
+    o.report = cl.parser.isSet(cl.report);
+    o.import = cl.parser.isSet(cl.import);
+    const QStringList positional = cl.parser.positionalArguments();
+    if (!positional.isEmpty() && (!o.import || positional.size() > 1))
+        return failWith(error, unknownArgument(positional.at(o.import ? 1 : 0)));
+    if (o.import && !positional.isEmpty())
+        o.importFolder = positional.constFirst();
+    if (!o.report && (cl.parser.isSet(cl.date) || cl.parser.isSet(cl.format)))
+        return failWith(error, QStringLiteral("--date and --format go with --report"));
     options = o;
     return true;
+}
+
+QString collectorUsage()
+{
+    const CommandLine cl;
+    // Qt names the running executable in the first line; a test binary must read the same.
+    const QString text = cl.parser.helpText();
+    return QStringLiteral("Usage: getLicData [options] [folder]") + text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
+QString collectorVersionLine()
+{
+    return QStringLiteral("getLicData ") + about::versionNumbers();
 }
 
 } // namespace seatwatch

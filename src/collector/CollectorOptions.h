@@ -1,8 +1,9 @@
 #pragma once
-// getLicData's command line. parseCollectorArguments is pure: it reads the words after the
-// program name and returns false with a one-line reason (naming the argument, its allowed
-// values quoted briefly) for an unknown argument, a missing or out-of-range number, a bad date
-// or format, or --date/--format without --report; the options are then left untouched.
+// getLicData's command line, read by QCommandLineParser. parseCollectorArguments is pure: it
+// reads the words after the program name and returns false with a one-line reason (naming the
+// argument, its allowed values quoted briefly) for an unknown argument, a missing or
+// out-of-range number, a bad date or format, a folder without --import, or --date/--format
+// without --report; the options are then left untouched. --help and --version only set a flag.
 #include "collector/DailyReport.h"
 
 #include <QDate>
@@ -20,9 +21,17 @@ struct CollectorOptions {
     ReportFormat reportFormat = ReportFormat::Text; // --format text|csv|json
     bool import = false;   // --import [folder]: read day files into the archive
     QString importFolder;  // empty: the data folder
+    bool help = false;     // --help, -h, -?: print collectorUsage() and do nothing else
+    bool version = false;  // --version, -v: print collectorVersionLine() and do nothing else
 };
 
 // Arguments after the program name.
 bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &options, QString *error);
+
+// The usage text of --help, starting "Usage: getLicData", ending in a line end.
+QString collectorUsage();
+
+// "getLicData 1.2.3": the program's name and the version the About box shows.
+QString collectorVersionLine();
 
 } // namespace seatwatch

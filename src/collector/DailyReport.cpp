@@ -1,18 +1,15 @@
 #include "collector/DailyReport.h"
 
 #include "data/DayFile.h"
-#include "data/LicFileReader.h"
 #include "data/LineSource.h"
 #include "data/SampleCsv.h"
-#include "util/ErrorInfo.h"
+#include "data/SampleLine.h"
 #include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTime>
-
-#include <cstdio>
 
 namespace seatwatch {
 
@@ -42,20 +39,6 @@ QString jsonString(const QString &text)
             out += c;
     }
     return out + QLatin1Char('"');
-}
-
-bool parseSampleLine(const QString &line, LicData &d)
-{
-    const QStringList f = line.split(QLatin1Char(';'));
-    if (f.size() < 6)
-        return false;
-    ErrorInfo error;
-    d.TDate = f[0];
-    d.TTime = f[1];
-    d.LicHost = f[2];
-    d.ActiveUsers = f.size() > 6 ? f[6] : QString();
-    return parseCount(f[3], d.MaxLicense, error) && parseCount(f[4], d.CurrentUsers, error)
-        && parseCount(f[5], d.AvailableLicense, error);
 }
 
 } // namespace
@@ -92,8 +75,8 @@ void DaySummarizer::add(const LicData &d)
     Host &h = m_hosts[*found];
     DaySummary &s = h.summary;
     if (h.lastAtMax) { // the previous sample had none free: it covers the time to this one
-        const QTime from = QTime::fromString(h.lastTime, QStringLiteral("HH:mm"));
-        const QTime to = QTime::fromString(d.TTime, QStringLiteral("HH:mm"));
+        const QTime from = sampleLineTime(h.lastTime);
+        const QTime to = sampleLineTime(d.TTime);
         if (from.isValid() && to.isValid() && to > from)
             s.minutesAtMax += from.secsTo(to) / 60;
     }
@@ -179,7 +162,7 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
     QByteArrayView line;
     while (lines.next(line)) {
         LicData d;
-        if (parseSampleLine(decodeLine(line.toByteArray()), d))
+        if (parseSampleLine(line, d))
             summary.add(d);
         else if (!line.isEmpty() && skipped)
             ++*skipped;
@@ -192,29 +175,25 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
     return true;
 }
 
-int printDayReport(const QString &programFolder, const QDate &date, ReportFormat format)
+DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format)
 {
     const QString fileName = dayFileName(programFolder, date);
+    DayReport report;
     DaySummarizer summary(date);
     int skipped = 0;
-    QString error;
-    if (!summarizeDayFile(fileName, summary, &skipped, &error)) {
-        std::fprintf(stderr, "getLicData: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!summarizeDayFile(fileName, summary, &skipped, &report.reason))
+        return report;
     if (skipped > 0)
-        std::fprintf(stderr, "getLicData: %d lines of %s are not samples and were skipped\n", skipped,
-                     QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
+        report.notice = QStringLiteral("%1 lines of %2 are not samples and were skipped")
+                            .arg(skipped)
+                            .arg(QDir::toNativeSeparators(fileName));
     const QList<DaySummary> summaries = summary.summaries();
-    if (summaries.isEmpty()) {
-        std::fprintf(stderr, "getLicData: no samples for %s in %s\n", qPrintable(date.toString(Qt::ISODate)),
-                     QDir::toNativeSeparators(fileName).toLocal8Bit().constData());
-        return 1;
-    }
-    const QByteArray text = formatDaySummaries(summaries, format);
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    std::fflush(stdout);
-    return 0;
+    if (summaries.isEmpty())
+        report.reason = QStringLiteral("no samples for %1 in %2")
+                            .arg(date.toString(Qt::ISODate), QDir::toNativeSeparators(fileName));
+    else
+        report.text = formatDaySummaries(summaries, format);
+    return report;
 }
 
 } // namespace seatwatch

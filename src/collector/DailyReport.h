@@ -59,12 +59,19 @@ QList<DaySummary> summarizeDay(const LicTable &samples, const QDate &date);
 
 QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat format);
 
-// Every line of the day file that reads as a sample goes to summary; *skipped counts those
-// that do not. A missing file adds nothing and is no failure.
+// Every line of the day file that parseSampleLine takes as a sample (the import's rule too) goes
+// to summary; *skipped counts the other lines but empty ones. A missing file adds nothing and is
+// no failure.
 bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skipped, QString *error);
 
-// The whole --report run: prints the date's summaries to standard output and returns 0, or
-// says why there are none on standard error and returns 1.
-int printDayReport(const QString &programFolder, const QDate &date, ReportFormat format);
+// What a --report run prints; the caller writes it out and chooses the exit code.
+struct DayReport {
+    QByteArray text; // the date's summaries, for standard output; empty when there are none
+    QString reason;  // why there are none: the day file cannot be read, or has no sample of the date
+    QString notice;  // beside either: how many lines of the day file are not samples, or empty
+};
+
+// The date's report from its day file below programFolder; a missing file is a day without samples.
+DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format);
 
 } // namespace seatwatch

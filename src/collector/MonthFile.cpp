@@ -1,11 +1,9 @@
 #include "collector/MonthFile.h"
 
-#include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
+#include "data/SampleLine.h"
 #include "util/DurableFile.h"
-#include "util/ErrorInfo.h"
 #include "util/FileSystem.h"
-
 
 namespace seatwatch {
 
@@ -16,18 +14,15 @@ const QString dateFormat = QStringLiteral("MM-dd-yyyy");
 QDate lineDay(const QByteArray &line)
 {
     const qsizetype sep = line.indexOf(';');
-    return QDate::fromString(QString::fromLatin1(line.left(sep < 0 ? line.size() : sep)), dateFormat);
+    return sampleLineDate(QString::fromLatin1(line.left(sep < 0 ? line.size() : sep)));
 }
 
-// The line's licences in use, or -1 when the field is missing or unreadable.
-int lineInUse(const QByteArray &line)
+// Whether the day's line holds a sample (as this file writes them) with at least inUse licences
+// in use; a line that is no sample is the day's line all the same, and is replaced.
+bool holdsAtLeast(const QByteArray &line, int inUse)
 {
-    const QList<QByteArray> fields = line.split(';');
-    if (fields.size() < 5)
-        return -1;
-    qint16 value = 0;
-    ErrorInfo error;
-    return parseCount(QString::fromLatin1(fields[4]), value, error) ? value : -1;
+    LicData d;
+    return parseSampleLine(line, d, nullptr, nullptr, SampleLineKind::MonthFile) && d.CurrentUsers >= inUse;
 }
 
 } // namespace
@@ -86,7 +81,7 @@ QByteArray mergeMonthLine(const QByteArray &old, const QDate &day, const LicData
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QDate d = lineDay(lines[i]);
         if (d == day) {
-            if (mode == MonthUpdate::KeepHigher && lineInUse(lines[i]) >= sample.CurrentUsers)
+            if (mode == MonthUpdate::KeepHigher && holdsAtLeast(lines[i], sample.CurrentUsers))
                 return old;
             if (lines[i] == newLine)
                 return old;

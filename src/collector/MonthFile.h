@@ -16,7 +16,8 @@
 namespace seatwatch {
 
 enum class MonthUpdate {
-    KeepHigher, // a new sample replaces the day's line only with more licences in use
+    KeepHigher, // a new sample replaces the day's line only with more licences in use, or when
+                // that line is no sample (parseSampleLine, SampleLineKind::MonthFile)
     Replace     // the day's samples were rewritten: the given sample is the new peak
 };
 

@@ -1,9 +1,9 @@
 #pragma once
-// The collector's own settings file, getLicData.conf beside its executable: plain
-// "key=value" lines (ended by CR LF, LF or a lone CR), blanks around key and value ignored, lines starting with "#" and blank
-// lines skipped. A missing file means all defaults. A line without "=", an unknown key or a
-// bad value makes the whole file invalid: false plus a reason naming the line, so a typo is
-// reported instead of silently falling back to a default.
+// getLicData.conf beside the executables, the one settings file that the collector, the window
+// (alert_at) and the usage explorer (archive=) all read here: "key=value" lines (CR LF, LF or a
+// lone CR), blanks around key and value ignored, "#" and blank lines skipped; no file means all
+// defaults. A line without "=", an unknown key or a bad value makes the whole file invalid: false
+// plus a reason naming the line, so a typo is reported instead of silently falling back.
 #include "data/AlertThreshold.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 // of more than MaxSampleLines lines is refused rather than cut. A failure (unreadable file, bad
 // count, too many lines) is returned as an ErrorInfo; the table keeps whatever had been read up
 // to the failing field or line, as the window expects.
+#include "data/SampleLine.h"
 #include "data/oxLicenseTypes.h"
 #include "util/ErrorInfo.h"
 
@@ -24,14 +25,6 @@ struct LicLoadResult {
     int keptLine = 0;
     ErrorInfo error;
 };
-
-// Converts a count field: blanks around it allowed, fractions rounded half to even,
-// empty / non-numeric gives TypeMismatch, outside -32768..32767 gives Overflow.
-bool parseCount(QStringView field, qint16 &value, ErrorInfo &error);
-
-// Decodes one line's bytes: UTF-8 when they are valid UTF-8, otherwise the system's 8-bit
-// code page on Windows and Latin-1 elsewhere, so accented user names survive either way.
-QString decodeLine(const QByteArray &bytes);
 
 // Reads samples from an open device.
 LicLoadResult readLicData(QIODevice &device, LicTable &table);

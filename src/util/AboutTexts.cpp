@@ -29,7 +29,9 @@ QString versionText(int major, int minor, int revision)
 }
 
 // The third number of the project version is always 0; the revision is the fourth.
-QString versionText() { return versionText(version::major, version::minor, version::revision); }
+QString versionNumbers() { return versionNumbers(version::major, version::minor, version::revision); }
+
+QString versionText() { return QStringLiteral("Version ") + versionNumbers(); }
 
 QString copyrightText() { return QLatin1String(vendor::copyright); }
 

@@ -8,6 +8,7 @@ namespace seatwatch::about {
 
 // "1.2.3": major, minor and revision in decimal, the form the main window's title uses too.
 QString versionNumbers(int major, int minor, int revision);
+QString versionNumbers(); // the same for this build's version; every --version prints it
 
 QString aboutCaption();   // "About Seatwatch"
 QString titleText();      // "Seatwatch"
