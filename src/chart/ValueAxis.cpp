@@ -49,13 +49,6 @@ int ValueAxis::maxTicksFor(int plotHeight)
     return qMax(2, plotHeight / kMinTickSpacing);
 }
 
-int ValueAxis::yFor(double v, QRect plot) const
-{
-    const double span = max - min;
-    const double frac = span > 0 ? (v - min) / span : 0.0;
-    return plot.bottom() + 1 - int(std::lround(frac * plot.height()));
-}
-
 QVector<double> ValueAxis::ticks() const
 {
     QVector<double> out;

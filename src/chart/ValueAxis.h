@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <cmath>
+
 namespace seatwatch {
 
 struct ValueAxis {
@@ -22,7 +24,13 @@ struct ValueAxis {
 
     QVector<double> ticks() const;
     // Widget y of a value over a plot: min on the plot's bottom edge, max on its top.
-    int yFor(double v, QRect plot) const;
+    // Inline: the layout asks once per bar.
+    int yFor(double v, QRect plot) const
+    {
+        const double span = max - min;
+        const double frac = span > 0 ? (v - min) / span : 0.0;
+        return plot.bottom() + 1 - int(std::lround(frac * plot.height()));
+    }
     QString tickText(double v) const;
 };
 
