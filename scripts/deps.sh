@@ -15,7 +15,7 @@ apt-get install -y -qq --no-install-recommends \
 
 # The tests' real servers and tools, and the benchmarks.
 apt-get install -y -qq --no-install-recommends \
-  postgresql libbenchmark-dev time strace systemd python3 passwd util-linux >/dev/null
+  postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime >/dev/null
 
 # promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
 # server must never start here: a policy-rc.d guard holds off the start during the install,

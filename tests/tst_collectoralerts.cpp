@@ -1,5 +1,6 @@
 // Alerts, metrics and the daily report, through the real getLicData with a fake licence
 // command whose counts follow a script.
+#include "ArchiveRows.h"
 #include "CollectorRig.h"
 #include "FileBytes.h"
 #include "collector/AlertCommand.h"
@@ -26,6 +27,8 @@ private slots:
     void failingAlertCommand();
     void metricsAfterGoodAndFailedRun();
     void metricsFolderIsMade();
+    void oddByteInTheReportHost_data();
+    void oddByteInTheReportHost();
     void unwritableMetricsFile();
 };
 
@@ -273,6 +276,44 @@ void TestCollectorAlerts::unwritableMetricsFile()
     QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains(" error 8: cannot create the folder ") && log.contains("plain"), log.constData());
+}
+
+// NUL or ESC in the report's host: the day file, the alert command's argument, the metrics
+// label and the archive row all hold the same cleaned host, the one the day file holds.
+void TestCollectorAlerts::oddByteInTheReportHost_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::newRow("NUL") << QByteArray("li\0c01", 6);
+    QTest::newRow("ESC") << QByteArray("li\x1b" "c01");
+}
+
+void TestCollectorAlerts::oddByteInTheReportHost()
+{
+    QFETCH(QByteArray, host);
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", alertSettings(rig) + "metrics_file=seatwatch.prom\n"));
+    QVERIFY(rig.writeReportFile("License server on host \"" + host + "\".\nMaximum active users allowed: 40\n"
+                                "Current active users: 38\nAvailable licenses: 2\n"));
+    QCOMPARE(rig.run(), 0);
+    const QString cleaned = QStringLiteral("li c01");
+    const QVector<ArchiveSample> day = dayFileSamples(rig.folder().path(), QDate::currentDate());
+    QCOMPARE(day.size(), 1);
+    QCOMPARE(day[0].host, cleaned);
+    const QList<QByteArray> alerts = alertsSent(rig);
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(QString::fromUtf8(alerts[0].split('|').value(0)), cleaned);
+    const QRegularExpression label("seatwatch_licenses_in_use\\{host=\"([^\"]*)\"\\} 38");
+    const QRegularExpressionMatch m = label.match(QString::fromUtf8(rig.folder().readFile("seatwatch.prom")));
+    QVERIFY2(m.hasMatch(), rig.folder().readFile("seatwatch.prom").constData());
+    QCOMPARE(m.captured(1), cleaned);
+    ArchiveLocation location;
+    QVERIFY(parseArchiveSetting(QString(), rig.folder().path(), location, nullptr));
+    SampleArchive archive;
+    QVERIFY(archive.open(location, nullptr));
+    const QVector<ArchiveSample> rows = archivedRows(archive);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].host, cleaned);
 }
 
 QTEST_GUILESS_MAIN(TestCollectorAlerts)

@@ -8,6 +8,7 @@
 #include "collector/MonthFile.h"
 
 #include <QProcess>
+#include <QLockFile>
 #include <QTest>
 
 using namespace seatwatch;
@@ -19,6 +20,7 @@ private slots:
     void failureWritesNoLine_data();
     void failureWritesNoLine();
     void concurrentCollectorsKeepLinesWhole();
+    void dataLockWaitEndsAtTheDeadline();
     void commandLineAnswersOnItsOwnStreams_data();
     void commandLineAnswersOnItsOwnStreams();
     void importReadsTheDataFolderOrTheOneGiven_data();
@@ -90,6 +92,8 @@ void TestCollectorProcess::failureWritesNoLine_data()
                                    << "ended with exit code 1: cannot contact albd";
     QTest::newRow("command hangs") << QByteArray("exec sleep 20") << conf + "timeout=1\n" << 3
                                    << "timed out after 1 s";
+    QTest::newRow("command outlasts run_deadline") << QByteArray("exec sleep 20") << conf + "run_deadline=1\n" << 3
+                                                   << "the run's deadline (run_deadline=1 s) was reached";
     QTest::newRow("garbage report") << "cat <<'END'\n" + fixture("garbage.txt") + "END" << conf << 4
                                     << "unreadable licence report";
     QTest::newRow("report lacks a count") << "cat <<'END'\n" + fixture("missing_counts.txt") + "END" << conf << 4
@@ -151,6 +155,22 @@ void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
     QVERIFY(readLicFile(monthFileName(rig.folder().path(), today), month).ok);
     QCOMPARE(month.size(), 1);
     QCOMPARE(int(month[0].CurrentUsers), 12);
+}
+
+// Another process holds the data folder's lock far longer than run_deadline: the collector
+// gives up at the deadline, not after the lock's own 10 s, and says why.
+void TestCollectorProcess::dataLockWaitEndsAtTheDeadline()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", conf + "run_deadline=1\ntimeout=60\n"));
+    QVERIFY(rig.writeReportCommand(fixture("many_users.txt")));
+    QLockFile held(rig.folder().file("data/getLicData.lock"));
+    QVERIFY(held.tryLock(0));
+    QCOMPARE(rig.run(), 5);
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
+    QVERIFY2(log.contains("too long (run_deadline=1 s reached)"), log.constData());
+    QVERIFY(!QFile::exists(dayFileName(rig.folder().path(), QDate::currentDate())));
 }
 
 void TestCollectorProcess::commandLineAnswersOnItsOwnStreams_data()

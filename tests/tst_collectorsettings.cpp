@@ -60,6 +60,14 @@ void TestCollectorSettings::parse_data()
                                         << "metrics_file is empty";
     QTest::newRow("empty command") << "command=\n" << false << "" << QStringList() << 0 << false
                                    << "command is empty";
+    QTest::newRow("run deadline zero") << "run_deadline=0\n" << false << "" << QStringList() << 0 << false
+                                       << "line 1: run_deadline \"0\" is not a number of seconds in 1..86400";
+    QTest::newRow("run deadline in minutes") << "run_deadline=2m\n" << false << "" << QStringList() << 0 << false
+                                             << "run_deadline \"2m\"";
+    QTest::newRow("catch-up days negative") << "catchup_days=-1\n" << false << "" << QStringList() << 0 << false
+                                            << "catchup_days \"-1\" is not a number of days in 0..366";
+    QTest::newRow("catch-up days past a year") << "catchup_days=367\n" << false << "" << QStringList() << 0 << false
+                                               << "catchup_days \"367\"";
 }
 
 void TestCollectorSettings::parse()
@@ -91,6 +99,11 @@ void TestCollectorSettings::missingFileGivesDefaults()
     QVERIFY(readCollectorSettings(folder.path(), settings, &error));
     QCOMPARE(settings.command, QStringLiteral("clearlicense"));
     QCOMPARE(settings.timeoutSeconds, 60);
+    QCOMPARE(settings.runDeadlineSeconds, 120);
+    QCOMPARE(settings.catchupDays, 7);
+    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\n", settings, nullptr));
+    QCOMPARE(settings.runDeadlineSeconds, 90);
+    QCOMPARE(settings.catchupDays, 0);
 }
 
 void TestCollectorSettings::fileBesideProgramIsRead()

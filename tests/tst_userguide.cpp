@@ -89,7 +89,8 @@ void TestUserGuide::coversWhatAUserNeeds_data()
     QTest::newRow("explorer") << "explorer" << QStringList{"Usage Explorer...", "Ctrl+E", "data/archive.sqlite",
                                                            "95th percentile", "getLicData --import"};
     QTest::newRow("collector") << "collector" << QStringList{"getLicData.conf", "program folder", "getLicData.log",
-                                                             "archive", "alert_at", "metrics_file"};
+                                                             "archive", "alert_at", "metrics_file",
+                                                             "run_deadline", "catchup_days"};
     QTest::newRow("unattended") << "unattended" << QStringList{"cron", "metrics_file=", "getLicData --report"};
     QTest::newRow("failures") << "failures" << QStringList{"No current data found", "getLicData.log",
                                                            "The sample was stored, but", "Last sample failed at"};

@@ -1,6 +1,7 @@
 #include "archive/ArchiveLocation.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,12 +16,42 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+const QString Mask = QStringLiteral("***");
+
+// Where the password of a "scheme://user:password@host..." value lies; false when it has none.
+bool passwordSpan(const QString &value, qsizetype &start, qsizetype &length)
+{
+    const qsizetype scheme = value.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return false;
+    const qsizetype at = value.lastIndexOf(QLatin1Char('@')); // a password may hold an "@" of its own
+    const qsizetype colon = value.indexOf(QLatin1Char(':'), scheme + 3);
+    if (at < 0 || colon < 0 || colon > at)
+        return false;
+    start = colon + 1;
+    length = at - start;
+    return true;
+}
+
+const QRegularExpression &passwordParameter()
+{
+    static const QRegularExpression pattern(QStringLiteral("([?&]password=)([^&#]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
 bool parsePostgresUri(const QString &value, ArchiveLocation &loc, QString *error)
 {
     const QUrl url(value, QUrl::StrictMode);
-    const QString bad = QStringLiteral("archive \"%1\" is not a postgresql://user[:password]@host[:port]/dbname URI: %2");
-    if (!url.isValid())
-        return fail(error, bad.arg(QUrl(value).toDisplayString(QUrl::RemovePassword), url.errorString()));
+    const auto bad = [&value](const QString &why) {
+        return QStringLiteral("archive \"%1\" is not a postgresql://user[:password]@host[:port]/dbname URI: %2")
+            .arg(maskedArchiveSetting(value), why);
+    };
+    if (!url.isValid()) {
+        // Qt's reason quotes the whole value ("source was ..."): only its first part is said.
+        const QString reason = url.errorString().section(QStringLiteral("; source was"), 0, 0);
+        return fail(error, bad(maskSecrets(reason, archiveSecrets(value))));
+    }
     loc.kind = ArchiveLocation::Kind::Postgres;
     loc.user = url.userName(QUrl::FullyDecoded);
     loc.password = url.password(QUrl::FullyDecoded);
@@ -34,13 +65,12 @@ bool parsePostgresUri(const QString &value, ArchiveLocation &loc, QString *error
         else if (item.first == QLatin1String("port"))
             loc.port = item.second.toInt();
         else
-            return fail(error, bad.arg(url.toDisplayString(QUrl::RemovePassword),
-                                       QStringLiteral("unknown parameter \"%1\"").arg(item.first)));
+            return fail(error, bad(QStringLiteral("unknown parameter \"%1\"").arg(item.first)));
     }
     if (loc.database.isEmpty() || loc.database.contains(QLatin1Char('/')))
-        return fail(error, bad.arg(url.toDisplayString(QUrl::RemovePassword), QStringLiteral("no database name")));
+        return fail(error, bad(QStringLiteral("no database name")));
     if (loc.port < 1 || loc.port > 65535)
-        return fail(error, bad.arg(url.toDisplayString(QUrl::RemovePassword), QStringLiteral("bad port")));
+        return fail(error, bad(QStringLiteral("bad port")));
     return true;
 }
 
@@ -63,6 +93,39 @@ QString ArchiveLocation::describe() const
     text += QStringLiteral(":%1/%2").arg(port).arg(database);
     if (host.startsWith(QLatin1Char('/')))
         text += QStringLiteral("?host=") + host;
+    return text;
+}
+
+QString maskedArchiveSetting(const QString &value)
+{
+    QString masked = value;
+    qsizetype start = 0, length = 0;
+    if (passwordSpan(masked, start, length))
+        masked.replace(start, length, Mask);
+    return masked.replace(passwordParameter(), QStringLiteral("\\1") + Mask);
+}
+
+QStringList archiveSecrets(const QString &value)
+{
+    QStringList found;
+    qsizetype start = 0, length = 0;
+    if (passwordSpan(value, start, length))
+        found << value.mid(start, length);
+    for (auto it = passwordParameter().globalMatch(value); it.hasNext();)
+        found << it.next().captured(2);
+    QStringList secrets;
+    for (const QString &s : std::as_const(found)) {
+        for (const QString &form : {s, QUrl::fromPercentEncoding(s.toUtf8())})
+            if (!form.isEmpty() && !secrets.contains(form))
+                secrets << form;
+    }
+    return secrets;
+}
+
+QString maskSecrets(QString text, const QStringList &secrets)
+{
+    for (const QString &secret : secrets)
+        text.replace(secret, Mask);
     return text;
 }
 
@@ -92,7 +155,7 @@ bool parseArchiveSetting(const QString &value, const QString &programFolder, Arc
             return false;
     } else {
         return fail(error, QStringLiteral("archive \"%1\" is none of sqlite, sqlite:<path>, "
-                                          "postgresql://user@host/dbname or off").arg(v));
+                                          "postgresql://user@host/dbname or off").arg(maskedArchiveSetting(v)));
     }
     location = loc;
     return true;

@@ -2,8 +2,10 @@
 // Where the sample archive lives, from the archive= value of getLicData.conf: absent or
 // "sqlite" (data/archive.sqlite below the program's folder), "sqlite:<path>" (relative paths
 // from the program's folder), "postgresql://user[:password]@host[:port]/dbname" or "off".
-// A value that is none of these is rejected with a reason; nothing is opened here.
+// A value that is none of these is rejected with a reason; nothing is opened here. No reason
+// and no description ever holds the password.
 #include <QString>
+#include <QStringList>
 
 namespace seatwatch {
 
@@ -23,6 +25,14 @@ struct ArchiveLocation {
 };
 
 QString defaultArchivePath(const QString &programFolder);
+
+// An archive= value for messages: the password (between the user's ":" and the last "@", and
+// any password= parameter) becomes "***", whatever the value's shape, a URI Qt refuses included.
+QString maskedArchiveSetting(const QString &value);
+// The passwords an archive= value holds, as written and percent-decoded, for masking any text.
+QStringList archiveSecrets(const QString &value);
+// text with every secret replaced by "***".
+QString maskSecrets(QString text, const QStringList &secrets);
 
 bool parseArchiveSetting(const QString &value, const QString &programFolder, ArchiveLocation &location,
                          QString *error);

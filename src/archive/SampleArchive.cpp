@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -135,7 +133,7 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             return false;
         }
         m_db.setDatabaseName(location.sqlitePath);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_deadline.clampMs(SqliteBusyTimeoutMs)));
     } else {
         if (!location.host.isEmpty())
             m_db.setHostName(location.host);
@@ -145,7 +143,12 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             m_db.setUserName(location.user);
         if (!location.password.isEmpty())
             m_db.setPassword(location.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(PostgresConnectTimeoutSeconds));
+        QString options = QStringLiteral("connect_timeout=%1").arg(m_deadline.clampSeconds(PostgresConnectTimeoutSeconds));
+        // The server itself ends a statement or a lock wait that would outlast the run.
+        if (m_deadline.isBounded())
+            options += QStringLiteral(";options='-c lock_timeout=%1 -c statement_timeout=%1'")
+                           .arg(qMax<qint64>(1, m_deadline.remainingMs()));
+        m_db.setConnectOptions(options);
     }
     if (!m_db.open()) {
         if (error)
@@ -181,6 +184,20 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         }
     }
     return true;
+}
+
+bool SampleArchive::limitWaits(QString *error)
+{
+    if (!m_deadline.isBounded() || !isOpen())
+        return true;
+    const qint64 left = m_deadline.remainingMs();
+    if (m_dialect == ArchiveDialect::Sqlite)
+        return runSql(m_db, QStringLiteral("PRAGMA busy_timeout = %1").arg(qMin<qint64>(left, SqliteBusyTimeoutMs)),
+                      QStringLiteral("setting the busy timeout"), error);
+    // 0 would mean no limit at all.
+    return runSql(m_db, QStringLiteral("SELECT set_config('lock_timeout', '%1', false),"
+                                       " set_config('statement_timeout', '%1', false)").arg(qMax<qint64>(1, left)),
+                  QStringLiteral("setting the lock and statement timeouts"), error);
 }
 
 bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)
@@ -258,40 +275,6 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!refreshDay(m_db, m_dialect, d.first, d.second, error))
             return false;
     return tx.commit(error);
-}
-
-bool SampleArchive::missingSamples(const QVector<ArchiveSample> &candidates, QVector<ArchiveSample> &missing,
-                                   QString *error)
-{
-    QMap<QString, QPair<QDateTime, QDateTime>> ranges;
-    for (const ArchiveSample &s : candidates) {
-        auto it = ranges.find(s.host);
-        if (it == ranges.end())
-            ranges.insert(s.host, {s.takenAt, s.takenAt});
-        else
-            *it = {qMin(it->first, s.takenAt), qMax(it->second, s.takenAt)};
-    }
-    QSet<QPair<QString, QDateTime>> present;
-    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        const QString purpose = QStringLiteral("reading the archived minutes of %1").arg(it.key());
-        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
-                               .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
-            return false;
-        q.addBindValue(it.key());
-        q.addBindValue(archiveTimeText(it->first));
-        q.addBindValue(archiveTimeText(it->second));
-        if (!execSql(q, purpose, error))
-            return false;
-        while (q.next())
-            present.insert({it.key(), archiveTime(q.value(0).toString())});
-    }
-    missing.clear();
-    for (const ArchiveSample &s : candidates)
-        if (!present.contains({s.host, s.takenAt}))
-            missing.append(s);
-    return true;
 }
 
 } // namespace seatwatch

@@ -4,11 +4,14 @@
 // connects and brings the schema up to date. Every operation returns false plus a reason and
 // changes nothing on failure: writes run in one transaction each. openForReading() never
 // writes (a read-only SQLite file, a read-only PostgreSQL session with a statement timeout) and
-// refuses an archive whose schema is not the current one. One object is one connection, used
-// from one thread.
+// refuses an archive whose schema is not the current one. With a bounded RunDeadline set, every
+// wait of open() and the writes (connecting, SQLite's busy timeout, PostgreSQL's lock and
+// statement timeouts) is cut to the time it has left. One object is one connection, used from
+// one thread.
 #include "archive/ArchiveLocation.h"
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
+#include "util/RunDeadline.h"
 
 #include <QSqlDatabase>
 
@@ -20,6 +23,11 @@ public:
     ~SampleArchive();
     SampleArchive(const SampleArchive &) = delete;
     SampleArchive &operator=(const SampleArchive &) = delete;
+
+    // Applies to the next open() and to limitWaits().
+    void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
+    // Cuts the open connection's waits to the time the deadline has left now.
+    bool limitWaits(QString *error);
 
     // Connects and migrates to schemaVersion (only tests ask for less than the newest).
     bool open(const ArchiveLocation &location, QString *error, int schemaVersion = -1);
@@ -38,6 +46,8 @@ public:
     bool storeBatch(const QVector<ArchiveSample> &samples, QString *error);
     // The candidates whose host and minute have no row yet (the catch-up after an outage).
     bool missingSamples(const QVector<ArchiveSample> &candidates, QVector<ArchiveSample> &missing, QString *error);
+    // The time of host's latest row; invalid when it has none.
+    bool lastSampleTime(const QString &host, QDateTime &takenAt, QString *error);
 
     // Reading: every host, and one host's figures for the whole days from..to.
     bool hosts(QStringList &hosts, QString *error);
@@ -59,6 +69,7 @@ private:
     QSqlDatabase m_db;
     ArchiveLocation m_location;
     ArchiveDialect m_dialect = ArchiveDialect::Sqlite;
+    RunDeadline m_deadline;
     bool m_readOnly = false;
     int m_statementTimeoutMs = 0;
 };

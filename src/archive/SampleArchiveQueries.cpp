@@ -1,8 +1,11 @@
-// The archive's read side: hosts, usage series and the daily figures the summary is made of.
+// The archive's read side: hosts, usage series and the daily figures the summary is made of,
+// and what the collector's catch-up asks (the last sample of a host, the minutes it lacks).
 #include "archive/SampleArchive.h"
 
 #include "archive/UsageSummary.h"
 
+#include <QMap>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -142,6 +145,57 @@ bool SampleArchive::sampleCount(qint64 &count, QString *error)
         || !execSql(q, purpose, error))
         return false;
     count = q.next() ? q.value(0).toLongLong() : 0;
+    return true;
+}
+
+bool SampleArchive::lastSampleTime(const QString &host, QDateTime &takenAt, QString *error)
+{
+    takenAt = QDateTime();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the last archived sample of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
+                           .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
+        return false;
+    q.addBindValue(host);
+    if (!execSql(q, purpose, error))
+        return false;
+    if (q.next())
+        takenAt = archiveTime(q.value(0).toString());
+    return true;
+}
+
+bool SampleArchive::missingSamples(const QVector<ArchiveSample> &candidates, QVector<ArchiveSample> &missing,
+                                   QString *error)
+{
+    QMap<QString, QPair<QDateTime, QDateTime>> ranges;
+    for (const ArchiveSample &s : candidates) {
+        auto it = ranges.find(s.host);
+        if (it == ranges.end())
+            ranges.insert(s.host, {s.takenAt, s.takenAt});
+        else
+            *it = {qMin(it->first, s.takenAt), qMax(it->second, s.takenAt)};
+    }
+    QSet<QPair<QString, QDateTime>> present;
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        const QString purpose = QStringLiteral("reading the archived minutes of %1").arg(it.key());
+        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
+                               .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
+            return false;
+        q.addBindValue(it.key());
+        q.addBindValue(archiveTimeText(it->first));
+        q.addBindValue(archiveTimeText(it->second));
+        if (!execSql(q, purpose, error))
+            return false;
+        while (q.next())
+            present.insert({it.key(), archiveTime(q.value(0).toString())});
+    }
+    missing.clear();
+    for (const ArchiveSample &s : candidates)
+        if (!present.contains({s.host, s.takenAt}))
+            missing.append(s);
     return true;
 }
 

@@ -33,10 +33,12 @@ QStringList alertCommandLine(const QStringList &words, const LicData &sample)
     return line;
 }
 
-LicCommandResult sendAlert(const QStringList &words, const LicData &sample, int timeoutSeconds)
+LicCommandResult sendAlert(const QStringList &words, const LicData &sample, int timeoutSeconds,
+                           const RunDeadline &deadline)
 {
     const QStringList line = alertCommandLine(words, sample);
-    return runLicCommand(line.front(), line.mid(1), timeoutSeconds, 64 * 1024, QStringLiteral("alert command"));
+    return runLicCommand(line.front(), line.mid(1), timeoutSeconds, 64 * 1024, QStringLiteral("alert command"),
+                         deadline);
 }
 
 } // namespace seatwatch

@@ -60,7 +60,8 @@ bool updateAlertState(const QString &programFolder, const QString &host, int inU
     const bool wasAbove = alertStateIn(old, host);
     const AlertStep step = alertStep(wasAbove, inUse, maxLicenses, threshold);
     if (step.above != wasAbove || !existed) {
-        if (!replaceFileDurably(fileName, withAlertState(old, host, step.above), error))
+        if (!replaceFileDurably(fileName, withAlertState(old, host, step.above), error, FileSync::ToDisk,
+                                FileAccess::OwnerAndGroup))
             return false;
     }
     *send = step.send;

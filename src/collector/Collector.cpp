@@ -1,8 +1,8 @@
 #include "collector/Collector.h"
 
-#include "collector/AlertCommand.h"
 #include "collector/AlertState.h"
 #include "collector/CollectorArchive.h"
+#include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
 #include "collector/SampleStore.h"
@@ -16,20 +16,33 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace seatwatch {
 
 namespace {
 
 constexpr qsizetype MaxLogReasonChars = 2000;
+// The clamped waits end by themselves at the deadline; the watchdog only acts when one could not.
+constexpr qint64 WatchdogGraceMs = 3000;
 
 // Appends one log line in a single write call to a file opened for appending, so lines of
 // collectors running at once never interleave. Nothing is left to report a failure to.
 void appendLogLine(const QString &fileName, const QByteArray &line)
 {
     QFile file;
-    if (openRegularFile(file, fileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, nullptr))
+    // Created for the collector's user and group only: its reasons name paths and hosts.
+    if (openRegularFile(file, fileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, nullptr,
+                        nullptr, FileAccess::OwnerAndGroup))
         file.write(line);
+}
+
+// Said after a failure that the run's deadline may have caused.
+QString deadlineNote(const RunDeadline &deadline)
+{
+    return deadline.isSpent()
+        ? QStringLiteral(" (run_deadline=%1 s reached)").arg(deadline.budgetMs() / 1000)
+        : QString();
 }
 
 // "error 6": a log line's kind, numbered as the run's exit code.
@@ -51,33 +64,6 @@ QString simulatedHost(const CollectorSettings &settings)
 
 } // namespace
 
-QStringList boundedUserList(const QStringList &users, qsizetype maxBytes)
-{
-    QStringList kept;
-    qsizetype bytes = 0;
-    for (const QString &user : users) {
-        const qsizetype add = user.toUtf8().size() + (kept.isEmpty() ? 0 : 1);
-        if (bytes + add > maxBytes)
-            break;
-        bytes += add;
-        kept.append(user);
-    }
-    return kept;
-}
-
-LicData licDataFromReport(const LicReport &report, const QDateTime &when)
-{
-    LicData d;
-    d.TDate = when.date().toString(QStringLiteral("MM-dd-yyyy"));
-    d.TTime = when.time().toString(QStringLiteral("HH:mm"));
-    d.LicHost = report.host;
-    d.MaxLicense = report.maxLicenses;
-    d.CurrentUsers = report.currentUsers;
-    d.AvailableLicense = report.availableLicenses;
-    d.ActiveUsers = boundedUserList(report.users, MaxUserListBytes).join(QLatin1Char(' '));
-    return d;
-}
-
 Collector::Collector(QString programFolder, Clock clock)
     : m_programFolder(std::move(programFolder)), m_clock(std::move(clock))
 {
@@ -92,7 +78,7 @@ void Collector::log(const QString &kind, const QString &reason)
 {
     const QString stamp = m_clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString line = stamp + QLatin1Char(' ') + kind + QStringLiteral(": ")
-        + boundedLogText(reason, MaxLogReasonChars);
+        + boundedLogText(maskSecrets(reason, m_secrets), MaxLogReasonChars);
     std::fprintf(stderr, "getLicData: %s\n", line.toLocal8Bit().constData());
     QDir().mkpath(dataFolder(m_programFolder));
     appendLogLine(logFileName(), line.toUtf8() + "\r\n");
@@ -109,7 +95,6 @@ int Collector::run(const QStringList &arguments)
     CollectorOptions options;
     CollectorSettings settings;
     QString error;
-    CollectorExit code = CollectorExit::Ok;
     // A command line is the caller's mistake, not the collector's failure: it stays out of the
     // log the window reads.
     if (!parseCollectorArguments(arguments, options, &error)) {
@@ -121,16 +106,19 @@ int Collector::run(const QStringList &arguments)
         return static_cast<int>(CollectorExit::Ok);
     }
     if (options.report)
-        code = report(options); // reads the day file only: no settings, no log
-    else if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
+        return static_cast<int>(report(options)); // reads the day file only: no settings, no log
+    if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
         // Nothing may be written through it, so the reason goes to standard error only.
         print(stderr, QStringLiteral("getLicData: %1: cannot write %2: %3\n")
                           .arg(errorKind(CollectorExit::StoreFailed), QDir::toNativeSeparators(logFileName()), why)
                           .toLocal8Bit());
         return static_cast<int>(CollectorExit::StoreFailed);
-    } else if (!readCollectorSettings(m_programFolder, settings, &error))
-        code = fail(CollectorExit::BadSettings, error);
-    else if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
+    }
+    if (!readCollectorSettings(m_programFolder, settings, &error))
+        return static_cast<int>(fail(CollectorExit::BadSettings, error));
+    m_secrets = archiveSecrets(settings.archive);
+    CollectorExit code = CollectorExit::Ok;
+    if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
         code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
     else if (options.import)
         code = import(settings, options);
@@ -141,20 +129,35 @@ int Collector::run(const QStringList &arguments)
     return static_cast<int>(code);
 }
 
+void Collector::endAtDeadline(int deadlineSeconds)
+{
+    const auto code = static_cast<CollectorExit>(m_stepCode.load());
+    fail(code, QStringLiteral("run_deadline=%1 s reached while %2; run ended")
+                   .arg(deadlineSeconds)
+                   .arg(QLatin1String(m_stepName.load())));
+    std::fflush(stderr);
+    std::_Exit(static_cast<int>(code)); // the main thread is stuck in a wait: nothing else can end it
+}
+
 CollectorExit Collector::collect(const CollectorSettings &settings, const CollectorOptions &options)
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
-    CollectorArchive archive(m_programFolder, settings.archive);
+    CollectorArchive archive(m_programFolder, settings.archive, settings.catchupDays);
+    DeadlineWatchdog watchdog([this, &settings] { endAtDeadline(settings.runDeadlineSeconds); });
     QString archiveError;
     CollectorExit code = CollectorExit::Ok;
     bool alertFailed = false;
     LicData sample;
     for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
+        const RunDeadline deadline(qint64(settings.runDeadlineSeconds) * 1000);
+        enterStep(CollectorExit::CommandFailed, "taking the sample");
+        watchdog.arm(deadline.remainingMs() + WatchdogGraceMs);
+        store.setDeadline(deadline);
+        archive.setDeadline(deadline);
         bool send = false;
         QString stateError;
-        QDate day;
-        code = takeSample(settings, simulator, store, sample, day, [&] {
+        code = takeSample(settings, simulator, store, deadline, sample, [&] {
             // Decided under the sample's own lock, so collectors running at once send one
             // alert per crossing.
             if (settings.alertAt.isSet())
@@ -163,13 +166,17 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         });
         if (code != CollectorExit::Ok)
             break;
+        // The alert goes first: a slow or locked archive must not keep it back, since the
+        // state already says it went.
+        enterStep(CollectorExit::AlertFailed, "sending the alert");
+        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError, deadline))
+            alertFailed = true;
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
-        if (archiveError.isEmpty() && !archive.archive(sample, dayFileName(m_programFolder, day), &archiveError))
+        if (archiveError.isEmpty() && !archiveSample(archive, sample, deadline, &archiveError))
             log(errorKind(CollectorExit::ArchiveFailed),
                 QStringLiteral("sample stored; archive not updated: ") + archiveError);
-        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError))
-            alertFailed = true;
+        watchdog.disarm();
     }
     if (code == CollectorExit::Ok && !archiveError.isEmpty())
         code = CollectorExit::ArchiveFailed;
@@ -189,16 +196,31 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
     return code;
 }
 
+bool Collector::archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline,
+                              QString *error)
+{
+    enterStep(CollectorExit::ArchiveFailed, "updating the archive");
+    if (!archive.archive(sample, error)) {
+        *error += deadlineNote(deadline);
+        return false;
+    }
+    for (const auto &[kind, text] : archive.lastCatchUp().logLines())
+        log(kind, text);
+    return true;
+}
+
 CollectorExit Collector::takeSample(const CollectorSettings &settings, const UsageSimulator &simulator,
-                                    SampleStore &store, LicData &sample, QDate &day,
+                                    SampleStore &store, const RunDeadline &deadline, LicData &sample,
                                     const std::function<void()> &thenUnderLock)
 {
     QString output;
     if (settings.simulate) {
         output = simulator.reportAt(m_clock());
     } else {
-        const LicCommandResult result =
-            runLicCommand(settings.command, settings.commandArguments(), settings.timeoutSeconds);
+        enterStep(CollectorExit::CommandFailed, "running the licence command");
+        const LicCommandResult result = runLicCommand(settings.command, settings.commandArguments(),
+                                                      settings.timeoutSeconds, MaxReportBytes,
+                                                      QStringLiteral("licence command"), deadline);
         if (!result.ok)
             return fail(result.tooLarge ? CollectorExit::ReportUnreadable : CollectorExit::CommandFailed,
                         result.error);
@@ -210,20 +232,11 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     if (!parseLicReport(output, report, &error))
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
     sample = licDataFromReport(report, now);
-    day = now.date();
+    enterStep(CollectorExit::StoreFailed, "storing the sample");
     if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
-        return fail(CollectorExit::StoreFailed, error);
-    const qsizetype kept = sample.ActiveUsers.isEmpty() ? 0 : sample.ActiveUsers.count(QLatin1Char(' ')) + 1;
-    if (report.skippedUsers > 0 || kept < report.users.size())
-        log(QStringLiteral("warning"),
-            QStringLiteral("user list cut: %1 of %2 names stored (%3 names longer than %4 bytes, %5 past the "
-                           "%6-byte list limit)")
-                .arg(kept)
-                .arg(report.users.size() + report.skippedUsers)
-                .arg(report.skippedUsers)
-                .arg(MaxUserNameBytes)
-                .arg(report.users.size() - kept)
-                .arg(MaxUserListBytes));
+        return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
+    if (const QString cut = userListCut(report, sample); !cut.isEmpty())
+        log(QStringLiteral("warning"), cut);
     return CollectorExit::Ok;
 }
 
@@ -242,31 +255,6 @@ CollectorExit Collector::import(const CollectorSettings &settings, const Collect
                     QStringLiteral("import finished, but %1 day file(s) could not be read and were skipped")
                         .arg(report.skippedFiles));
     return CollectorExit::Ok;
-}
-
-bool Collector::alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError)
-{
-    if (!stateError.isEmpty()) {
-        fail(CollectorExit::AlertFailed, QStringLiteral("alert state not updated: ") + stateError);
-        return false;
-    }
-    if (!send)
-        return true;
-    const QString what = QStringLiteral("%1: %2 of %3 licences in use at %4 %5 (alert_at=%6)")
-                             .arg(sample.LicHost, QString::number(sample.CurrentUsers),
-                                  QString::number(sample.MaxLicense), sample.TDate, sample.TTime,
-                                  settings.alertAt.text()); // one pass: a "%2" in a host stays as it is
-    if (settings.alertCommand.isEmpty()) {
-        log(QStringLiteral("alert"), QStringLiteral("reached for %1; no alert_command, shown in the window only").arg(what));
-        return true;
-    }
-    const LicCommandResult result = sendAlert(settings.alertCommand, sample, settings.timeoutSeconds);
-    if (!result.ok) {
-        fail(CollectorExit::AlertFailed, QStringLiteral("alert for %1 not sent: %2").arg(what, result.error));
-        return false;
-    }
-    log(QStringLiteral("alert"), QStringLiteral("sent for %1").arg(what));
-    return true;
 }
 
 CollectorExit Collector::report(const CollectorOptions &options)
@@ -293,19 +281,12 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
     const QDateTime now = m_clock();
     for (int back = options.backfillDays; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);
-        const QList<QTime> times = UsageSimulator::workingDayTimes(back == 0 ? now.time() : QTime(19, 0));
-        if (times.isEmpty())
-            continue; // today before the working day starts: nothing to invent yet
         LicTable samples;
-        for (const QTime &t : times) {
-            const QDateTime when(day, t);
-            LicReport report;
-            QString error;
-            if (!parseLicReport(simulator.reportAt(when), report, &error))
-                return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
-            samples.append(licDataFromReport(report, when));
-        }
         QString error;
+        if (!simulator.daySamples(day, back == 0 ? now.time() : QTime(19, 0), samples, &error))
+            return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
+        if (samples.isEmpty())
+            continue; // today before the working day starts: nothing to invent yet
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
     }

@@ -7,20 +7,27 @@
 // (CollectorExit); a bad command line (with the usage) and a day without a report go to
 // standard error only. A sample that fails writes no line at all, while a failed alert or
 // metrics write keeps the stored sample. A stored sample whose user list had to be cut is
-// logged as a warning and still exits 0. The program's folder and the clock are injected.
+// logged as a warning and still exits 0. A sampling run (each sample of --repeat) is bounded
+// by run_deadline: every wait gets at most the time left, the alert goes out before the archive
+// can block, and a run still going at the deadline logs it and ends with the exit code of the
+// step it was in. The program's folder and the clock are injected.
 #include "collector/CollectorOptions.h"
 #include "data/CollectorSettings.h"
 #include "collector/LicReportParser.h"
+#include "collector/ReportSample.h"
 #include "data/oxLicenseTypes.h"
+#include "util/RunDeadline.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 namespace seatwatch {
 
+class CollectorArchive;
 class SampleStore;
 class UsageSimulator;
 
@@ -37,15 +44,6 @@ enum class CollectorExit : int {
     MetricsFailed = 8     // sample stored; the metrics file could not be written
 };
 
-// The user field's limit: thousands of names, yet far below what Seatwatch reads in a line.
-constexpr qsizetype MaxUserListBytes = 256 * 1024;
-
-// The users that fit in maxBytes of UTF-8 (blank-separated), in order; the rest are cut.
-QStringList boundedUserList(const QStringList &users, qsizetype maxBytes);
-
-// The sample line for a parsed report taken at `when`; the user list is bounded as above.
-LicData licDataFromReport(const LicReport &report, const QDateTime &when);
-
 class Collector {
 public:
     using Clock = std::function<QDateTime()>;
@@ -61,8 +59,17 @@ private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
-                             LicData &sample, QDate &day, const std::function<void()> &thenUnderLock);
-    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError);
+                             const RunDeadline &deadline, LicData &sample, const std::function<void()> &thenUnderLock);
+    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError,
+               const RunDeadline &deadline);
+    bool archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline, QString *error);
+    // What the run is doing, for the watchdog: the exit code and the words of the log line.
+    void enterStep(CollectorExit code, const char *what)
+    {
+        m_stepName = what;
+        m_stepCode = static_cast<int>(code);
+    }
+    [[noreturn]] void endAtDeadline(int deadlineSeconds);
     CollectorExit report(const CollectorOptions &options);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
@@ -70,6 +77,9 @@ private:
 
     QString m_programFolder;
     Clock m_clock;
+    QStringList m_secrets; // the archive's password, never written to a message
+    std::atomic<int> m_stepCode{0};
+    std::atomic<const char *> m_stepName{""};
 };
 
 } // namespace seatwatch

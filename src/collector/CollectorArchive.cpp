@@ -1,16 +1,32 @@
 #include "collector/CollectorArchive.h"
 
+#include "data/DayFile.h"
+#include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
+#include "data/LineSource.h"
 #include "util/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
 namespace seatwatch {
 
-CollectorArchive::CollectorArchive(QString programFolder, QString setting)
-    : m_programFolder(std::move(programFolder)), m_setting(std::move(setting))
+QList<std::pair<QString, QString>> CatchUp::logLines() const
+{
+    QList<std::pair<QString, QString>> lines;
+    for (const QString &line : badLines)
+        lines.append({QStringLiteral("warning"), QStringLiteral("not archived, not a sample: ") + line});
+    if (samples > 0)
+        lines.append({QStringLiteral("archive"), QStringLiteral("caught up %1 sample(s) missed since %2")
+                                                     .arg(samples)
+                                                     .arg(from.toString(QStringLiteral("yyyy-MM-dd HH:mm")))});
+    return lines;
+}
+
+CollectorArchive::CollectorArchive(QString programFolder, QString setting, int catchupDays)
+    : m_programFolder(std::move(programFolder)), m_setting(std::move(setting)), m_catchupDays(catchupDays)
 {
     m_off = parseArchiveSetting(m_setting, m_programFolder, m_location, nullptr)
         && m_location.kind == ArchiveLocation::Kind::Off;
@@ -23,14 +39,16 @@ bool CollectorArchive::open(QString *error)
     if (!parseArchiveSetting(m_setting, m_programFolder, m_location, error))
         return false;
     auto archive = std::make_unique<SampleArchive>();
+    archive->setDeadline(m_deadline);
     if (!archive->open(m_location, error))
         return false;
     m_archive = std::move(archive);
     return true;
 }
 
-bool CollectorArchive::archive(const LicData &sample, const QString &dayFileName, QString *error)
+bool CollectorArchive::archive(const LicData &sample, QString *error)
 {
+    m_catchUp = CatchUp();
     if (m_off)
         return true;
     // The sample as its day-file line reads back, so archive rows always match the lines.
@@ -44,35 +62,84 @@ bool CollectorArchive::archive(const LicData &sample, const QString &dayFileName
     // SQLite answers a few write races at once instead of waiting for its busy timeout (a
     // read snapshot another collector's commit made stale, a new file's journal mode being
     // set elsewhere). Such a race passes on a fresh connection; rows are upserts, so a second
-    // try stores nothing twice. A server outage is not tried again: it would only delay.
+    // try stores nothing twice. A server outage is not tried again: it would only delay; nor is
+    // anything once the run's deadline has passed.
     constexpr int SqliteTries = 5;
     for (int attempt = 1;; ++attempt) {
         QString reason;
-        if (storeWithCatchUp(latest, dayFileName, &reason))
+        if (storeWithCatchUp(latest, &reason))
             return true;
-        if (m_location.kind != ArchiveLocation::Kind::Sqlite || attempt == SqliteTries) {
+        m_catchUp = CatchUp();
+        if (m_location.kind != ArchiveLocation::Kind::Sqlite || attempt == SqliteTries || m_deadline.isSpent()) {
             if (error)
                 *error = reason;
             return false;
         }
         m_archive.reset();
-        QThread::msleep(static_cast<unsigned long>(20 * attempt + QRandomGenerator::global()->bounded(30)));
+        const qint64 pause = 20 * attempt + QRandomGenerator::global()->bounded(30);
+        QThread::msleep(static_cast<unsigned long>(m_deadline.clampMs(pause)));
     }
 }
 
-bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, const QString &dayFileName, QString *error)
+// The samples of day's file from lastArchived's minute on (all of them when it is invalid).
+// Lines that are no sample are named when they come after the last archived sample, so each
+// is named once rather than on every run.
+void CollectorArchive::readCandidates(const QDate &day, const QDateTime &lastArchived,
+                                      QVector<ArchiveSample> &candidates)
+{
+    const QString fileName = dayFileName(m_programFolder, day);
+    QFile file;
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, nullptr))
+        return; // no samples that day (or no regular file: nothing read through a planted link)
+    LineSource lines(file);
+    QByteArrayView bytes;
+    int number = 0;
+    QStringList unseen;
+    while (lines.next(bytes)) {
+        ++number;
+        ArchiveSample s;
+        QString reason, detail;
+        if (!parseDayFileLine(decodeLine(bytes.toByteArray()), s, &reason, &detail)) {
+            unseen.append(QStringLiteral("%1 line %2: %3").arg(QFileInfo(fileName).fileName()).arg(number).arg(reason));
+            continue;
+        }
+        if (lastArchived.isValid() && s.takenAt <= lastArchived)
+            unseen.clear();
+        if (s.takenAt.date() == day) // a day file's name has no year: last year's lines stay out
+            candidates.append(s);
+    }
+    m_catchUp.badLines += unseen;
+}
+
+bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, QString *error)
 {
     if (!open(error))
         return false;
-    QVector<ArchiveSample> today;
-    ImportReport ignored;
-    QFile file;
-    if (openRegularFile(file, dayFileName, QIODevice::ReadOnly, nullptr)
-        && !readDayFile(file, dayFileName, today, ignored, error))
+    m_archive->setDeadline(m_deadline);
+    if (!m_archive->limitWaits(error))
         return false;
+    QDateTime last;
+    if (!m_archive->lastSampleTime(latest.host, last, error))
+        return false;
+    // Whole day files from the last archived sample's day on: the archive is asked which of
+    // their samples it lacks, so a line added out of order that day is caught up as well.
+    const QDate today = latest.takenAt.date();
+    QDate from = today.addDays(-m_catchupDays);
+    if (last.isValid() && last.date() > from)
+        from = qMin(last.date(), today);
+    QVector<ArchiveSample> candidates;
+    for (QDate day = from; day <= today; day = day.addDays(1))
+        readCandidates(day, last, candidates);
     QVector<ArchiveSample> batch;
-    if (!m_archive->missingSamples(today, batch, error))
+    if (!m_archive->missingSamples(candidates, batch, error))
         return false;
+    for (const ArchiveSample &s : std::as_const(batch)) {
+        if (s.host == latest.host && s.takenAt == latest.takenAt)
+            continue;
+        ++m_catchUp.samples;
+        if (!m_catchUp.from.isValid() || s.takenAt < m_catchUp.from)
+            m_catchUp.from = s.takenAt;
+    }
     batch.append(latest); // last, so it replaces an earlier sample of the same minute
     return m_archive->storeBatch(batch, error);
 }

@@ -1,36 +1,57 @@
 #pragma once
 // The collector's side of the sample archive: after a day-file line is written, the archive
-// gets that sample and every sample of the same day file it lacks (so a run after an outage
-// catches up), all in one transaction. The day file stays the record: a failure here returns
-// false and a reason, the day file is untouched, and the caller exits "sample stored; archive
-// not updated".
+// gets that sample and every sample it lacks from the day files since this host's last
+// archived sample (at most catchup_days back, across midnight and month ends), all in one
+// transaction, so a run after an outage catches up. The day file stays the record: a failure
+// here returns false and a reason, the day files are untouched, and the caller exits "sample
+// stored; archive not updated". Every wait is bounded by the run's deadline.
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
 #include "data/oxLicenseTypes.h"
+#include "util/RunDeadline.h"
+
+#include <QDate>
+#include <QStringList>
 
 #include <memory>
 
 namespace seatwatch {
 
+// What the last archive() added besides its own sample, for the log.
+struct CatchUp {
+    qint64 samples = 0;     // missed samples stored
+    QDateTime from;         // the earliest of them
+    QStringList badLines;   // "curData12_5.txt line 4: date is not mm-dd-yyyy", not seen before
+
+    // What the log says of it: kind ("warning", "archive") and text, one pair a line.
+    QList<std::pair<QString, QString>> logLines() const;
+};
+
 class CollectorArchive {
 public:
-    CollectorArchive(QString programFolder, QString setting);
+    CollectorArchive(QString programFolder, QString setting, int catchupDays = 7);
 
     bool isOff() const { return m_off; }
-    // Stores sample (written to dayFileName just before) and what the day file holds that the
+    void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
+    // Stores sample (written to its day file just before) and what the day files hold that the
     // archive lacks. Opens the archive on first use.
-    bool archive(const LicData &sample, const QString &dayFileName, QString *error);
+    bool archive(const LicData &sample, QString *error);
+    const CatchUp &lastCatchUp() const { return m_catchUp; }
     // --import: every day file of folder.
     bool importFolder(const QString &folder, ImportReport &report, QString *error);
 
 private:
     bool open(QString *error);
-    bool storeWithCatchUp(const ArchiveSample &latest, const QString &dayFileName, QString *error);
+    bool storeWithCatchUp(const ArchiveSample &latest, QString *error);
+    void readCandidates(const QDate &day, const QDateTime &lastArchived, QVector<ArchiveSample> &candidates);
 
     QString m_programFolder;
     QString m_setting;
+    int m_catchupDays;
     bool m_off = false;
     ArchiveLocation m_location;
+    RunDeadline m_deadline;
+    CatchUp m_catchUp;
     std::unique_ptr<SampleArchive> m_archive;
 };
 

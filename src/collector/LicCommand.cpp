@@ -40,7 +40,7 @@ QString decodeReportText(const QByteArray &bytes)
 }
 
 LicCommandResult runLicCommand(const QString &command, const QStringList &arguments, int timeoutSeconds,
-                               qint64 maxOutputBytes, const QString &label)
+                               qint64 maxOutputBytes, const QString &label, const RunDeadline &deadline)
 {
     const bool hasPath = command.contains(QLatin1Char('/')) || command.contains(QLatin1Char('\\'));
     const QString program = hasPath ? command : QStandardPaths::findExecutable(command);
@@ -85,12 +85,14 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
         loop.quit();
     });
 
+    const qint64 ownMs = qint64(timeoutSeconds) * 1000;
+    const qint64 waitMs = deadline.clampMs(ownMs);
     QString whyNot;
     if (!group.start(&whyNot))
         return failed(QStringLiteral("%1 \"%2\" could not be started: %3").arg(label, program, whyNot));
     {
         const GroupTerminationGuard guard(group.leader());
-        timer.start(timeoutSeconds * 1000);
+        timer.start(static_cast<int>(waitMs));
         if (process.state() != QProcess::NotRunning)
             loop.exec();
         // Whatever the command left running (a hung child, a background job) goes with it.
@@ -106,6 +108,9 @@ LicCommandResult runLicCommand(const QString &command, const QStringList &argume
         r.tooLarge = true;
         return r;
     }
+    if (timedOut && waitMs < ownMs)
+        return failed(QStringLiteral("%1 \"%2\" stopped after %3 ms: the run's deadline (run_deadline=%4 s) was reached")
+                          .arg(label, program).arg(waitMs).arg(deadline.budgetMs() / 1000));
     if (timedOut)
         return failed(QStringLiteral("%1 \"%2\" timed out after %3 s").arg(label, program).arg(timeoutSeconds));
     if (process.exitStatus() != QProcess::NormalExit)

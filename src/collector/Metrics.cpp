@@ -78,7 +78,9 @@ bool writeMetricsFile(const QString &fileName, bool success, const LicData &samp
         return false;
     }
     // Rewritten by every run: a power cut may cost one run's figures, never half a file.
-    return replaceFileDurably(fileName, formatMetrics(snapshot), error, FileSync::RenameOnly);
+    // Readable by the collector's group (add node_exporter's user to it), not by everyone.
+    return replaceFileDurably(fileName, formatMetrics(snapshot), error, FileSync::RenameOnly,
+                              FileAccess::OwnerAndGroup);
 }
 
 } // namespace seatwatch

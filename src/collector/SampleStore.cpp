@@ -142,7 +142,7 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
 {
     if (!prepareFolders(error))
         return false;
-    DataLock lock(lockFileName(), m_lockTimeoutMs);
+    DataLock lock(lockFileName(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
     if (!lock.locked())
         return fail(error, lock.reason());
     if (!appendWhole(dayFileName(m_programFolder, day), formatLicLine(sample), error))
@@ -160,7 +160,7 @@ bool SampleStore::replaceDay(const QDate &day, const LicTable &samples, QString 
 {
     if (!prepareFolders(error))
         return false;
-    DataLock lock(lockFileName(), m_lockTimeoutMs);
+    DataLock lock(lockFileName(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
     if (!lock.locked())
         return fail(error, lock.reason());
     QByteArray lines;

@@ -7,6 +7,7 @@
 // false plus a reason with the system's text; a failed append leaves the day file byte for
 // byte as it was, a failed rewrite leaves the old file.
 #include "data/oxLicenseTypes.h"
+#include "util/RunDeadline.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,6 +28,9 @@ class SampleStore {
 public:
     explicit SampleStore(QString programFolder, int lockTimeoutMs = 10000);
 
+    // The lock waits at most what this deadline has left, when that is less than its own timeout.
+    void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
+
     // One sample for day: appended to the day file; the month line is raised to it if it
     // has more licences in use than the day's peak so far. thenUnderLock runs after a stored
     // sample, still under the lock, for state kept beside the samples (the alert state).
@@ -44,6 +48,7 @@ private:
 
     QString m_programFolder;
     int m_lockTimeoutMs;
+    RunDeadline m_deadline;
 };
 
 } // namespace seatwatch

@@ -1,5 +1,7 @@
 #include "collector/UsageSimulator.h"
 
+#include "collector/ReportSample.h"
+
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -121,6 +123,19 @@ QString UsageSimulator::reportAt(const QDateTime &when) const
     r += QStringLiteral("    0 licenses revoked since %1.\n").arg(since);
     r += QStringLiteral("    %1 licenses denied since %2.\n").arg(s.waiting).arg(since);
     return r;
+}
+
+bool UsageSimulator::daySamples(const QDate &day, const QTime &until, LicTable &samples, QString *error) const
+{
+    samples.clear();
+    for (const QTime &t : workingDayTimes(until)) {
+        const QDateTime when(day, t);
+        LicReport report;
+        if (!parseLicReport(reportAt(when), report, error))
+            return false;
+        samples.append(licDataFromReport(report, when));
+    }
+    return true;
 }
 
 } // namespace seatwatch

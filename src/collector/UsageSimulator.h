@@ -4,6 +4,8 @@
 // busy days the pool of licences runs out and latecomers wait. Each day's plan comes from
 // the seed and the date alone, so one seed gives the same day every time: samples of one
 // day agree with each other, and tests can rely on them. Nothing here fails.
+#include "data/oxLicenseTypes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -35,6 +37,10 @@ public:
     // The sampling grid of a working day, every 10 minutes from 07:00 to 19:00 inclusive,
     // cut after `until`.
     static QList<QTime> workingDayTimes(const QTime &until = QTime(19, 0));
+
+    // The samples of day's working day up to until, each read from its report as a real one is
+    // (empty before the day starts); false + reason should a report not read back.
+    bool daySamples(const QDate &day, const QTime &until, LicTable &samples, QString *error) const;
 
 private:
     quint32 m_seed;

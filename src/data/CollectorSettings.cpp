@@ -13,6 +13,7 @@ namespace seatwatch {
 namespace {
 
 constexpr int MaxTimeoutSeconds = 24 * 60 * 60;
+constexpr int MaxCatchupDays = 366;
 constexpr qint64 MaxFileBytes = 1024 * 1024; // a settings file is a few lines
 
 bool fail(QString *error, int lineNumber, const QString &reason)
@@ -20,6 +21,21 @@ bool fail(QString *error, int lineNumber, const QString &reason)
     if (error)
         *error = QStringLiteral("getLicData.conf line %1: %2").arg(lineNumber).arg(reason);
     return false;
+}
+
+// A whole number in min..max, or false with a reason naming the key and the range.
+bool boundedNumber(const QString &key, const QString &value, int min, int max, const QString &unit, int &number,
+                   QString *reason)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < min || n > max) {
+        *reason = QStringLiteral("%1 \"%2\" is not a number of %3 in %4..%5")
+                      .arg(key, boundedLogText(value), unit).arg(min).arg(max);
+        return false;
+    }
+    number = n;
+    return true;
 }
 
 } // namespace
@@ -66,14 +82,14 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
             s.host = value;
         } else if (key == QLatin1String("product")) {
             s.product = value;
-        } else if (key == QLatin1String("timeout")) {
-            bool ok = false;
-            const int seconds = value.toInt(&ok);
-            if (!ok || seconds < 1 || seconds > MaxTimeoutSeconds)
-                return fail(error, n + 1,
-                            QStringLiteral("timeout \"%1\" is not a number of seconds in 1..%2")
-                                .arg(boundedLogText(value)).arg(MaxTimeoutSeconds));
-            s.timeoutSeconds = seconds;
+        } else if (key == QLatin1String("timeout") || key == QLatin1String("run_deadline")
+                   || key == QLatin1String("catchup_days")) {
+            const bool days = key == QLatin1String("catchup_days");
+            int &number = days ? s.catchupDays : key == QLatin1String("timeout") ? s.timeoutSeconds : s.runDeadlineSeconds;
+            QString reason;
+            if (!boundedNumber(key, value, days ? 0 : 1, days ? MaxCatchupDays : MaxTimeoutSeconds,
+                               days ? QStringLiteral("days") : QStringLiteral("seconds"), number, &reason))
+                return fail(error, n + 1, reason);
         } else if (key == QLatin1String("archive")) {
             s.archive = value;
         } else if (key == QLatin1String("alert_at")) {

@@ -21,6 +21,8 @@ struct CollectorSettings {
     AlertThreshold alertAt;  // alert_at=90% or alert_at=23
     QStringList alertCommand; // alert_command=, split into words like a command line
     QString metricsFile;     // metrics_file=, a relative path is below the program's folder
+    int runDeadlineSeconds = 120; // run_deadline=: what one sample may take in all, every wait included
+    int catchupDays = 7;          // catchup_days=: how many days before today the archive catch-up reads
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;

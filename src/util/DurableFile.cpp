@@ -58,7 +58,8 @@ bool readWholeFile(const QString &fileName, QByteArray &bytes, bool *existed, QS
     return true;
 }
 
-bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error, FileSync sync)
+bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error, FileSync sync,
+                        FileAccess access)
 {
     const QFileInfo target(fileName);
     const QString folder = target.absolutePath();
@@ -71,7 +72,8 @@ bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QStrin
     const QString tempName = folder + QStringLiteral("/.") + target.fileName()
         + QStringLiteral(".%1.%2.tmp").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     QFile temp;
-    if (!openRegularFile(temp, tempName, QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, &reason))
+    if (!openRegularFile(temp, tempName, QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, &reason,
+                         nullptr, access))
         return fail(error, QStringLiteral("cannot write %1: %2").arg(fileName, reason));
     bool ok = writeAll(temp, bytes, &reason) && (sync == FileSync::RenameOnly || syncFile(temp, &reason, tempName));
     if (ok) {

@@ -7,6 +7,8 @@
 // device or folder there is refused and left as it is, and the temporary file is created
 // new, never through a link. Failures come back as false plus a reason carrying the system's
 // own text.
+#include "util/RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,8 +31,8 @@ enum class FileSync {
     RenameOnly  // for files rewritten every run anyway (metrics): atomic, but not synced
 };
 
-// Replaces (or creates) fileName with exactly bytes; see above.
+// Replaces (or creates) fileName with exactly bytes; see above. access: who may use a new file.
 bool replaceFileDurably(const QString &fileName, const QByteArray &bytes, QString *error,
-                        FileSync sync = FileSync::ToDisk);
+                        FileSync sync = FileSync::ToDisk, FileAccess access = FileAccess::Everyone);
 
 } // namespace seatwatch

@@ -70,7 +70,8 @@ PathKind pathKind(const QString &fileName, QString *reason)
     return S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
 }
 
-bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode, QString *reason, bool *existed)
+bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode, QString *reason, bool *existed,
+                     FileAccess access)
 {
     const bool reads = mode & QIODevice::ReadOnly;
     const bool writes = mode & QIODevice::WriteOnly;
@@ -91,7 +92,7 @@ bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode m
                 break;
         }
         // Exclusive, so whatever is planted between the two opens is never used.
-        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, 0666);
+        fd = ::open(path.constData(), flags | O_CREAT | O_EXCL, access == FileAccess::Everyone ? 0666 : 0660);
         was = fd < 0;
         if (fd >= 0 || errno != EEXIST || onlyNew)
             break;
@@ -148,7 +149,8 @@ PathKind pathKind(const QString &fileName, QString *reason)
     return PathKind::Regular;
 }
 
-bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode, QString *reason, bool *existed)
+bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode, QString *reason, bool *existed,
+                     FileAccess access)
 {
     QString why;
     const PathKind kind = pathKind(fileName, &why);
@@ -156,6 +158,7 @@ bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode m
         *existed = kind != PathKind::Missing;
     if (kind == PathKind::Link || kind == PathKind::Other)
         return say(reason, why);
+    Q_UNUSED(access); // Windows files take their folder's access list
     file.setFileName(fileName);
     if (!file.open(mode))
         return say(reason, file.errorString());

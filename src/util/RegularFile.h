@@ -25,7 +25,11 @@ bool checkRegularOrMissing(const QString &fileName, QString *reason);
 // file only once it is known to be regular. *existed tells whether the file was there before.
 // The file is opened from its handle, so file.fileName() stays empty: callers name the file.
 // On Windows the same checks look for reparse points instead of refusing to follow them.
+// Who may use a file it creates (the umask may take more away): everyone (0666), or only its
+// owner and group (0660), for files that say more than the samples do (the log, the alert state).
+enum class FileAccess { Everyone, OwnerAndGroup };
+
 bool openRegularFile(QFile &file, const QString &fileName, QIODevice::OpenMode mode, QString *reason,
-                     bool *existed = nullptr);
+                     bool *existed = nullptr, FileAccess access = FileAccess::Everyone);
 
 } // namespace seatwatch

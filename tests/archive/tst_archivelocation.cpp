@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace seatwatch;
 
@@ -76,6 +77,37 @@ private slots:
         ArchiveLocation loc;
         QVERIFY(parseArchiveSetting("postgresql://sw:topsecret@db:5433/lic", "/p", loc, nullptr));
         QCOMPARE(loc.describe(), QStringLiteral("postgresql://sw@db:5433/lic"));
+    }
+
+    // Whatever shape the value has, no message holds its password: the parser's reasons, the
+    // masked value, and any text run through the secrets the value holds.
+    void passwordNeverInAMessage_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("blank not percent-encoded") << "postgresql://sw:Top Secret@host/db"
+                                                   << "postgresql://sw:***@host/db";
+        QTest::newRow("percent-encoded, bad port") << "postgresql://sw:Top%20Secret@host:99999/db"
+                                                   << "postgresql://sw:***@host:99999/db";
+        QTest::newRow("at sign and slash in it") << "postgresql://sw:Top@Se/cret@host/db"
+                                                 << "postgresql://sw:***@host/db";
+        QTest::newRow("no database") << "postgresql://sw:TopSecret@host" << "postgresql://sw:***@host";
+        QTest::newRow("password parameter") << "postgresql://sw@host/db?password=TopSecret&x=1"
+                                            << "postgresql://sw@host/db?password=***&x=1";
+        QTest::newRow("unknown scheme") << "mysql://sw:TopSecret@host/db" << "mysql://sw:***@host/db";
+    }
+    void passwordNeverInAMessage()
+    {
+        QFETCH(QString, value);
+        QTEST(maskedArchiveSetting(value), "masked");
+        ArchiveLocation loc;
+        QString error;
+        QVERIFY(!parseArchiveSetting(value, "/p", loc, &error));
+        QVERIFY2(error.contains("***") && !error.contains("Secret") && !error.contains("cret"), qPrintable(error));
+        const QStringList secrets = archiveSecrets(value);
+        QVERIFY(!secrets.isEmpty());
+        const QString text = "libpq said: password for " + value + " and " + QUrl::fromPercentEncoding(value.toUtf8());
+        QVERIFY2(!maskSecrets(text, secrets).contains("Secret"), qPrintable(maskSecrets(text, secrets)));
     }
 
     void readFromTheSettingsFile()

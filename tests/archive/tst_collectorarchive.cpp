@@ -2,6 +2,7 @@
 // costs nothing (exit 6, day file written, caught up by the next run), many collectors at once
 // on SQLite and several program folders on one PostgreSQL database, and --import twice.
 #include "ArchiveBackends.h"
+#include "ArchiveRows.h"
 #include "CollectorRig.h"
 
 #include "archive/ArchiveImport.h"
@@ -21,12 +22,7 @@ namespace {
 
 QVector<ArchiveSample> dayFileSamples(const CollectorRig &rig)
 {
-    QVector<ArchiveSample> samples;
-    QFile file(dayFileName(rig.folder().path(), QDate::currentDate()));
-    ImportReport report;
-    if (file.open(QIODevice::ReadOnly))
-        readDayFile(file, file.fileName(), samples, report, nullptr);
-    return samples;
+    return ::dayFileSamples(rig.folder().path(), QDate::currentDate());
 }
 
 // The later line of a host and minute wins, as in the archive.
@@ -35,18 +31,6 @@ QMap<QPair<QString, QDateTime>, ArchiveSample> lastPerMinute(const QVector<Archi
     QMap<QPair<QString, QDateTime>, ArchiveSample> rows;
     for (const ArchiveSample &s : samples)
         rows.insert({s.host, s.takenAt}, s);
-    return rows;
-}
-
-QVector<ArchiveSample> archivedRows(SampleArchive &archive)
-{
-    QVector<ArchiveSample> rows;
-    QSqlQuery q(archive.database());
-    q.exec(QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples ORDER BY host, taken_at")
-               .arg(timeText(archive.dialect(), "taken_at")));
-    while (q.next())
-        rows.append({q.value(0).toString(), archiveTime(q.value(1).toString()), q.value(2).toInt(), q.value(3).toInt(),
-                     q.value(4).toInt(), q.value(5).toString()});
     return rows;
 }
 
