@@ -9,6 +9,7 @@
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSet>
 #include <QTest>
@@ -224,6 +225,10 @@ private slots:
         QVERIFY(rig.setUp());
         QVERIFY(writeConf(rig, "lic01", "off"));
         QCOMPARE(rig.run({"--backfill", "3"}), 0);
+        // Three earlier days, and today only once its working day has begun.
+        const qsizetype dayFiles =
+            QDir(rig.folder().file("data")).entryList({"curData*.txt"}, QDir::Files).size();
+        QVERIFY(dayFiles == 3 || dayFiles == 4);
         QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\n"));
         QByteArray first, second;
         QVector<ArchiveSample> firstRows, secondRows;
@@ -240,7 +245,8 @@ private slots:
             QVERIFY2(archive.open(location, &error), qPrintable(error));
             *rows = archivedRows(archive);
         }
-        QVERIFY2(first.startsWith("imported ") && first.contains(" sample(s) from 4 file(s); skipped 0 line(s)"), first);
+        QVERIFY2(first.startsWith("imported ") && first.contains(QStringLiteral(" sample(s) from %1 file(s); skipped 0 line(s)").arg(dayFiles).toUtf8()),
+                 first);
         QCOMPARE(second, first);
         // The second import replaced rows instead of adding any.
         QVERIFY(!firstRows.isEmpty());
