@@ -1,4 +1,5 @@
 #include "archive/ArchiveLocation.h"
+#include "data/ProgramFolder.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -129,11 +130,6 @@ QString maskSecrets(QString text, const QStringList &secrets)
     return text;
 }
 
-QString defaultArchivePath(const QString &programFolder)
-{
-    return QDir::cleanPath(programFolder + QStringLiteral("/data/archive.sqlite"));
-}
-
 bool parseArchiveSetting(const QString &value, const QString &programFolder, ArchiveLocation &location,
                          QString *error)
 {
@@ -141,7 +137,7 @@ bool parseArchiveSetting(const QString &value, const QString &programFolder, Arc
     ArchiveLocation loc;
     if (v.isEmpty() || v == QLatin1String("sqlite")) {
         loc.kind = ArchiveLocation::Kind::Sqlite;
-        loc.sqlitePath = defaultArchivePath(programFolder);
+        loc.sqlitePath = ProgramFolder(programFolder).archiveFile();
     } else if (v == QLatin1String("off")) {
         loc.kind = ArchiveLocation::Kind::Off;
     } else if (v.startsWith(QLatin1String("sqlite:"))) {

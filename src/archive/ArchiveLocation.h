@@ -24,8 +24,6 @@ struct ArchiveLocation {
     QString describe() const;
 };
 
-QString defaultArchivePath(const QString &programFolder);
-
 // An archive= value for messages: the password (between the user's ":" and the last "@", and
 // any password= parameter) becomes "***", whatever the value's shape, a URI Qt refuses included.
 QString maskedArchiveSetting(const QString &value);

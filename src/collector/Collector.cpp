@@ -9,6 +9,7 @@
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 #include "util/LogText.h"
 #include "util/RegularFile.h"
 
@@ -71,7 +72,7 @@ Collector::Collector(QString programFolder, Clock clock)
 
 QString Collector::logFileName() const
 {
-    return collectorLogPath(m_programFolder);
+    return ProgramFolder(m_programFolder).logFile();
 }
 
 void Collector::log(const QString &kind, const QString &reason)
@@ -80,7 +81,7 @@ void Collector::log(const QString &kind, const QString &reason)
     const QString line = stamp + QLatin1Char(' ') + kind + QStringLiteral(": ")
         + boundedLogText(maskSecrets(reason, m_secrets), MaxLogReasonChars);
     std::fprintf(stderr, "getLicData: %s\n", line.toLocal8Bit().constData());
-    QDir().mkpath(dataFolder(m_programFolder));
+    QDir().mkpath(ProgramFolder(m_programFolder).dataFolder());
     appendLogLine(logFileName(), line.toUtf8() + "\r\n");
 }
 
@@ -242,7 +243,7 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
 
 CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    const QString folder = options.importFolder.isEmpty() ? dataFolder(m_programFolder) : options.importFolder;
+    const QString folder = options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
     CollectorArchive archive(m_programFolder, settings.archive);
     ImportReport report;
     QString error;

@@ -4,6 +4,7 @@
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
 #include "data/LineSource.h"
+#include "data/ProgramFolder.h"
 #include "util/RegularFile.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ bool CollectorArchive::archive(const LicData &sample, QString *error)
 void CollectorArchive::readCandidates(const QDate &day, const QDateTime &lastArchived,
                                       QVector<ArchiveSample> &candidates)
 {
-    const QString fileName = dayFileName(m_programFolder, day);
+    const QString fileName = ProgramFolder(m_programFolder).dayFile(day);
     QFile file;
     if (!openRegularFile(file, fileName, QIODevice::ReadOnly, nullptr))
         return; // no samples that day (or no regular file: nothing read through a planted link)

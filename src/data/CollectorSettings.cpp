@@ -2,6 +2,7 @@
 
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
+#include "data/ProgramFolder.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"
 #include "util/LogText.h"
@@ -48,11 +49,6 @@ QStringList CollectorSettings::commandArguments() const
     if (!product.isEmpty())
         args << QStringLiteral("-product") << product;
     return args;
-}
-
-QString collectorSettingsFileName(const QString &programFolder)
-{
-    return joinPath(programFolder, QStringLiteral("getLicData.conf"));
 }
 
 bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error)
@@ -130,7 +126,7 @@ bool readCollectorSettings(const QString &programFolder, CollectorSettings &sett
 {
     QByteArray bytes;
     bool existed = false;
-    if (!readWholeFile(collectorSettingsFileName(programFolder), bytes, &existed, error, MaxFileBytes))
+    if (!readWholeFile(ProgramFolder(programFolder).settingsFile(), bytes, &existed, error, MaxFileBytes))
         return false;
     if (!existed) {
         settings = CollectorSettings();

@@ -28,8 +28,6 @@ struct CollectorSettings {
     QStringList commandArguments() const;
 };
 
-QString collectorSettingsFileName(const QString &programFolder);
-
 // Parses the file's text.
 bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error);
 
