@@ -119,9 +119,7 @@ int Collector::run(const QStringList &arguments)
         return static_cast<int>(fail(CollectorExit::BadSettings, error));
     m_secrets = archiveSecrets(settings.archive);
     CollectorExit code = CollectorExit::Ok;
-    if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
-        code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
-    else if (options.import)
+    if (options.import)
         code = import(settings, options);
     else if (options.backfillDays >= 0)
         code = backfill(settings, options);
@@ -144,7 +142,7 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
-    CollectorArchive archive(m_programFolder, settings.archive, settings.catchupDays);
+    CollectorArchive archive(m_programFolder, settings.archiveLocation, settings.catchupDays);
     DeadlineWatchdog watchdog([this, &settings] { endAtDeadline(settings.runDeadlineSeconds); });
     QString archiveError;
     CollectorExit code = CollectorExit::Ok;
@@ -187,7 +185,7 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         const bool stored = code == CollectorExit::Ok || code == CollectorExit::ArchiveFailed
             || code == CollectorExit::AlertFailed;
         QString error;
-        if (!writeMetricsFile(QDir(m_programFolder).absoluteFilePath(settings.metricsFile), stored, sample, m_clock(),
+        if (!writeMetricsFile(ProgramFolder(m_programFolder).resolve(settings.metricsFile), stored, sample, m_clock(),
                               &error)) {
             fail(CollectorExit::MetricsFailed, error);
             if (code == CollectorExit::Ok)
@@ -244,7 +242,7 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
 CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
 {
     const QString folder = options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
-    CollectorArchive archive(m_programFolder, settings.archive);
+    CollectorArchive archive(m_programFolder, settings.archiveLocation);
     ImportReport report;
     QString error;
     const bool ok = archive.importFolder(folder, report, &error);

@@ -1,4 +1,4 @@
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 #include "data/ProgramFolder.h"
 
 #include <QDir>
@@ -145,7 +145,7 @@ bool parseArchiveSetting(const QString &value, const QString &programFolder, Arc
         if (path.isEmpty())
             return fail(error, QStringLiteral("archive \"sqlite:\" names no file"));
         loc.kind = ArchiveLocation::Kind::Sqlite;
-        loc.sqlitePath = QDir::cleanPath(QDir(programFolder).absoluteFilePath(path));
+        loc.sqlitePath = ProgramFolder(programFolder).resolve(path);
     } else if (v.startsWith(QLatin1String("postgresql://")) || v.startsWith(QLatin1String("postgres://"))) {
         if (!parsePostgresUri(v, loc, error))
             return false;
