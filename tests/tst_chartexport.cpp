@@ -1,6 +1,6 @@
 #include "CiSkip.h"
 #include "app/ChartExport.h"
-#include "chart/ChartPicture.h"
+#include "app/ChartPicture.h"
 #include "chart/LicChart.h"
 #include "chart/UsageChartDrawer.h"
 #include "data/SampleCsv.h"

@@ -1,7 +1,7 @@
 #include "app/ChartExport.h"
 
 #include "app/PictureFormat.h"
-#include "chart/ChartPicture.h"
+#include "app/ChartPicture.h"
 #include "data/SampleCsv.h"
 #include "util/DurableFile.h"
 

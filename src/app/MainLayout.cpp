@@ -2,7 +2,7 @@
 
 #include "ui/FormLook.h"
 #include "app/Artwork.h"
-#include "chart/ChartPicture.h"
+#include "app/ChartPicture.h"
 #include "chart/LicChart.h"
 
 #include <QCheckBox>

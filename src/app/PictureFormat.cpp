@@ -1,6 +1,6 @@
 #include "app/PictureFormat.h"
 
-#include "chart/ChartPicture.h"
+#include "app/ChartPicture.h"
 
 #include <QBuffer>
 #include <QDir>

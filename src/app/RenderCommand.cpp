@@ -1,7 +1,7 @@
 #include "app/RenderCommand.h"
 
 #include "app/PictureFormat.h"
-#include "chart/ChartPicture.h"
+#include "app/ChartPicture.h"
 #include "chart/LicChart.h"
 #include "chart/UsageChartDrawer.h"
 #include "data/LicFileReader.h"

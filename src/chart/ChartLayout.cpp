@@ -11,10 +11,6 @@ namespace seatwatch {
 
 namespace {
 constexpr int kMargin = 10;
-constexpr int kLegendPad = 8;
-constexpr int kSwatch = 12;
-constexpr int kTrackWidth = 8;
-constexpr int kMinTickSpacing = 36; // pixels between value-axis grid lines at the least
 constexpr int kMarkHeight = 3;
 constexpr int kMinMarkWidth = 3;     // a 1-pixel bar still gets a mark one can see
 const QString kExhaustedSuffix = QStringLiteral(" all in use");
@@ -31,39 +27,39 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
     for (int c = 0; c < ceilings; ++c)
         exhausted[c] = ceiling[c].exhausted;
     QRect area = QRect(QPoint(0, 0), size).adjusted(kMargin, kMargin, -kMargin, -kMargin);
-
-    legend = legendTrack = QRect();
-    legendElides = false;
-    legendLines = legendVisibleLines = legendTopLine = 0;
-    legendLineHeight = qMax(fm.height() + 6, kSwatch + 6);
-    if (view.legendShown && columns > 0) {
+    int widest = 0;
+    if (view.legendShown) {
         LabelMeter meter(fm);
-        int widest = 0;
         for (int c = 1; c <= columns; ++c)
             widest = qMax(widest, meter.width(legendText(grid, c)));
-        // The legend never takes more than about a third of the width; longer labels are elided.
-        const int maxInner = qMax(80, area.width() / 3) - 2 * kLegendPad - kTrackWidth - 4;
-        legendEntryWidth = qMin(kSwatch + 6 + widest + 12, maxInner);
-        legendElides = legendEntryWidth < kSwatch + 6 + widest + 12;
-        legendVisibleLines = qMax(1, (area.height() - 2 * kLegendPad) / legendLineHeight);
-        legendColumns = 1;
-        if (columns > legendVisibleLines)
-            legendColumns = qBound(1, maxInner / legendEntryWidth, 3);
-        legendLines = (columns + legendColumns - 1) / legendColumns;
-        const bool scrolls = legendLines > legendVisibleLines;
-        legendVisibleLines = qMin(legendVisibleLines, legendLines);
-        legendTopLine = qBound(0, view.legendTopLine, maxLegendTopLine());
-
-        const int width = legendColumns * legendEntryWidth + 2 * kLegendPad + (scrolls ? kTrackWidth + 4 : 0);
-        const int height = legendVisibleLines * legendLineHeight + 2 * kLegendPad;
-        legend = QRect(area.right() + 1 - width, area.top() + (area.height() - height) / 2, width, height);
-        if (scrolls)
-            legendTrack = QRect(legend.right() - kLegendPad / 2 - kTrackWidth, legend.top() + kLegendPad,
-                                kTrackWidth, height - 2 * kLegendPad);
-        area.setRight(legend.left() - 14);
     }
+    placeLegend(view.legendShown ? columns : 0, widest, fm, view.legendTopLine, area);
+    placeAxis(grid, fm, area, ceiling);
 
-    // Value axis first, since the width of its labels decides where the plot starts.
+    plotBars.clear();
+    barIndex.fill(-1, rows * columns);
+    categorySlots.fill(QRect(), rows);
+    ceilingRuns.clear();
+    exhaustedMarks.clear();
+    timeTicks.clear();
+    timeBreaks.clear();
+    if (rows == 0 || columns == 0 || plot.width() <= 0)
+        return;
+    placeCategories(grid, fm, view, ceiling);
+    placeCeilingLabels(fm);
+    if (rows == 1) {
+        const TimeAxisMarks marks = layOutTimeAxis(timeline, plot, fm, [this](int sample) -> const QRect * {
+            return sample >= 0 && sample < columns ? &plotBars[barIndex[sample]].rect : nullptr;
+        });
+        timeTicks = marks.ticks;
+        timeBreaks = marks.breaks;
+    }
+}
+
+// The value axis first, since the width of its labels decides where the plot starts.
+void ChartLayout::placeAxis(const ChartGrid &grid, const QFontMetrics &fm, QRect area,
+                            const QVector<SeriesCeiling> &ceiling)
+{
     const int plotTop = area.top() + fm.height() / 2;
     const int plotBottom = area.bottom() - fm.height() - 6;
     double lo = 0.0, hi = 0.0;
@@ -77,30 +73,27 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
         }
     }
     // The axis always reaches the ceiling, so a bar's distance to it reads at a glance.
-    for (int c = 0; c < ceilings; ++c) {
+    for (int c = 0; c < qMin(columns, int(ceiling.size())); ++c) {
         const double v = ceiling[c].maximum;
         lo = qMin(lo, v);
         hi = qMax(hi, v);
         wholeNumbers = wholeNumbers && v == std::floor(v);
     }
-    axis = ValueAxis::fit(lo, hi, qMax(2, (plotBottom - plotTop) / kMinTickSpacing), wholeNumbers);
+    axis = ValueAxis::fit(lo, hi, ValueAxis::maxTicksFor(plotBottom - plotTop), wholeNumbers);
     int labelWidth = 0;
     for (double t : axis.ticks())
         labelWidth = qMax(labelWidth, fm.horizontalAdvance(axis.tickText(t)));
     plot = QRect(QPoint(area.left() + labelWidth + 8, plotTop), QPoint(area.right(), plotBottom));
     zeroY = yFor(0.0);
+}
 
-    // Bars: categories side by side, each holding one bar per series. Whole pixels, at least one
-    // wide, so 501 bars in 600 pixels stay visible and never blur into their neighbours.
-    plotBars.clear();
-    barIndex.fill(-1, rows * columns);
-    categorySlots.fill(QRect(), rows);
-    ceilingRuns.clear();
-    exhaustedMarks.clear();
-    timeTicks.clear();
-    timeBreaks.clear();
-    if (rows == 0 || columns == 0 || plot.width() <= 0)
-        return;
+// Categories side by side, each holding one bar per series, and the ceiling's step line.
+// Whole pixels, at least one wide, so 501 bars in 600 pixels stay visible and never blur into
+// their neighbours.
+void ChartLayout::placeCategories(const ChartGrid &grid, const QFontMetrics &fm, const ChartView &view,
+                                  const QVector<SeriesCeiling> &ceiling)
+{
+    const int ceilings = qMin(columns, int(ceiling.size()));
     const double contentWidth = plot.width() * qMax(1.0, view.zoom);
     const double pan = qBound(0.0, view.panX, contentWidth - plot.width());
     const double categoryWidth = contentWidth / rows;
@@ -128,14 +121,6 @@ void ChartLayout::compute(const ChartGrid &grid, QSize size, const QFontMetrics 
             else
                 ceilingRuns.append({runLeft, runRight, yFor(maximum), maximum, c > 0, QRect()});
         }
-    }
-    placeCeilingLabels(fm);
-    if (rows == 1) {
-        const TimeAxisMarks marks = layOutTimeAxis(timeline, plot, fm, [this](int sample) -> const QRect * {
-            return sample >= 0 && sample < columns ? &plotBars[barIndex[sample]].rect : nullptr;
-        });
-        timeTicks = marks.ticks;
-        timeBreaks = marks.breaks;
     }
 }
 
@@ -227,9 +212,7 @@ QString ChartLayout::legendText(const ChartGrid &grid, int column) const
 
 int ChartLayout::yFor(double v) const
 {
-    const double span = axis.max - axis.min;
-    const double frac = span > 0 ? (v - axis.min) / span : 0.0;
-    return plot.bottom() + 1 - int(std::lround(frac * plot.height()));
+    return axis.yFor(v, plot);
 }
 
 QRect ChartLayout::barRect(int row, int column) const
@@ -251,48 +234,12 @@ const PlotBar *ChartLayout::barAt(QPoint p) const
     return nullptr;
 }
 
-QRect ChartLayout::legendEntryRect(int column) const
-{
-    if (legend.isEmpty() || column < 1 || column > columns)
-        return {};
-    const int k = column - 1;
-    const int line = k / legendColumns - legendTopLine;
-    if (line < 0 || line >= legendVisibleLines)
-        return {};
-    return QRect(legend.left() + kLegendPad + (k % legendColumns) * legendEntryWidth,
-                 legend.top() + kLegendPad + line * legendLineHeight, legendEntryWidth, legendLineHeight);
-}
-
-QRect ChartLayout::legendThumb() const
-{
-    if (legendTrack.isEmpty() || legendLines == 0)
-        return {};
-    const int h = qMax(24, legendTrack.height() * legendVisibleLines / legendLines);
-    const int travel = legendTrack.height() - h;
-    const int max = maxLegendTopLine();
-    const int y = legendTrack.top() + (max > 0 ? travel * legendTopLine / max : 0);
-    return QRect(legendTrack.left(), y, legendTrack.width(), h);
-}
-
 int ChartLayout::seriesAt(QPoint p, int *row) const
 {
     const PlotBar *bar = barAt(p);
     if (bar && row)
         *row = bar->row;
     return bar ? bar->series : 0;
-}
-
-int ChartLayout::legendSeriesAt(QPoint p) const
-{
-    if (!legend.contains(p) || legendTrack.contains(p))
-        return 0;
-    const int line = (p.y() - legend.top() - kLegendPad) / legendLineHeight;
-    const int col = (p.x() - legend.left() - kLegendPad) / legendEntryWidth;
-    if (p.y() < legend.top() + kLegendPad || p.x() < legend.left() + kLegendPad || line >= legendVisibleLines
-        || col >= legendColumns)
-        return 0;
-    const int series = (legendTopLine + line) * legendColumns + col + 1;
-    return series <= columns ? series : 0;
 }
 
 } // namespace seatwatch

@@ -5,6 +5,7 @@
 // and breaks, and the legend pane with its entries and scroll track. Computed from the grid,
 // the licence ceiling, the timeline and the font only; painting and mouse handling both read it.
 #include "chart/ChartGrid.h"
+#include "chart/ChartLegend.h"
 #include "chart/TimeAxisLayout.h"
 #include "chart/ValueAxis.h"
 #include "data/SampleTimeline.h"
@@ -50,7 +51,7 @@ struct ChartView {
     int legendTopLine = 0;
 };
 
-class ChartLayout {
+class ChartLayout : public ChartLegend {
 public:
     // ceiling[c - 1] belongs to series c; series without an entry have no ceiling.
     // timeline: sample s of it is series s + 1 of a single-row grid; ignored for several rows.
@@ -73,33 +74,21 @@ public:
     QVector<TimeTickMark> timeTicks; // the labelled ones, left to right; empty without a timeline
     QVector<int> timeBreaks;         // x of each break between samples lying far apart
 
-    QRect legend;                  // the whole pane; empty when the legend is hidden
-    QRect legendTrack;             // scroll track; empty when every entry fits
-    int legendColumns = 1;
-    int legendLineHeight = 0;
-    int legendEntryWidth = 0;
-    bool legendElides = false;     // some label is wider than an entry
-    int legendLines = 0;           // lines needed for all entries
-    int legendVisibleLines = 0;
-    int legendTopLine = 0;         // clamped copy of the view's scroll position
-
     static QString ceilingText(double value); // "Max 25"
     bool isExhausted(int column) const { return column >= 1 && column <= exhausted.size() && exhausted[column - 1]; }
     // What the legend shows for a series: its label, and for an exhausted one that it was full.
     QString legendText(const ChartGrid &grid, int column) const;
 
-    int maxLegendTopLine() const { return qMax(0, legendLines - legendVisibleLines); }
     QRect barRect(int row, int column) const;
     const PlotBar *barAt(QPoint p) const; // nullptr outside every bar
-    // Rectangle of the entry for a series, empty while it is scrolled out of the pane.
-    QRect legendEntryRect(int column) const;
-    QRect legendThumb() const;
     int yFor(double v) const;
     // Series under a point, 0 for none; the row is written to *row when asked.
     int seriesAt(QPoint p, int *row = nullptr) const;
-    int legendSeriesAt(QPoint p) const;
 
 private:
+    void placeAxis(const ChartGrid &grid, const QFontMetrics &fm, QRect area, const QVector<SeriesCeiling> &ceiling);
+    void placeCategories(const ChartGrid &grid, const QFontMetrics &fm, const ChartView &view,
+                         const QVector<SeriesCeiling> &ceiling);
     void placeBars(const ChartGrid &grid, double groupLeft, double groupWidth, int row,
                    const QVector<SeriesCeiling> &ceiling);
     void placeCeilingLabels(const QFontMetrics &fm);

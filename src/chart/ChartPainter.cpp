@@ -3,36 +3,23 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include <iterator>
-
 namespace seatwatch {
 
 namespace {
-const QColor kBackground(0xFF, 0xFF, 0xFF);
-const QColor kGrid(0xE6, 0xE9, 0xEF);
-const QColor kZeroLine(0x8A, 0x93, 0xA3);
-const QColor kAxisText(0x5B, 0x64, 0x72);
-const QColor kLegendText(0x2F, 0x36, 0x40);
-const QColor kLegendFrame(0xDD, 0xE1, 0xE8);
-const QColor kLegendHover(0xEE, 0xF2, 0xF8);
-const QColor kTrack(0xEE, 0xF0, 0xF4);
-const QColor kThumb(0xB4, 0xBC, 0xC8);
-const QColor kCeiling(0x1F, 0x26, 0x30);
-const QColor kExhausted(0xC0, 0x00, 0x00);
-const QColor kBreak(0x5B, 0x64, 0x72);
+// Read once from the shared palette: the painter asks for them thousands of times a frame.
+const QColor kBackground = chartcolor::background();
+const QColor kGrid = chartcolor::grid();
+const QColor kZeroLine = chartcolor::zeroLine();
+const QColor kAxisText = chartcolor::axisText();
+const QColor kLegendText = chartcolor::legendText();
+const QColor kLegendFrame = chartcolor::legendFrame();
+const QColor kLegendHover = chartcolor::legendHover();
+const QColor kTrack = chartcolor::track();
+const QColor kThumb = chartcolor::thumb();
+const QColor kCeiling = chartcolor::ceiling();
+const QColor kExhausted = exhaustedColor();
+const QColor kBreak = chartcolor::timeBreak();
 constexpr int kCeilingWidth = 2;
-
-void paintAxis(QPainter &p, const ChartLayout &l, const QFontMetrics &fm)
-{
-    p.setPen(kAxisText);
-    for (double t : l.axis.ticks()) {
-        const int y = l.yFor(t);
-        if (t != 0.0)
-            p.fillRect(QRect(l.plot.left(), y, l.plot.width(), 1), kGrid);
-        const QRect label(0, y - fm.height() / 2, l.plot.left() - 8, fm.height());
-        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, l.axis.tickText(t));
-    }
-}
 
 void paintBars(QPainter &p, const ChartLayout &l, const ChartHover &hover)
 {
@@ -42,7 +29,7 @@ void paintBars(QPainter &p, const ChartLayout &l, const ChartHover &hover)
         if (bar.rect.isEmpty() || bar.rect.right() < l.plot.left() || bar.rect.left() > l.plot.right())
             continue;
         const bool hot = bar.series == hover.series && (hover.row == 0 || hover.row == bar.row);
-        p.fillRect(bar.rect, hot ? seriesColor(bar.series).darker(135) : seriesColor(bar.series));
+        p.fillRect(bar.rect, hot ? hoverColor(seriesColor(bar.series)) : seriesColor(bar.series));
     }
     p.restore();
     // The zero line goes over the bars' feet so positive and negative bars share a clear base.
@@ -170,25 +157,24 @@ void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const
 }
 } // namespace
 
-QColor exhaustedColor() { return kExhausted; }
-
-QColor seriesColor(int column)
+void paintValueAxis(QPainter &p, const ValueAxis &axis, QRect plot)
 {
-    // Red means "all in use" and nothing else: no colour here comes near the exhausted marks'
-    // hue (no red, orange, pink or brown). Made once: every bar and legend entry asks.
-    static const QColor palette[] = {
-        QColor::fromRgb(0x4E79A7), QColor::fromRgb(0x59A14F), QColor::fromRgb(0x76B7B2), QColor::fromRgb(0xEDC948),
-        QColor::fromRgb(0x8E6BBF), QColor::fromRgb(0x5F6B7A), QColor::fromRgb(0xA0CBE8), QColor::fromRgb(0x8CD17D),
-        QColor::fromRgb(0x499894), QColor::fromRgb(0xB6992D)};
-    const int n = int(std::size(palette));
-    return palette[((column - 1) % n + n) % n];
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(kAxisText);
+    for (double t : axis.ticks()) {
+        const int y = axis.yFor(t, plot);
+        if (t != 0.0)
+            p.fillRect(QRect(plot.left(), y, plot.width(), 1), kGrid);
+        const QRect label(0, y - fm.height() / 2, plot.left() - 8, fm.height());
+        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, axis.tickText(t));
+    }
 }
 
 void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, const ChartHover &hover)
 {
     const QFontMetrics fm = p.fontMetrics();
     p.fillRect(p.window(), kBackground);
-    paintAxis(p, layout, fm);
+    paintValueAxis(p, layout.axis, layout.plot);
     paintTimeTicks(p, layout);
     paintBars(p, layout, hover);
     paintTimeBreaks(p, layout);

@@ -1,26 +1,23 @@
 #pragma once
 // Draws a computed chart layout: soft grid, value axis, time axis with its hour lines and breaks,
-// bars in a cycling palette, the licence ceiling with the red marks of exhausted samples,
+// bars in the shared palette's colours, the licence ceiling with the red marks of exhausted samples,
 // category labels and the legend pane. Stateless; everything it draws comes from its arguments.
 #include "chart/ChartGrid.h"
 #include "chart/ChartLayout.h"
-
-#include <QColor>
+#include "chart/ChartPalette.h" // seriesColor, exhaustedColor: what the painter fills with
 
 class QPainter;
 
 namespace seatwatch {
 
-// Ten distinct colours, none of them near the red of the exhausted marks; series next to each
-// other never share one.
-QColor seriesColor(int column);
-// The red of the exhausted marks, the one colour that says "all in use".
-QColor exhaustedColor();
-
 struct ChartHover {
     int series = 0; // 1-based, 0 when nothing is under the mouse
     int row = 0;    // 0 when the series is hovered through its legend entry
 };
+
+// The value axis of any chart: a grid line per tick but zero (the zero line is the view's), and
+// tick labels right-aligned in the margin left of the plot.
+void paintValueAxis(QPainter &p, const ValueAxis &axis, QRect plot);
 
 void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, const ChartHover &hover);
 

@@ -43,6 +43,12 @@ ValueAxis ValueAxis::fit(double lo, double hi, int maxTicks, bool wholeNumbers)
     return a;
 }
 
+int ValueAxis::maxTicksFor(int plotHeight)
+{
+    constexpr int kMinTickSpacing = 36;
+    return qMax(2, plotHeight / kMinTickSpacing);
+}
+
 QVector<double> ValueAxis::ticks() const
 {
     QVector<double> out;

@@ -1,29 +1,13 @@
 #include "explorer/ExplorerChart.h"
 
-#include "explorer/TimeAxis.h"
+#include "chart/ChartPainter.h"
+#include "chart/ChartPalette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QToolTip>
 
-#include <algorithm>
-
 namespace seatwatch {
-
-namespace {
-
-const QColor barColor(64, 112, 184);
-const QColor ceilingColor(200, 40, 40);
-const QColor exhaustedColor(220, 30, 30);
-const QColor gridColor(225, 225, 225);
-
-constexpr int LeftMargin = 48;
-constexpr int RightMargin = 12;
-constexpr int TopMargin = 14;
-constexpr int BottomMargin = 28;
-
-} // namespace
 
 ExplorerChart::ExplorerChart(QWidget *parent) : QWidget(parent)
 {
@@ -39,77 +23,30 @@ void ExplorerChart::setSeries(const QVector<UsagePoint> &points, Granularity gra
     m_granularity = granularity;
     m_from = naiveTime(from, QTime(0, 0));
     m_to = naiveTime(to.addDays(1), QTime(0, 0));
-    int top = 1;
-    for (const UsagePoint &p : m_points)
-        top = std::max({top, p.inUse, p.maxLicences});
-    m_valueTop = top + std::max(1, top / 10);
     m_hover = -1;
-    update();
+    relayout();
 }
 
 void ExplorerChart::clear()
 {
     m_points.clear();
     m_hover = -1;
+    relayout();
+}
+
+void ExplorerChart::relayout()
+{
+    m_layoutSize = QSize();
     update();
 }
 
-QRect ExplorerChart::plotRect() const
+const ExplorerChartLayout &ExplorerChart::layout() const
 {
-    return rect().adjusted(LeftMargin, TopMargin, -RightMargin, -BottomMargin);
-}
-
-bool ExplorerChart::drawsArea() const
-{
-    return m_points.size() > plotRect().width();
-}
-
-qint64 ExplorerChart::periodSeconds() const
-{
-    switch (m_granularity) {
-    case Granularity::DailyPeak:
-        return 24 * 3600;
-    case Granularity::HourlyPeak:
-        return 3600;
-    case Granularity::EachSample:
-        break;
+    if (m_layoutSize != size()) {
+        m_layout.compute(m_points, m_granularity, m_from, m_to, size());
+        m_layoutSize = size();
     }
-    // Samples: the usual gap between two of them, so bars stand side by side.
-    if (m_points.size() < 2)
-        return 60;
-    QVector<qint64> gaps;
-    gaps.reserve(m_points.size() - 1);
-    for (int i = 1; i < m_points.size(); ++i)
-        gaps.append(m_points[i - 1].start.secsTo(m_points[i].start));
-    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
-    return std::max<qint64>(60, gaps[gaps.size() / 2]);
-}
-
-double ExplorerChart::xOf(const QDateTime &t) const
-{
-    const QRect r = plotRect();
-    const double span = std::max<qint64>(1, m_from.secsTo(m_to));
-    return r.left() + r.width() * (m_from.secsTo(t) / span);
-}
-
-double ExplorerChart::yOf(double value) const
-{
-    const QRect r = plotRect();
-    return r.bottom() - r.height() * (value / valueTop());
-}
-
-int ExplorerChart::pointAt(QPoint pos) const
-{
-    if (m_points.isEmpty() || !plotRect().contains(pos))
-        return -1;
-    const QRect r = plotRect();
-    const QDateTime t = m_from.addSecs(qint64(double(pos.x() - r.left()) / r.width() * m_from.secsTo(m_to)));
-    auto it = std::upper_bound(m_points.cbegin(), m_points.cend(), t,
-                               [](const QDateTime &time, const UsagePoint &p) { return time < p.start; });
-    if (it == m_points.cbegin())
-        return -1;
-    const int index = int(it - m_points.cbegin()) - 1;
-    return m_points[index].start.secsTo(t) < periodSeconds() ? index : -1;
+    return m_layout;
 }
 
 QString ExplorerChart::pointText(int index) const
@@ -138,106 +75,34 @@ QString ExplorerChart::pointText(int index) const
 void ExplorerChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    const QRect r = plotRect();
+    p.fillRect(rect(), chartcolor::background());
+    const ExplorerChartLayout &l = layout();
+    const QRect r = l.plot;
     if (r.width() <= 0 || r.height() <= 0)
         return;
-
-    // Value grid and labels.
-    const int top = valueTop();
-    const int step = std::max(1, top / 5);
     p.setFont(font());
-    for (int v = 0; v <= top; v += step) {
-        const int y = int(yOf(v));
-        p.setPen(gridColor);
-        p.drawLine(r.left(), y, r.right(), y);
-        p.setPen(Qt::black);
-        p.drawText(QRect(0, y - 8, LeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+    paintValueAxis(p, l.axis, r);
+    p.setPen(chartcolor::axisText());
+    for (const ExplorerTickMark &tick : l.ticks) {
+        p.fillRect(QRect(tick.x, r.bottom() + 1, 1, 4), chartcolor::zeroLine());
+        p.drawText(QRect(tick.x - 50, r.bottom() + 5, 100, height() - r.bottom() - 7), Qt::AlignHCenter | Qt::AlignTop,
+                   tick.label);
     }
-    // Time axis.
-    p.setPen(Qt::black);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    for (const TimeTick &tick : timeTicks(m_from, m_to, r.width())) {
-        const int x = int(xOf(tick.at));
-        p.drawLine(x, r.bottom(), x, r.bottom() + 4);
-        p.drawText(QRect(x - 50, r.bottom() + 5, 100, BottomMargin - 6), Qt::AlignHCenter | Qt::AlignTop, tick.label);
-    }
-    if (m_points.isEmpty())
-        return;
 
-    const qint64 period = periodSeconds();
-    const double periodWidth = r.width() * double(period) / std::max<qint64>(1, m_from.secsTo(m_to));
-    p.setClipRect(r.adjusted(0, -TopMargin, 1, 1));
-    if (drawsArea()) {
-        // More points than pixels: each pixel column shows the peak of the points it covers,
-        // so the area costs one stroke per column however many points there are.
-        QVector<int> columnPeak(r.width() + 1, -1);
-        for (const UsagePoint &pt : m_points) {
-            const double x1 = xOf(pt.start) - r.left();
-            const int first = qBound(0, int(x1), r.width());
-            const int last = qBound(first, int(x1 + periodWidth) - 1, r.width());
-            for (int c = first; c <= last; ++c)
-                columnPeak[c] = std::max(columnPeak[c], pt.inUse);
-        }
-        for (int c = 0; c <= r.width(); ++c)
-            if (columnPeak[c] >= 0)
-                p.fillRect(QRectF(r.left() + c, yOf(columnPeak[c]), 1, r.bottom() - yOf(columnPeak[c])), barColor);
-    } else {
-        const double gap = periodWidth >= 4 ? 1 : 0;
-        for (int i = 0; i < m_points.size(); ++i) {
-            const UsagePoint &pt = m_points[i];
-            const double x = xOf(pt.start);
-            const QRectF bar(x, yOf(pt.inUse), std::max(1.0, periodWidth - gap), r.bottom() - yOf(pt.inUse));
-            p.fillRect(bar, i == m_hover ? barColor.darker(140) : barColor);
-        }
-    }
-    // Ceiling: one step line at the licences offered in each period, and a red mark along
-    // the top of the plot over each run of periods with no licence free. Runs are merged, so
-    // a month of samples costs a handful of strokes, not thousands.
-    QPainterPath ceiling;
-    double stepY = 0;
-    double stepEnd = 0;
-    double runStart = -1;
-    double runEnd = -1;
-    auto flushExhausted = [&] {
-        if (runStart >= 0)
-            p.fillRect(QRectF(runStart, r.top() - 8, std::max(2.0, runEnd - runStart), 5), exhaustedColor);
-        runStart = -1;
-    };
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < m_points.size(); ++i) {
-        const UsagePoint &pt = m_points[i];
-        const double x1 = xOf(pt.start);
-        const double next = i + 1 < m_points.size() ? xOf(m_points[i + 1].start) : x1 + periodWidth;
-        const double x2 = std::max(x1 + 1, std::min(next, x1 + periodWidth));
-        const double y = yOf(pt.maxLicences);
-        if (i > 0 && x1 <= stepEnd + 0.5 && y == stepY) {
-            stepEnd = x2; // the same ceiling goes on
-        } else {
-            if (i > 0)
-                ceiling.lineTo(stepEnd, stepY);
-            if (i == 0 || x1 > stepEnd + 0.5)
-                ceiling.moveTo(x1, y);
-            else
-                ceiling.lineTo(x1, y);
-            stepY = y;
-            stepEnd = x2;
-        }
-        if (pt.exhausted()) {
-            if (runStart < 0 || x1 > runEnd + 1) {
-                flushExhausted();
-                runStart = x1;
-            }
-            runEnd = x2;
-        } else {
-            flushExhausted();
-        }
-    }
-    flushExhausted();
-    ceiling.lineTo(stepEnd, stepY);
+    p.setClipRect(r.adjusted(0, -(r.top() + 1), 1, 1));
+    const QColor bar = seriesColor(1);
+    for (const QRect &column : l.columns)
+        p.fillRect(column, bar);
+    for (int i = 0; i < l.bars.size(); ++i)
+        p.fillRect(l.bars[i], i == m_hover ? hoverColor(bar) : bar);
+    p.fillRect(QRect(r.left(), l.zeroY, r.width(), 1), chartcolor::zeroLine());
+
+    for (const QRectF &mark : l.exhaustedMarks)
+        p.fillRect(mark, exhaustedColor());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ceilingColor, 1.5, Qt::DashLine));
-    p.drawPath(ceiling);
+    p.setPen(QPen(chartcolor::ceiling(), 1.5, Qt::DashLine));
+    for (const QPolygonF &line : l.ceiling)
+        p.drawPolyline(line);
 }
 
 void ExplorerChart::mouseMoveEvent(QMouseEvent *e)

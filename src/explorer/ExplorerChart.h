@@ -2,8 +2,10 @@
 // The explorer's chart: licences in use over a time range as bars, or as a filled area when
 // there are more points than pixels, with the licence ceiling as a line, a red mark over each
 // period in which no licence was free, date labels along the time axis and the value of the
-// point under the mouse. Data in through setSeries; nothing here reads the archive.
+// point under the mouse. Data in through setSeries; nothing here reads the archive. Geometry
+// comes from ExplorerChartLayout, axes and colours from the chart library.
 #include "archive/ArchiveTypes.h"
+#include "explorer/ExplorerChartLayout.h"
 
 #include <QWidget>
 
@@ -19,11 +21,13 @@ public:
     void clear();
 
     const QVector<UsagePoint> &points() const { return m_points; }
-    bool drawsArea() const; // more points than pixels across the plot
-    QRect plotRect() const;
-    int pointAt(QPoint pos) const; // index, or -1
+    bool drawsArea() const { return layout().area; } // more points than pixels across the plot
+    QRect plotRect() const { return layout().plot; }
+    int pointAt(QPoint pos) const { return layout().pointAt(pos, m_points); } // index, or -1
     QString pointText(int index) const;
     QString hoverText() const { return m_hover >= 0 ? pointText(m_hover) : QString(); }
+    // The geometry as painted now.
+    const ExplorerChartLayout &layout() const;
 
     QSize sizeHint() const override { return {900, 360}; }
     QSize minimumSizeHint() const override { return {320, 200}; }
@@ -34,17 +38,15 @@ protected:
     void leaveEvent(QEvent *e) override;
 
 private:
-    double xOf(const QDateTime &t) const;
-    double yOf(double value) const;
-    qint64 periodSeconds() const;
-    int valueTop() const { return m_valueTop; }
+    void relayout();
 
     QVector<UsagePoint> m_points;
     Granularity m_granularity = Granularity::DailyPeak;
     QDateTime m_from;
     QDateTime m_to;
-    int m_valueTop = 1; // the value axis' top: the highest count plus a tenth
     int m_hover = -1;
+    mutable ExplorerChartLayout m_layout;
+    mutable QSize m_layoutSize; // the size m_layout was computed for; invalid when stale
 };
 
 } // namespace seatwatch

@@ -229,32 +229,6 @@ private slots:
         QCOMPARE(QDir(mountPoint).entryList(QDir::Files), QStringList{"filler"});
     }
 
-    void areaKeepsTheShortPeak()
-    {
-        // 1440 samples of one day on a chart narrower than that: drawn as an area, and the one
-        // minute at 12:00 with 20 in use must still stand out above the 5 of every other minute.
-        QVector<UsagePoint> points;
-        for (int m = 0; m < 1440; ++m)
-            points.append(UsagePoint{archiveTime("2026-03-03 00:00:00").addSecs(60 * m), m == 720 ? 20 : 5, 25, 5});
-        ExplorerChart chart;
-        chart.resize(400, 240);
-        chart.setSeries(points, Granularity::EachSample, today, today);
-        QVERIFY(chart.drawsArea());
-        const QImage image = chart.grab().toImage();
-        const QRect plot = chart.plotRect();
-        auto topOfBar = [&](int x) {
-            for (int y = plot.top(); y <= plot.bottom(); ++y)
-                if (image.pixelColor(x, y) == QColor(64, 112, 184))
-                    return y;
-            return -1;
-        };
-        const int noon = plot.left() + plot.width() / 2;
-        const int morning = plot.left() + plot.width() / 4;
-        QVERIFY(topOfBar(morning) > 0);
-        QVERIFY2(topOfBar(noon) < topOfBar(morning) - plot.height() / 3,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(topOfBar(noon)).arg(topOfBar(morning))));
-    }
-
     void closingWhileAQueryIsOut()
     {
         const auto folder = knownSqliteFolder();

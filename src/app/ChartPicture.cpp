@@ -1,4 +1,4 @@
-#include "chart/ChartPicture.h"
+#include "app/ChartPicture.h"
 
 #include "ui/FormLook.h"
 

@@ -1,4 +1,4 @@
-#include "explorer/TimeAxis.h"
+#include "chart/CalendarAxis.h"
 
 namespace seatwatch {
 
@@ -42,9 +42,9 @@ QDateTime firstTick(const QDateTime &from, const Step &step)
 
 } // namespace
 
-QVector<TimeTick> timeTicks(const QDateTime &from, const QDateTime &to, int width, int minSpacing)
+QVector<CalendarTick> calendarTicks(const QDateTime &from, const QDateTime &to, int width, int minSpacing)
 {
-    QVector<TimeTick> ticks;
+    QVector<CalendarTick> ticks;
     const qint64 span = from.secsTo(to);
     if (span <= 0 || width <= 0)
         return ticks;

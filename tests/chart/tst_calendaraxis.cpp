@@ -1,13 +1,21 @@
 // Time-axis labels: readable steps for a day, a month and a year, aligned to whole periods,
 // never closer than the spacing asked for.
-#include "archive/ArchiveTypes.h"
-#include "explorer/TimeAxis.h"
+#include "chart/CalendarAxis.h"
 
 #include <QTest>
 
 using namespace seatwatch;
 
-class TestTimeAxis : public QObject {
+namespace {
+// "yyyy-MM-dd HH:mm:ss" as the naive (UTC) time the explorer charts in.
+QDateTime naive(const QString &text)
+{
+    const QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+} // namespace
+
+class TestCalendarAxis : public QObject {
     Q_OBJECT
 private slots:
     void steps_data()
@@ -33,23 +41,23 @@ private slots:
         QFETCH(QString, to);
         QFETCH(int, width);
         QFETCH(QStringList, firstLabels);
-        const QVector<TimeTick> ticks = timeTicks(archiveTime(from), archiveTime(to), width, 80);
+        const QVector<CalendarTick> ticks = calendarTicks(naive(from), naive(to), width, 80);
         QVERIFY(ticks.size() >= firstLabels.size());
         QStringList labels;
         for (int i = 0; i < firstLabels.size(); ++i)
             labels << ticks[i].label;
         QCOMPARE(labels, firstLabels);
-        const double pxPerSecond = double(width) / archiveTime(from).secsTo(archiveTime(to));
+        const double pxPerSecond = double(width) / naive(from).secsTo(naive(to));
         for (int i = 1; i < ticks.size(); ++i)
             QVERIFY(ticks[i - 1].at.secsTo(ticks[i].at) * pxPerSecond >= 80 * 0.9); // months differ in length
     }
 
     void nothingForAnEmptySpan()
     {
-        QVERIFY(timeTicks(archiveTime("2026-03-03 00:00:00"), archiveTime("2026-03-03 00:00:00"), 800).isEmpty());
-        QVERIFY(timeTicks(archiveTime("2026-03-03 00:00:00"), archiveTime("2026-03-04 00:00:00"), 0).isEmpty());
+        QVERIFY(calendarTicks(naive("2026-03-03 00:00:00"), naive("2026-03-03 00:00:00"), 800).isEmpty());
+        QVERIFY(calendarTicks(naive("2026-03-03 00:00:00"), naive("2026-03-04 00:00:00"), 0).isEmpty());
     }
 };
 
-QTEST_GUILESS_MAIN(TestTimeAxis)
-#include "tst_timeaxis.moc"
+QTEST_GUILESS_MAIN(TestCalendarAxis)
+#include "tst_calendaraxis.moc"
