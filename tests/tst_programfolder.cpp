@@ -41,6 +41,8 @@ private slots:
                                      << "/opt/seat watch/data/getLicData.alert";
         QTest::newRow("archive") << Path([](const ProgramFolder &f) { return f.archiveFile(); })
                                  << "/opt/seat watch/data/archive.sqlite";
+        QTest::newRow("usage table") << Path([](const ProgramFolder &f) { return f.usageDatabaseFile(); })
+                                     << "/opt/seat watch/data/orvix.mdb";
         QTest::newRow("relative name") << Path([](const ProgramFolder &f) { return f.resolve("out/../metrics.prom"); })
                                        << "/opt/seat watch/metrics.prom";
         QTest::newRow("absolute name") << Path([](const ProgramFolder &f) { return f.resolve("/var/lib/sw.db"); })

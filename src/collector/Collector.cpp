@@ -241,7 +241,8 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
 
 CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    const QString folder = options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
+    const QString folder =
+        options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
     CollectorArchive archive(m_programFolder, settings.archiveLocation);
     ImportReport report;
     QString error;

@@ -64,6 +64,11 @@ QString ProgramFolder::archiveFile() const
     return below(QStringLiteral("data/archive.sqlite"));
 }
 
+QString ProgramFolder::usageDatabaseFile() const
+{
+    return below(QStringLiteral("data/orvix.mdb"));
+}
+
 QString ProgramFolder::resolve(const QString &named) const
 {
     return QDir::toNativeSeparators(QDir::cleanPath(QDir(m_path).absoluteFilePath(named)));

@@ -23,6 +23,7 @@ public:
     QString lockFile() const;         // data/getLicData.lock
     QString alertStateFile() const;   // data/getLicData.alert
     QString archiveFile() const;      // data/archive.sqlite, the archive unless archive= says otherwise
+    QString usageDatabaseFile() const; // data/orvix.mdb, the old usage table
     // A path getLicData.conf names (metrics_file=, archive=sqlite:<path>): relative ones lie below
     // the folder, absolute ones stay as written.
     QString resolve(const QString &named) const;
