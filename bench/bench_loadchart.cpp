@@ -9,7 +9,7 @@
 // iteration checks that the chart received exactly one paint event, so nothing is skipped.
 #include "app/frmMain.h"
 #include "chart/LicChart.h"
-#include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,11 +57,11 @@ public:
 };
 
 // A program folder holding today's day file with the given number of samples.
-struct ProgramFolder {
-    explicit ProgramFolder(int lines)
+struct FilledFolder {
+    explicit FilledFolder(int lines)
     {
         QDir(dir.path()).mkpath(QStringLiteral("data"));
-        dayFile = dayFileName(QDir::toNativeSeparators(dir.path()), QDate::currentDate());
+        dayFile = seatwatch::ProgramFolder(QDir::toNativeSeparators(dir.path())).dayFile(QDate::currentDate());
         writeDayFile(dayFile, lines, QDate::currentDate().toString(QStringLiteral("MM-dd-yyyy")));
     }
     QTemporaryDir dir;
@@ -96,7 +96,7 @@ void paintNow(QWidget *widget)
 
 void BM_LoadChartPainted(benchmark::State &state)
 {
-    const ProgramFolder folder(int(state.range(0)));
+    const FilledFolder folder(int(state.range(0)));
     ShownMainWindow main(folder.dir.path());
     // The first drawing also shows the chart, which costs extra paints once; keep it out.
     main.window->loadChart(folder.dayFile);
@@ -119,7 +119,7 @@ void BM_LoadChartPainted(benchmark::State &state)
 // Breakdown: the same loadChart without painting, and painting without loading.
 void BM_LoadChartOnly(benchmark::State &state)
 {
-    const ProgramFolder folder(int(state.range(0)));
+    const FilledFolder folder(int(state.range(0)));
     ShownMainWindow main(folder.dir.path());
     for (auto _ : state)
         benchmark::DoNotOptimize(main.window->loadChart(folder.dayFile));
@@ -128,7 +128,7 @@ void BM_LoadChartOnly(benchmark::State &state)
 
 void BM_ChartRepaintOnly(benchmark::State &state)
 {
-    const ProgramFolder folder(int(state.range(0)));
+    const FilledFolder folder(int(state.range(0)));
     ShownMainWindow main(folder.dir.path());
     main.window->loadChart(folder.dayFile);
     paintNow(main.chart());

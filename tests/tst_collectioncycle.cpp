@@ -4,6 +4,7 @@
 #include "data/CollectionCycle.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QTest>
 #include <QTimer>
@@ -31,7 +32,7 @@ struct Rig {
         QObject::connect(&cycle, &CollectionCycle::collectorEnded, [this](const RunResult &r) { runs.append(r); });
         QObject::connect(&cycle, &CollectionCycle::collected, [this](const ChartOutcome &o) { outcomes.append(o); });
     }
-    QString dayFile() const { return dayFileName(folder.path(), today); }
+    QString dayFile() const { return ProgramFolder(folder.path()).dayFile(today); }
     int collectorRuns() const
     {
         QFile f(folder.file("runs.txt"));

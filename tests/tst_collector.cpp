@@ -5,6 +5,7 @@
 #include "data/LicLineWriter.h"
 #include "collector/MonthFile.h"
 #include "collector/UsageSimulator.h"
+#include "data/ProgramFolder.h"
 
 #include <QTest>
 
@@ -52,8 +53,8 @@ void TestCollector::simulatedSampleLandsInDayAndMonthFile()
     QVERIFY(expected.CurrentUsers > 0); // a Monday morning
     QCOMPARE(expected.TDate, QStringLiteral("12-07-2026"));
     QCOMPARE(expected.TTime, QStringLiteral("10:31"));
-    QCOMPARE(readAll(dayFileName(folder.path(), when.date())), formatLicLine(expected) + formatLicLine(expected));
-    QCOMPARE(readAll(monthFileName(folder.path(), when.date())),
+    QCOMPARE(readAll(ProgramFolder(folder.path()).dayFile(when.date())), formatLicLine(expected) + formatLicLine(expected));
+    QCOMPARE(readAll(ProgramFolder(folder.path()).monthFile(when.date())),
              formatLicLine(monthRecord(expected, when.date())));
     QVERIFY(!QFile::exists(collector.logFileName()));
 }
@@ -71,33 +72,33 @@ void TestCollector::backfillWritesHistoryAndIsRepeatable()
     QByteArray firstRun;
     for (const QDate &day : days) {
         LicTable table;
-        QVERIFY(readLicFile(dayFileName(folder.path(), day), table).ok);
+        QVERIFY(readLicFile(ProgramFolder(folder.path()).dayFile(day), table).ok);
         QCOMPARE(table.size(), day == now.date() ? 13 : 73); // today only up to now
         QCOMPARE(table.front().TTime, QStringLiteral("07:00"));
         QCOMPARE(table.front().LicHost, QStringLiteral("demo"));
         QCOMPARE(table.front().TDate, day.toString("MM-dd-yyyy"));
-        firstRun += readAll(dayFileName(folder.path(), day));
+        firstRun += readAll(ProgramFolder(folder.path()).dayFile(day));
     }
     LicTable november, december;
-    QVERIFY(readLicFile(monthFileName(folder.path(), days[0]), november).ok);
-    QVERIFY(readLicFile(monthFileName(folder.path(), days[3]), december).ok);
+    QVERIFY(readLicFile(ProgramFolder(folder.path()).monthFile(days[0]), november).ok);
+    QVERIFY(readLicFile(ProgramFolder(folder.path()).monthFile(days[3]), december).ok);
     QCOMPARE(november.size(), 2);
     QCOMPARE(december.size(), 2);
     QVERIFY(november[0].TTime.startsWith("11-29 "));
     QVERIFY(november[1].TTime.startsWith("11-30 "));
     QVERIFY(december[1].TTime.startsWith("12-02 "));
     LicTable dec1;
-    readLicFile(dayFileName(folder.path(), days[2]), dec1);
+    readLicFile(ProgramFolder(folder.path()).dayFile(days[2]), dec1);
     QCOMPARE(december[0], monthRecord(peakSample(dec1), days[2]));
 
     // Again: the same history, replaced rather than appended.
-    const QByteArray monthBefore = readAll(monthFileName(folder.path(), days[3]));
+    const QByteArray monthBefore = readAll(ProgramFolder(folder.path()).monthFile(days[3]));
     QCOMPARE(collector.run({"--backfill", "3", "--seed", "9"}), 0);
     QByteArray secondRun;
     for (const QDate &day : days)
-        secondRun += readAll(dayFileName(folder.path(), day));
+        secondRun += readAll(ProgramFolder(folder.path()).dayFile(day));
     QCOMPARE(secondRun, firstRun);
-    QCOMPARE(readAll(monthFileName(folder.path(), days[3])), monthBefore);
+    QCOMPARE(readAll(ProgramFolder(folder.path()).monthFile(days[3])), monthBefore);
 }
 
 void TestCollector::failures_data()
@@ -132,8 +133,8 @@ void TestCollector::failures()
     QVERIFY2(log.contains(logPart), qPrintable(log));
     QVERIFY(log.endsWith("\r\n"));
     QCOMPARE(log.count('\n'), 1);
-    QCOMPARE(QDir(dataFolder(folder.path())).entryList(QDir::Files), QStringList{"getLicData.log"});
-    QVERIFY(QDir(monthFolder(folder.path())).isEmpty());
+    QCOMPARE(QDir(ProgramFolder(folder.path()).dataFolder()).entryList(QDir::Files), QStringList{"getLicData.log"});
+    QVERIFY(QDir(ProgramFolder(folder.path()).monthFolder()).isEmpty());
 }
 
 void TestCollector::commandLineMistakesStayOutOfTheLog_data()
@@ -155,11 +156,11 @@ void TestCollector::commandLineMistakesStayOutOfTheLog()
     QFETCH(QStringList, arguments);
     TempProgramFolder folder;
     QVERIFY(folder.writeFile("getLicData.conf", "mode=simulate\n"));
-    QVERIFY(QDir(dataFolder(folder.path())).removeRecursively());
+    QVERIFY(QDir(ProgramFolder(folder.path()).dataFolder()).removeRecursively());
     Collector collector(folder.path(), [] { return QDateTime(QDate(2026, 12, 7), QTime(10, 30)); });
     QTEST(collector.run(arguments), "exitCode");
     QVERIFY(!QFile::exists(collector.logFileName()));
-    QVERIFY(!QFileInfo::exists(dataFolder(folder.path())));
+    QVERIFY(!QFileInfo::exists(ProgramFolder(folder.path()).dataFolder()));
 }
 
 void TestCollector::settingsWithLoneCrLineEndsAreRead()
@@ -170,7 +171,7 @@ void TestCollector::settingsWithLoneCrLineEndsAreRead()
     Collector collector(folder.path(), [&] { return when; });
     QCOMPARE(collector.run({}), 0);
     LicTable table;
-    QVERIFY(readLicFile(dayFileName(folder.path(), when.date()), table).ok);
+    QVERIFY(readLicFile(ProgramFolder(folder.path()).dayFile(when.date()), table).ok);
     QCOMPARE(table.size(), 1);
     QCOMPARE(table[0].LicHost, QStringLiteral("crhost"));
 }

@@ -6,6 +6,7 @@
 #include "collector/AlertCommand.h"
 #include "collector/AlertState.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -202,7 +203,7 @@ void TestCollectorAlerts::failingAlertCommand()
     QVERIFY(writeCountingCommand(rig, {38}));
     QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\ntimeout=1\n" + alertSettings(rig, body)));
     QCOMPARE(rig.run(), 7);
-    const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray day = fileBytes(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate()));
     QVERIFY2(day.endsWith(";lic01;40;38;2;\r\n"), day.constData()); // stored all the same
     QFETCH(QString, logPart);
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
@@ -272,7 +273,7 @@ void TestCollectorAlerts::unwritableMetricsFile()
     QVERIFY(rig.folder().writeFile("plain", "not a folder\n"));
     QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=plain/seatwatch.prom\n"));
     QCOMPARE(rig.run(), 8);
-    const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray day = fileBytes(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate()));
     QVERIFY2(day.endsWith(";lic01;40;12;28;\r\n"), day.constData()); // the sample is stored
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains(" error 8: cannot create the folder ") && log.contains("plain"), log.constData());

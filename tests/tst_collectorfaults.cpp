@@ -7,6 +7,7 @@
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "collector/MonthFile.h"
+#include "data/ProgramFolder.h"
 #include "util/ProcessRunner.h"
 
 #include <QDirIterator>
@@ -142,7 +143,7 @@ void TestCollectorFaults::fullOrReadOnlyDiskKeepsHistory()
     const bool backfill = !arguments.isEmpty();
     QVERIFY(rig.folder().writeFile("getLicData.conf", backfill ? QByteArray("mode=simulate\n") : conf));
     QVERIFY(rig.writeReportCommand(report(20)));
-    const QString data = dataFolder(rig.folder().path());
+    const QString data = ProgramFolder(rig.folder().path()).dataFolder();
     QVERIFY(QDir(data).removeRecursively());
     SmallFileSystem disk(data, 64);
     if (!disk.mounted())
@@ -154,8 +155,8 @@ void TestCollectorFaults::fullOrReadOnlyDiskKeepsHistory()
     const QByteArray oldDay = dayLine(day, "09:00", 5, dayFileLength);
     const QByteArray oldMonth = dayLine(day, day.toString("MM-dd") + " 09:00", 5);
     const QByteArray oldLog = "2026-12-01 08:00:00 error 3: an earlier failure\r\n";
-    QVERIFY(writeBytes(dayFileName(rig.folder().path(), day), oldDay));
-    QVERIFY(writeBytes(monthFileName(rig.folder().path(), day), oldMonth));
+    QVERIFY(writeBytes(ProgramFolder(rig.folder().path()).dayFile(day), oldDay));
+    QVERIFY(writeBytes(ProgramFolder(rig.folder().path()).monthFile(day), oldMonth));
     QVERIFY(writeBytes(data + "/getLicData.log", oldLog));
     const QStringList filesBefore = filesBelow(data);
     if (freePages >= 0)
@@ -167,8 +168,8 @@ void TestCollectorFaults::fullOrReadOnlyDiskKeepsHistory()
     QCOMPARE(rig.run(arguments, &standardError), 5);
     QVERIFY2(standardError.contains(reason.toUtf8()), standardError.constData());
     QVERIFY2(!standardError.contains("Unknown error"), standardError.constData());
-    QCOMPARE(fileBytes(monthFileName(rig.folder().path(), day)), oldMonth);
-    const QByteArray dayNow = fileBytes(dayFileName(rig.folder().path(), day));
+    QCOMPARE(fileBytes(ProgramFolder(rig.folder().path()).monthFile(day)), oldMonth);
+    const QByteArray dayNow = fileBytes(ProgramFolder(rig.folder().path()).dayFile(day));
     if (dayAppended) {
         QVERIFY(dayNow.startsWith(oldDay));
         QVERIFY(dayNow.mid(oldDay.size()).endsWith(";lichost01;25;20;5;abauer bchen\r\n"));
@@ -209,8 +210,8 @@ void TestCollectorFaults::storedSampleIsOnDiskBeforeExit()
 
     // Each kind of call, in the order it happened, with the file it touched.
     const QDate today = QDate::currentDate();
-    const QString dayName = QFileInfo(dayFileName(rig.folder().path(), today)).fileName();
-    const QString monthName = QFileInfo(monthFileName(rig.folder().path(), today)).fileName();
+    const QString dayName = QFileInfo(ProgramFolder(rig.folder().path()).dayFile(today)).fileName();
+    const QString monthName = QFileInfo(ProgramFolder(rig.folder().path()).monthFile(today)).fileName();
     QStringList events;
     for (const QByteArray &raw : fileBytes(trace).split('\n')) {
         const QString line = QString::fromUtf8(raw);
@@ -249,7 +250,7 @@ void TestCollectorFaults::floodIsCutOff()
     QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
     const QString pids = rig.binFile("pids");
     QVERIFY(rig.writeCommand("PIDS='" + QFile::encodeName(pids) + "'\n" + command));
-    const QString dayFile = dayFileName(rig.folder().path(), QDate::currentDate());
+    const QString dayFile = ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate());
 
     QTEST(rig.run(), "exitCode");
     QVERIFY(!QFile::exists(dayFile));
@@ -310,7 +311,7 @@ void TestCollectorFaults::commandTreeEndsWithIt()
     }
     QCOMPARE(pidsIn(pids).size(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(allGone(pidsIn(pids)), 10000);
-    QVERIFY(!QFile::exists(dayFileName(rig.folder().path(), QDate::currentDate())));
+    QVERIFY(!QFile::exists(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate())));
 }
 
 void TestCollectorFaults::absurdFieldsNeverMakeUnreadableLines_data()
@@ -346,7 +347,7 @@ void TestCollectorFaults::absurdFieldsNeverMakeUnreadableLines()
     QVERIFY(rig.setUp());
     QVERIFY(rig.folder().writeFile("getLicData.conf", settings));
     QVERIFY(rig.writeReportFile(reportBytes));
-    const QString dayFile = dayFileName(rig.folder().path(), QDate::currentDate());
+    const QString dayFile = ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate());
     const QByteArray earlier = dayLine(QDate::currentDate(), "09:00", 2);
     QVERIFY(writeBytes(dayFile, earlier));
 
@@ -379,7 +380,7 @@ void TestCollectorFaults::appendedSampleStaysItsOwnLine()
     QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
     QVERIFY(rig.writeReportCommand(report(7)));
     const QDate today = QDate::currentDate();
-    const QString dayFile = dayFileName(rig.folder().path(), today);
+    const QString dayFile = ProgramFolder(rig.folder().path()).dayFile(today);
     const QByteArray first = dayLine(today, "09:00", 2);
     QVERIFY(writeBytes(dayFile, first + dayLine(today, "09:10", 3).chopped(2) + lineEnd));
 
@@ -409,7 +410,7 @@ void TestCollectorFaults::eightBitReportKeepsNames()
     QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
     QVERIFY(rig.writeReportFile(report(2, "lichost01", {"abauer", name})));
     QCOMPARE(rig.run(), 0);
-    const QByteArray day = fileBytes(dayFileName(rig.folder().path(), QDate::currentDate()));
+    const QByteArray day = fileBytes(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate()));
     QVERIFY2(day.endsWith(";abauer J\xc3\xbcrgen\r\n"), day.constData());
 }
 

@@ -6,6 +6,7 @@
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
 #include "collector/MonthFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QProcess>
 #include <QLockFile>
@@ -66,16 +67,16 @@ void TestCollectorProcess::sampleLandsInTodaysFileAndReadsBack()
     if (before.date() != after.date())
         QSKIP("ran across midnight");
 
-    const QByteArray bytes = fileBytes(dayFileName(rig.folder().path(), before.date()));
+    const QByteArray bytes = fileBytes(ProgramFolder(rig.folder().path()).dayFile(before.date()));
     const QString time = QString::fromLatin1(bytes.mid(11, 5));
     QVERIFY2(time >= before.toString("HH:mm") && time <= after.toString("HH:mm"), bytes.constData());
     const LicData expected = manyUsersSample(before.date().toString("MM-dd-yyyy"), time);
     QCOMPARE(bytes, formatLicLine(expected));
 
     LicTable table;
-    QVERIFY(readLicFile(dayFileName(rig.folder().path(), before.date()), table).ok);
+    QVERIFY(readLicFile(ProgramFolder(rig.folder().path()).dayFile(before.date()), table).ok);
     QCOMPARE(table, LicTable{expected});
-    QCOMPARE(fileBytes(monthFileName(rig.folder().path(), before.date())),
+    QCOMPARE(fileBytes(ProgramFolder(rig.folder().path()).monthFile(before.date())),
              formatLicLine(monthRecord(expected, before.date())));
     QVERIFY(!QFile::exists(rig.folder().file("data/getLicData.log")));
 }
@@ -111,13 +112,13 @@ void TestCollectorProcess::failureWritesNoLine()
         QVERIFY(rig.writeCommand(command));
 
     const QDate today = QDate::currentDate();
-    const QString dayFile = dayFileName(rig.folder().path(), today);
+    const QString dayFile = ProgramFolder(rig.folder().path()).dayFile(today);
     const QByteArray earlier = "12-05-2026;09:00;lichost01;25;3;22;a b c\r\n12-05-2026;09:10;lichost01;25;4;21;a b c d";
     QVERIFY(rig.folder().writeFile("data/" + QFileInfo(dayFile).fileName(), earlier));
 
     QTEST(rig.run(), "exitCode");
     QCOMPARE(fileBytes(dayFile), earlier);
-    QVERIFY(!QFile::exists(monthFileName(rig.folder().path(), today)));
+    QVERIFY(!QFile::exists(ProgramFolder(rig.folder().path()).monthFile(today)));
     QFETCH(QString, logPart);
     const QString log = QString::fromUtf8(fileBytes(rig.folder().file("data/getLicData.log")));
     QVERIFY2(log.contains(logPart), qPrintable(log));
@@ -141,7 +142,7 @@ void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
     QCOMPARE(second.exitCode(), 0);
 
     const QDate today = QDate::currentDate();
-    const QByteArray bytes = fileBytes(dayFileName(rig.folder().path(), today));
+    const QByteArray bytes = fileBytes(ProgramFolder(rig.folder().path()).dayFile(today));
     QList<QByteArray> lines = bytes.split('\n');
     QVERIFY(lines.takeLast().isEmpty()); // the file ends with a line end
     QCOMPARE(lines.size(), 400);
@@ -152,7 +153,7 @@ void TestCollectorProcess::concurrentCollectorsKeepLinesWhole()
         QCOMPARE(line, formatLicLine(expected));
     }
     LicTable month;
-    QVERIFY(readLicFile(monthFileName(rig.folder().path(), today), month).ok);
+    QVERIFY(readLicFile(ProgramFolder(rig.folder().path()).monthFile(today), month).ok);
     QCOMPARE(month.size(), 1);
     QCOMPARE(int(month[0].CurrentUsers), 12);
 }
@@ -170,7 +171,7 @@ void TestCollectorProcess::dataLockWaitEndsAtTheDeadline()
     QCOMPARE(rig.run(), 5);
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QVERIFY2(log.contains("too long (run_deadline=1 s reached)"), log.constData());
-    QVERIFY(!QFile::exists(dayFileName(rig.folder().path(), QDate::currentDate())));
+    QVERIFY(!QFile::exists(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate())));
 }
 
 void TestCollectorProcess::commandLineAnswersOnItsOwnStreams_data()

@@ -1,6 +1,7 @@
 #include "TempProgramFolder.h"
 #include "data/CollectorSettings.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace seatwatch;
@@ -13,6 +14,9 @@ private slots:
     void missingFileGivesDefaults();
     void fileBesideProgramIsRead();
     void alertAndMetricsKeys();
+    void archiveAndThresholdComeParsed();
+    void badArchiveRefusedByTheOneParser_data();
+    void badArchiveRefusedByTheOneParser();
 };
 
 void TestCollectorSettings::parse_data()
@@ -77,7 +81,7 @@ void TestCollectorSettings::parse()
     CollectorSettings settings;
     settings.timeoutSeconds = 999; // must stay untouched on failure
     QString error;
-    QCOMPARE(parseCollectorSettings(text, settings, &error), ok);
+    QCOMPARE(parseCollectorSettings(text, ProgramFolder("/prog dir"), settings, &error), ok);
     if (!ok) {
         QFETCH(QString, errorPart);
         QVERIFY2(error.contains(errorPart), qPrintable(error));
@@ -101,7 +105,7 @@ void TestCollectorSettings::missingFileGivesDefaults()
     QCOMPARE(settings.timeoutSeconds, 60);
     QCOMPARE(settings.runDeadlineSeconds, 120);
     QCOMPARE(settings.catchupDays, 7);
-    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\n", settings, nullptr));
+    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\n", ProgramFolder(folder.path()), settings, nullptr));
     QCOMPARE(settings.runDeadlineSeconds, 90);
     QCOMPARE(settings.catchupDays, 0);
 }
@@ -123,11 +127,59 @@ void TestCollectorSettings::alertAndMetricsKeys()
     QString error;
     QVERIFY2(parseCollectorSettings("alert_at=90%\nalert_command=\"/usr/bin/my notify\" -s \"{host} at {in_use}\"\n"
                                     "metrics_file=/var/lib/prometheus/node-exporter/seatwatch.prom\n",
-                                    s, &error),
+                                    ProgramFolder("/p"), s, &error),
              qPrintable(error));
     QCOMPARE(s.alertAt.text(), QStringLiteral("90%"));
     QCOMPARE(s.alertCommand, (QStringList{"/usr/bin/my notify", "-s", "{host} at {in_use}"}));
     QCOMPARE(s.metricsFile, QStringLiteral("/var/lib/prometheus/node-exporter/seatwatch.prom"));
+}
+
+// Nobody parses archive= or alert_at= again: the values come with the settings.
+void TestCollectorSettings::archiveAndThresholdComeParsed()
+{
+    CollectorSettings s;
+    QString error;
+    QVERIFY2(parseCollectorSettings("alert_at=23\narchive=sqlite:db/all.sqlite\n", ProgramFolder("/prog dir"), s, &error),
+             qPrintable(error));
+    QCOMPARE(s.alertAt.text(), QStringLiteral("23"));
+    QCOMPARE(s.archiveLocation.kind, ArchiveLocation::Kind::Sqlite);
+    QCOMPARE(s.archiveLocation.sqlitePath, QDir::toNativeSeparators("/prog dir/db/all.sqlite"));
+
+    QVERIFY(parseCollectorSettings("host=h\n", ProgramFolder("/prog dir"), s, &error));
+    QCOMPARE(s.archiveLocation.kind, ArchiveLocation::Kind::Sqlite); // no archive= line: the default
+    QCOMPARE(s.archiveLocation.sqlitePath, ProgramFolder("/prog dir").archiveFile());
+    QVERIFY(!s.alertAt.isSet());
+
+    QVERIFY(parseCollectorSettings("archive=postgresql://sw:pw@db:6543/lic\n", ProgramFolder("/p"), s, &error));
+    QCOMPARE(s.archiveLocation.kind, ArchiveLocation::Kind::Postgres);
+    QCOMPARE(s.archiveLocation.describe(), QStringLiteral("postgresql://sw@db:6543/lic"));
+}
+
+void TestCollectorSettings::badArchiveRefusedByTheOneParser_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // as the collector logged it before the settings carried the location
+    QTest::newRow("typo") << "host=h\narchive=sqlit\n"
+                          << "getLicData.conf: archive \"sqlit\" is none of sqlite, sqlite:<path>, "
+                             "postgresql://user@host/dbname or off";
+    QTest::newRow("other database") << "archive=mysql://u:secret@h/db\n"
+                                    << "getLicData.conf: archive \"mysql://u:***@h/db\" is none of sqlite, "
+                                       "sqlite:<path>, postgresql://user@host/dbname or off";
+    QTest::newRow("no file") << "archive=sqlite:\n" << "getLicData.conf: archive \"sqlite:\" names no file";
+    QTest::newRow("no database") << "archive=postgresql://u@h/\n"
+                                 << "getLicData.conf: archive \"postgresql://u@h/\" is not a "
+                                    "postgresql://user[:password]@host[:port]/dbname URI: no database name";
+}
+
+void TestCollectorSettings::badArchiveRefusedByTheOneParser()
+{
+    QFETCH(QString, text);
+    CollectorSettings s;
+    s.host = QStringLiteral("untouched");
+    QString error;
+    QVERIFY(!parseCollectorSettings(text, ProgramFolder("/p"), s, &error));
+    QTEST(error, "error");
+    QCOMPARE(s.host, QStringLiteral("untouched"));
 }
 
 QTEST_GUILESS_MAIN(TestCollectorSettings)

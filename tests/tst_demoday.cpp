@@ -6,6 +6,7 @@
 #include "collector/MonthFile.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
+#include "data/ProgramFolder.h"
 
 #include <QProcess>
 #include <QTest>
@@ -52,7 +53,7 @@ void TestDemoDay::todayIsABusyDay()
 
     const QDate today = QDate::currentDate();
     LicTable day;
-    const LicLoadResult read = readLicFile(dayFileName(folder.path(), today), day);
+    const LicLoadResult read = readLicFile(ProgramFolder(folder.path()).dayFile(today), day);
     QVERIFY(read.ok);
     QCOMPARE(read.shortLines, 0);
     QVERIFY(!day.isEmpty());
@@ -68,7 +69,7 @@ void TestDemoDay::todayIsABusyDay()
 
     // The month file names today's peak, as the collector would have written it.
     LicTable month;
-    QVERIFY(readLicFile(monthFileName(folder.path(), today), month).ok);
+    QVERIFY(readLicFile(ProgramFolder(folder.path()).monthFile(today), month).ok);
     QCOMPARE(month.constLast(), monthRecord(peakSample(day), today));
     int todays = 0;
     for (const LicData &d : month)

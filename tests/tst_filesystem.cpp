@@ -17,8 +17,6 @@ private slots:
     void setCurDirChangesAndIgnoresFailure();
     void getDate_data();
     void getDate();
-    void dayFileName_data();
-    void dayFileName();
 };
 
 void TestFileSystem::fileExists_data()
@@ -94,22 +92,6 @@ void TestFileSystem::getDate()
     QFETCH(QDate, date);
     QFETCH(QString, expected);
     QCOMPARE(seatwatch::getDate(mode, date), expected);
-}
-
-void TestFileSystem::dayFileName_data()
-{
-    QTest::addColumn<QDate>("date");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("5 December") << QDate(2026, 12, 5) << "/opt/seat watch/data/curData12_5.txt";
-    QTest::newRow("10 November") << QDate(2026, 11, 10) << "/opt/seat watch/data/curData11_10.txt";
-    QTest::newRow("7 January") << QDate(2027, 1, 7) << "/opt/seat watch/data/curData01_7.txt";
-}
-
-void TestFileSystem::dayFileName()
-{
-    QFETCH(QDate, date);
-    QFETCH(QString, expected);
-    QCOMPARE(seatwatch::dayFileName("/opt/seat watch", date), QDir::toNativeSeparators(expected));
 }
 
 QTEST_GUILESS_MAIN(TestFileSystem)

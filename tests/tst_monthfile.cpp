@@ -4,6 +4,7 @@
 #include "data/LicFileReader.h"
 #include "collector/MonthFile.h"
 #include "collector/SampleStore.h"
+#include "data/ProgramFolder.h"
 
 #include <QLockFile>
 #include <QTest>
@@ -47,8 +48,8 @@ const QByteArray dec6 = "12-06-2026;12-06 11:00;lichost01;25;9;16;c\r\n";
 
 void TestMonthFile::names()
 {
-    QCOMPARE(monthFileName("/prog", day5), QDir::toNativeSeparators("/prog/data/Month/month12_2026.txt"));
-    QCOMPARE(monthFileName("/prog", QDate(2027, 1, 7)), QDir::toNativeSeparators("/prog/data/Month/month01_2027.txt"));
+    QCOMPARE(ProgramFolder("/prog").monthFile(day5), QDir::toNativeSeparators("/prog/data/Month/month12_2026.txt"));
+    QCOMPARE(ProgramFolder("/prog").monthFile(QDate(2027, 1, 7)), QDir::toNativeSeparators("/prog/data/Month/month01_2027.txt"));
     QCOMPARE(monthRecord(sample("09:30", 3), day5).TTime, QStringLiteral("12-05 09:30"));
     const LicTable day{sample("08:00", 2), sample("09:00", 7), sample("10:00", 7), sample("11:00", 1)};
     QCOMPARE(peakSample(day).TTime, QStringLiteral("09:00")); // first of the highest
@@ -106,17 +107,17 @@ void TestMonthFile::appendKeepsPeakOfDay()
     QVERIFY(store.appendSample(day5, sample("09:20", 2), &error));
 
     LicTable table;
-    QVERIFY(readLicFile(dayFileName(folder.path(), day5), table).ok);
+    QVERIFY(readLicFile(ProgramFolder(folder.path()).dayFile(day5), table).ok);
     QCOMPARE(table.size(), 3);
     QCOMPARE(table[1].ActiveUsers, QStringLiteral("a,b"));
-    QCOMPARE(fileBytes(monthFileName(folder.path(), day5)), QByteArray("12-05-2026;12-05 09:10;lichost01;25;9;16;a,b\r\n"));
-    QVERIFY(!QFile::exists(store.lockFileName())); // released
+    QCOMPARE(fileBytes(ProgramFolder(folder.path()).monthFile(day5)), QByteArray("12-05-2026;12-05 09:10;lichost01;25;9;16;a,b\r\n"));
+    QVERIFY(!QFile::exists(ProgramFolder(folder.path()).lockFile())); // released
 }
 
 void TestMonthFile::appendAfterTornLineKeepsLineWhole()
 {
     TempProgramFolder folder;
-    const QString dayFile = dayFileName(folder.path(), day5);
+    const QString dayFile = ProgramFolder(folder.path()).dayFile(day5);
     QVERIFY(folder.writeFile("data/curData12_5.txt", "12-05-2026;08:50;lichost01;2"));
     SampleStore store(folder.path());
     QString error;
@@ -129,13 +130,13 @@ void TestMonthFile::lockedDataFolderWritesNothing()
     TempProgramFolder folder;
     QVERIFY(folder.writeFile("data/curData12_5.txt", "old\r\n"));
     SampleStore store(folder.path(), 50);
-    QLockFile other(store.lockFileName());
+    QLockFile other(ProgramFolder(folder.path()).lockFile());
     QVERIFY(other.tryLock(0));
     QString error;
     QVERIFY(!store.appendSample(day5, sample("09:00", 1), &error));
     QVERIFY2(error.contains("getLicData.lock"), qPrintable(error));
-    QCOMPARE(fileBytes(dayFileName(folder.path(), day5)), QByteArray("old\r\n"));
-    QVERIFY(!QFile::exists(monthFileName(folder.path(), day5)));
+    QCOMPARE(fileBytes(ProgramFolder(folder.path()).dayFile(day5)), QByteArray("old\r\n"));
+    QVERIFY(!QFile::exists(ProgramFolder(folder.path()).monthFile(day5)));
 }
 
 void TestMonthFile::replaceDayRewritesDayAndPeak()
@@ -150,9 +151,9 @@ void TestMonthFile::replaceDayRewritesDayAndPeak()
     QVERIFY2(store.replaceDay(day5, day, &error), qPrintable(error));
 
     LicTable table;
-    QVERIFY(readLicFile(dayFileName(folder.path(), day5), table).ok);
+    QVERIFY(readLicFile(ProgramFolder(folder.path()).dayFile(day5), table).ok);
     QCOMPARE(table, day);
-    QCOMPARE(fileBytes(monthFileName(folder.path(), day5)),
+    QCOMPARE(fileBytes(ProgramFolder(folder.path()).monthFile(day5)),
              QByteArray("12-04-2026;12-04 08:00;lichost01;25;5;20;x\r\n"
                         "12-05-2026;12-05 07:10;lichost01;25;6;19;p q\r\n"));
 }

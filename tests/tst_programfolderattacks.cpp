@@ -9,6 +9,7 @@
 #include "SecondAccount.h"
 #include "collector/MonthFile.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -127,8 +128,8 @@ void TestProgramFolderAttacks::collectorRefusesPlantedFiles_data()
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<int>("exitCode");
     const QDate today = QDate::currentDate();
-    const QString day = QFileInfo(dayFileName("", today)).fileName();
-    const QString month = "Month/" + QFileInfo(monthFileName("", today)).fileName();
+    const QString day = QFileInfo(ProgramFolder("").dayFile(today)).fileName();
+    const QString month = "Month/" + QFileInfo(ProgramFolder("").monthFile(today)).fileName();
     const QByteArray off = "archive=off\n", alert = off + "alert_at=90%\n", sqlite = "archive=sqlite\n",
                      metrics = off + "metrics_file=data/seatwatch.prom\n";
     QTest::newRow("day file, link to a private key") << day << "link" << off << 5;
@@ -175,7 +176,7 @@ void TestProgramFolderAttacks::collectorRefusesPlantedFiles()
     QCOMPARE(planted::describe(rootOnly("planted " + file)), QByteArray("missing"));
     QCOMPARE(filesHolding(rig.folder().path(), "PRIVATE KEY"), QStringList());
     if (exitCode > 5) // the sample itself was stored
-        QVERIFY(planted::describe(dayFileName(rig.folder().path(), QDate::currentDate())).contains(";licsim;"));
+        QVERIFY(planted::describe(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate())).contains(";licsim;"));
 }
 
 void TestProgramFolderAttacks::rendererRefusesWhatIsNoRegularFile_data()
@@ -231,7 +232,7 @@ void TestProgramFolderAttacks::metricsNeverReplaceADevice()
     QCOMPARE(rig.run({}, &err), 8);
     QVERIFY2(err.contains("metrics node: it is a device, not a regular file"), err.constData());
     QCOMPARE(planted::describe(node), QByteArray("device 1:3"));
-    QVERIFY(planted::describe(dayFileName(rig.folder().path(), QDate::currentDate())).contains(";licsim;"));
+    QVERIFY(planted::describe(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate())).contains(";licsim;"));
 }
 
 void TestProgramFolderAttacks::reportRefusesAFifoAndKeepsTheLogOut()
@@ -239,7 +240,7 @@ void TestProgramFolderAttacks::reportRefusesAFifoAndKeepsTheLogOut()
     CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(shareProgramFolder(rig));
-    const QString day = dayFileName(rig.folder().path(), QDate::currentDate());
+    const QString day = ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate());
     QVERIFY(plantAs(m_account, "fifo", day));
     Run r = runProgram(rig.collectorPath(), {"--report"});
     QVERIFY2(r.code != -1, "--report hangs on a FIFO");
@@ -288,7 +289,7 @@ void TestProgramFolderAttacks::bigDayFilesInBoundedMemory()
     // A million lines of one day (40 MB): what the whole file would take in memory is many
     // times the bound below, a line at a time takes a few megabytes.
     const QDate day(2026, 12, 5);
-    QFile file(dayFileName(rig.folder().path(), day));
+    QFile file(ProgramFolder(rig.folder().path()).dayFile(day));
     QVERIFY(file.open(QIODevice::WriteOnly));
     QByteArray chunk;
     for (int i = 0; i < 1000000; ++i) {

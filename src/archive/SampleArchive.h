@@ -8,7 +8,7 @@
 // wait of open() and the writes (connecting, SQLite's busy timeout, PostgreSQL's lock and
 // statement timeouts) is cut to the time it has left. One object is one connection, used from
 // one thread.
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
 #include "util/RunDeadline.h"

@@ -1,6 +1,7 @@
 #include "collector/AlertState.h"
 
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"
 
@@ -43,16 +44,11 @@ QByteArray withAlertState(const QByteArray &stateFile, const QString &host, bool
     return out + key + (above ? "above" : "below") + "\r\n";
 }
 
-QString alertStateFileName(const QString &programFolder)
-{
-    return joinPath(dataFolder(programFolder), QStringLiteral("getLicData.alert"));
-}
-
 bool updateAlertState(const QString &programFolder, const QString &host, int inUse, int maxLicenses,
                       const AlertThreshold &threshold, bool *send, QString *error)
 {
     *send = false;
-    const QString fileName = alertStateFileName(programFolder);
+    const QString fileName = ProgramFolder(programFolder).alertStateFile();
     QByteArray old;
     bool existed = false;
     if (!readWholeFile(fileName, old, &existed, error, 1024 * 1024)) // a line per licence host

@@ -14,8 +14,6 @@ namespace seatwatch {
 bool alertStateIn(const QByteArray &stateFile, const QString &host);
 QByteArray withAlertState(const QByteArray &stateFile, const QString &host, bool above);
 
-QString alertStateFileName(const QString &programFolder);
-
 // Reads the state file, takes one step for the sample and writes the state back when it
 // changed; *send tells whether to send the alert.
 bool updateAlertState(const QString &programFolder, const QString &host, int inUse, int maxLicenses,

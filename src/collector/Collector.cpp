@@ -9,6 +9,7 @@
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 #include "util/LogText.h"
 #include "util/RegularFile.h"
 
@@ -71,7 +72,7 @@ Collector::Collector(QString programFolder, Clock clock)
 
 QString Collector::logFileName() const
 {
-    return collectorLogPath(m_programFolder);
+    return ProgramFolder(m_programFolder).logFile();
 }
 
 void Collector::log(const QString &kind, const QString &reason)
@@ -80,7 +81,7 @@ void Collector::log(const QString &kind, const QString &reason)
     const QString line = stamp + QLatin1Char(' ') + kind + QStringLiteral(": ")
         + boundedLogText(maskSecrets(reason, m_secrets), MaxLogReasonChars);
     std::fprintf(stderr, "getLicData: %s\n", line.toLocal8Bit().constData());
-    QDir().mkpath(dataFolder(m_programFolder));
+    QDir().mkpath(ProgramFolder(m_programFolder).dataFolder());
     appendLogLine(logFileName(), line.toUtf8() + "\r\n");
 }
 
@@ -118,9 +119,7 @@ int Collector::run(const QStringList &arguments)
         return static_cast<int>(fail(CollectorExit::BadSettings, error));
     m_secrets = archiveSecrets(settings.archive);
     CollectorExit code = CollectorExit::Ok;
-    if (ArchiveLocation where; !parseArchiveSetting(settings.archive, m_programFolder, where, &error))
-        code = fail(CollectorExit::BadSettings, QStringLiteral("getLicData.conf: ") + error);
-    else if (options.import)
+    if (options.import)
         code = import(settings, options);
     else if (options.backfillDays >= 0)
         code = backfill(settings, options);
@@ -143,7 +142,7 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
 {
     const UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
-    CollectorArchive archive(m_programFolder, settings.archive, settings.catchupDays);
+    CollectorArchive archive(m_programFolder, settings.archiveLocation, settings.catchupDays);
     DeadlineWatchdog watchdog([this, &settings] { endAtDeadline(settings.runDeadlineSeconds); });
     QString archiveError;
     CollectorExit code = CollectorExit::Ok;
@@ -186,7 +185,7 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         const bool stored = code == CollectorExit::Ok || code == CollectorExit::ArchiveFailed
             || code == CollectorExit::AlertFailed;
         QString error;
-        if (!writeMetricsFile(QDir(m_programFolder).absoluteFilePath(settings.metricsFile), stored, sample, m_clock(),
+        if (!writeMetricsFile(ProgramFolder(m_programFolder).resolve(settings.metricsFile), stored, sample, m_clock(),
                               &error)) {
             fail(CollectorExit::MetricsFailed, error);
             if (code == CollectorExit::Ok)
@@ -242,8 +241,9 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
 
 CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    const QString folder = options.importFolder.isEmpty() ? dataFolder(m_programFolder) : options.importFolder;
-    CollectorArchive archive(m_programFolder, settings.archive);
+    const QString folder =
+        options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
+    CollectorArchive archive(m_programFolder, settings.archiveLocation);
     ImportReport report;
     QString error;
     const bool ok = archive.importFolder(folder, report, &error);

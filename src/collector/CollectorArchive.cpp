@@ -4,6 +4,7 @@
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
 #include "data/LineSource.h"
+#include "data/ProgramFolder.h"
 #include "util/RegularFile.h"
 
 #include <QFile>
@@ -25,19 +26,15 @@ QList<std::pair<QString, QString>> CatchUp::logLines() const
     return lines;
 }
 
-CollectorArchive::CollectorArchive(QString programFolder, QString setting, int catchupDays)
-    : m_programFolder(std::move(programFolder)), m_setting(std::move(setting)), m_catchupDays(catchupDays)
+CollectorArchive::CollectorArchive(QString programFolder, ArchiveLocation location, int catchupDays)
+    : m_programFolder(std::move(programFolder)), m_catchupDays(catchupDays), m_location(std::move(location))
 {
-    m_off = parseArchiveSetting(m_setting, m_programFolder, m_location, nullptr)
-        && m_location.kind == ArchiveLocation::Kind::Off;
 }
 
 bool CollectorArchive::open(QString *error)
 {
     if (m_archive)
         return true;
-    if (!parseArchiveSetting(m_setting, m_programFolder, m_location, error))
-        return false;
     auto archive = std::make_unique<SampleArchive>();
     archive->setDeadline(m_deadline);
     if (!archive->open(m_location, error))
@@ -49,7 +46,7 @@ bool CollectorArchive::open(QString *error)
 bool CollectorArchive::archive(const LicData &sample, QString *error)
 {
     m_catchUp = CatchUp();
-    if (m_off)
+    if (isOff())
         return true;
     // The sample as its day-file line reads back, so archive rows always match the lines.
     ArchiveSample latest;
@@ -87,7 +84,7 @@ bool CollectorArchive::archive(const LicData &sample, QString *error)
 void CollectorArchive::readCandidates(const QDate &day, const QDateTime &lastArchived,
                                       QVector<ArchiveSample> &candidates)
 {
-    const QString fileName = dayFileName(m_programFolder, day);
+    const QString fileName = ProgramFolder(m_programFolder).dayFile(day);
     QFile file;
     if (!openRegularFile(file, fileName, QIODevice::ReadOnly, nullptr))
         return; // no samples that day (or no regular file: nothing read through a planted link)
@@ -146,7 +143,7 @@ bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, QString *er
 
 bool CollectorArchive::importFolder(const QString &folder, ImportReport &report, QString *error)
 {
-    if (m_off) {
+    if (isOff()) {
         if (error)
             *error = QStringLiteral("archive=off in getLicData.conf: there is no archive to import into");
         return false;

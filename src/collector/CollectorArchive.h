@@ -29,9 +29,9 @@ struct CatchUp {
 
 class CollectorArchive {
 public:
-    CollectorArchive(QString programFolder, QString setting, int catchupDays = 7);
+    CollectorArchive(QString programFolder, ArchiveLocation location, int catchupDays = 7);
 
-    bool isOff() const { return m_off; }
+    bool isOff() const { return m_location.kind == ArchiveLocation::Kind::Off; }
     void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
     // Stores sample (written to its day file just before) and what the day files hold that the
     // archive lacks. Opens the archive on first use.
@@ -46,9 +46,7 @@ private:
     void readCandidates(const QDate &day, const QDateTime &lastArchived, QVector<ArchiveSample> &candidates);
 
     QString m_programFolder;
-    QString m_setting;
     int m_catchupDays;
-    bool m_off = false;
     ArchiveLocation m_location;
     RunDeadline m_deadline;
     CatchUp m_catchUp;

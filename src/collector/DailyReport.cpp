@@ -2,6 +2,7 @@
 
 #include "data/DayFile.h"
 #include "data/LineSource.h"
+#include "data/ProgramFolder.h"
 #include "data/SampleCsv.h"
 #include "data/SampleLine.h"
 #include "util/RegularFile.h"
@@ -177,7 +178,7 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
 
 DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format)
 {
-    const QString fileName = dayFileName(programFolder, date);
+    const QString fileName = ProgramFolder(programFolder).dayFile(date);
     DayReport report;
     DaySummarizer summary(date);
     int skipped = 0;

@@ -27,18 +27,6 @@ bool holdsAtLeast(const QByteArray &line, int inUse)
 
 } // namespace
 
-QString monthFolder(const QString &programFolder)
-{
-    return joinPath(programFolder, QStringLiteral("data/Month"));
-}
-
-QString monthFileName(const QString &programFolder, const QDate &day)
-{
-    return joinPath(monthFolder(programFolder),
-                    QStringLiteral("month") + day.toString(QStringLiteral("MM")) + QLatin1Char('_')
-                        + day.toString(QStringLiteral("yyyy")) + QStringLiteral(".txt"));
-}
-
 LicData monthRecord(const LicData &peak, const QDate &day)
 {
     LicData d = peak;

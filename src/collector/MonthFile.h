@@ -21,9 +21,6 @@ enum class MonthUpdate {
     Replace     // the day's samples were rewritten: the given sample is the new peak
 };
 
-QString monthFolder(const QString &programFolder);
-QString monthFileName(const QString &programFolder, const QDate &day);
-
 // The month line of a day's peak sample: TTime gets the day in front ("MM-dd HH:mm").
 LicData monthRecord(const LicData &peak, const QDate &day);
 

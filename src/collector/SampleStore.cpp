@@ -3,6 +3,7 @@
 #include "data/DayFile.h"
 #include "data/LicLineWriter.h"
 #include "collector/MonthFile.h"
+#include "data/ProgramFolder.h"
 #include "util/DiskSync.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"
@@ -125,15 +126,10 @@ SampleStore::SampleStore(QString programFolder, int lockTimeoutMs)
 {
 }
 
-QString SampleStore::lockFileName() const
-{
-    return joinPath(dataFolder(m_programFolder), QStringLiteral("getLicData.lock"));
-}
-
 bool SampleStore::prepareFolders(QString *error) const
 {
-    if (!QDir().mkpath(monthFolder(m_programFolder)))
-        return fail(error, QStringLiteral("cannot create %1").arg(monthFolder(m_programFolder)));
+    if (!QDir().mkpath(ProgramFolder(m_programFolder).monthFolder()))
+        return fail(error, QStringLiteral("cannot create %1").arg(ProgramFolder(m_programFolder).monthFolder()));
     return true;
 }
 
@@ -142,13 +138,13 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
 {
     if (!prepareFolders(error))
         return false;
-    DataLock lock(lockFileName(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
+    DataLock lock(ProgramFolder(m_programFolder).lockFile(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
     if (!lock.locked())
         return fail(error, lock.reason());
-    if (!appendWhole(dayFileName(m_programFolder, day), formatLicLine(sample), error))
+    if (!appendWhole(ProgramFolder(m_programFolder).dayFile(day), formatLicLine(sample), error))
         return false;
     QString monthError;
-    if (!updateMonthFile(monthFileName(m_programFolder, day), day, sanitizeLicData(sample),
+    if (!updateMonthFile(ProgramFolder(m_programFolder).monthFile(day), day, sanitizeLicData(sample),
                          MonthUpdate::KeepHigher, &monthError))
         return fail(error, QStringLiteral("sample appended, but the month file was not updated: ") + monthError);
     if (thenUnderLock)
@@ -160,17 +156,17 @@ bool SampleStore::replaceDay(const QDate &day, const LicTable &samples, QString 
 {
     if (!prepareFolders(error))
         return false;
-    DataLock lock(lockFileName(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
+    DataLock lock(ProgramFolder(m_programFolder).lockFile(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
     if (!lock.locked())
         return fail(error, lock.reason());
     QByteArray lines;
     for (const LicData &sample : samples)
         lines += formatLicLine(sample);
-    if (!replaceFileDurably(dayFileName(m_programFolder, day), lines, error))
+    if (!replaceFileDurably(ProgramFolder(m_programFolder).dayFile(day), lines, error))
         return false;
     if (samples.isEmpty())
         return true;
-    return updateMonthFile(monthFileName(m_programFolder, day), day, sanitizeLicData(peakSample(samples)),
+    return updateMonthFile(ProgramFolder(m_programFolder).monthFile(day), day, sanitizeLicData(peakSample(samples)),
                            MonthUpdate::Replace, error);
 }
 

@@ -41,8 +41,6 @@ public:
     // to their peak. Used to invent history for the demo.
     bool replaceDay(const QDate &day, const LicTable &samples, QString *error);
 
-    QString lockFileName() const;
-
 private:
     bool prepareFolders(QString *error) const;
 

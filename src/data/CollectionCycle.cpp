@@ -3,6 +3,7 @@
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
+#include "data/ProgramFolder.h"
 #include "util/FileSystem.h"
 #include "util/RegularFile.h"
 #include "util/vendor.h"
@@ -21,12 +22,12 @@ CollectionCycle::CollectionCycle(QString programFolder, LicTable &table, ChartSi
 
 QString CollectionCycle::collectorPath() const
 {
-    return joinPath(m_programFolder, collectorFileName());
+    return ProgramFolder(m_programFolder).collectorProgram();
 }
 
 QString CollectionCycle::todayFileName() const
 {
-    return dayFileName(m_programFolder, m_today());
+    return ProgramFolder(m_programFolder).dayFile(m_today());
 }
 
 void CollectionCycle::stop(int graceMs)

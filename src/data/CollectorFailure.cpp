@@ -1,6 +1,7 @@
 #include "data/CollectorFailure.h"
 
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 #include "util/FileSystem.h"
 #include "util/RegularFile.h"
 
@@ -24,14 +25,9 @@ QString lastErrorLine(const QByteArray &text)
 }
 } // namespace
 
-QString collectorLogPath(const QString &programFolder)
-{
-    return joinPath(dataFolder(programFolder), QStringLiteral("getLicData.log"));
-}
-
 qint64 collectorLogSize(const QString &programFolder)
 {
-    return QFileInfo(collectorLogPath(programFolder)).size();
+    return QFileInfo(ProgramFolder(programFolder).logFile()).size();
 }
 
 QString collectorFailureReason(const QByteArray &appendedLog, const QByteArray &errorOutput)
@@ -52,7 +48,7 @@ QString readCollectorFailure(const QString &programFolder, qint64 offset, const 
     QByteArray appended;
     QFile log;
     // A log that shrank was replaced: all of it is this run's.
-    if (openRegularFile(log, collectorLogPath(programFolder), QIODevice::ReadOnly, nullptr)) {
+    if (openRegularFile(log, ProgramFolder(programFolder).logFile(), QIODevice::ReadOnly, nullptr)) {
         const qint64 size = log.size();
         const qint64 from = qMax(size < offset ? 0 : offset, size - MaxLogTail);
         if (log.seek(from))

@@ -7,9 +7,6 @@
 
 namespace seatwatch {
 
-// <programFolder>/data/getLicData.log
-QString collectorLogPath(const QString &programFolder);
-
 // The log's size now, so the lines of the next run can be told from older ones; 0 when missing.
 qint64 collectorLogSize(const QString &programFolder);
 

@@ -2,6 +2,7 @@
 
 #include "data/LicFileReader.h"
 #include "data/LicLineWriter.h"
+#include "data/ProgramFolder.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"
 #include "util/LogText.h"
@@ -50,14 +51,11 @@ QStringList CollectorSettings::commandArguments() const
     return args;
 }
 
-QString collectorSettingsFileName(const QString &programFolder)
-{
-    return joinPath(programFolder, QStringLiteral("getLicData.conf"));
-}
-
-bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error)
+bool parseCollectorSettings(const QString &text, const ProgramFolder &programFolder, CollectorSettings &settings,
+                            QString *error)
 {
     CollectorSettings s;
+    parseArchiveSetting(QString(), programFolder.path(), s.archiveLocation, nullptr); // no archive= line: the default
     // CR LF, LF and a lone CR all end a line, as in the sample files.
     QString unified = text;
     unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -92,6 +90,13 @@ bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QS
                 return fail(error, n + 1, reason);
         } else if (key == QLatin1String("archive")) {
             s.archive = value;
+            // Said without the line, as the collector always said it; the reason is masked.
+            QString reason;
+            if (!parseArchiveSetting(value, programFolder.path(), s.archiveLocation, &reason)) {
+                if (error)
+                    *error = QStringLiteral("getLicData.conf: ") + reason;
+                return false;
+            }
         } else if (key == QLatin1String("alert_at")) {
             QString reason;
             if (!parseAlertThreshold(value, s.alertAt, &reason))
@@ -130,13 +135,11 @@ bool readCollectorSettings(const QString &programFolder, CollectorSettings &sett
 {
     QByteArray bytes;
     bool existed = false;
-    if (!readWholeFile(collectorSettingsFileName(programFolder), bytes, &existed, error, MaxFileBytes))
+    if (!readWholeFile(ProgramFolder(programFolder).settingsFile(), bytes, &existed, error, MaxFileBytes))
         return false;
-    if (!existed) {
-        settings = CollectorSettings();
-        return true;
-    }
-    return parseCollectorSettings(decodeLine(bytes), settings, error);
+    if (!existed)
+        return parseCollectorSettings(QString(), ProgramFolder(programFolder), settings, error); // the defaults
+    return parseCollectorSettings(decodeLine(bytes), ProgramFolder(programFolder), settings, error);
 }
 
 } // namespace seatwatch

@@ -1,10 +1,13 @@
 #pragma once
 // getLicData.conf beside the executables, the one settings file that the collector, the window
-// (alert_at) and the usage explorer (archive=) all read here: "key=value" lines (CR LF, LF or a
+// (alert_at) and the usage explorer (archive=) all read here, each key parsed once into its
+// value (the archive's location, the alert threshold): "key=value" lines (CR LF, LF or a
 // lone CR), blanks around key and value ignored, "#" and blank lines skipped; no file means all
 // defaults. A line without "=", an unknown key or a bad value makes the whole file invalid: false
 // plus a reason naming the line, so a typo is reported instead of silently falling back.
 #include "data/AlertThreshold.h"
+#include "data/ArchiveLocation.h"
+#include "data/ProgramFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +20,8 @@ struct CollectorSettings {
     QString product; // passed as -product <product> when set
     int timeoutSeconds = 60;
     bool simulate = false; // mode=simulate: no licence server, invented samples
-    QString archive;       // archive=: where samples are archived, checked by the archive's own parser
+    QString archive;       // archive= as written: only to mask its password in messages
+    ArchiveLocation archiveLocation; // archive=, parsed: data/archive.sqlite when absent
     AlertThreshold alertAt;  // alert_at=90% or alert_at=23
     QStringList alertCommand; // alert_command=, split into words like a command line
     QString metricsFile;     // metrics_file=, a relative path is below the program's folder
@@ -28,10 +32,9 @@ struct CollectorSettings {
     QStringList commandArguments() const;
 };
 
-QString collectorSettingsFileName(const QString &programFolder);
-
-// Parses the file's text.
-bool parseCollectorSettings(const QString &text, CollectorSettings &settings, QString *error);
+// Parses the file's text; relative paths it names lie below programFolder.
+bool parseCollectorSettings(const QString &text, const ProgramFolder &programFolder, CollectorSettings &settings,
+                            QString *error);
 
 // Reads the file from the program's folder; a missing file gives the defaults.
 bool readCollectorSettings(const QString &programFolder, CollectorSettings &settings, QString *error);

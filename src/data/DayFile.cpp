@@ -31,15 +31,4 @@ QString getDate(const QString &mode, const QDate &today)
     return QString();
 }
 
-QString dataFolder(const QString &programFolder)
-{
-    return joinPath(programFolder, QStringLiteral("data"));
-}
-
-QString dayFileName(const QString &programFolder, const QDate &day)
-{
-    return joinPath(programFolder, QStringLiteral("data/curData") + datePart(DatePart::Month, day) + QLatin1Char('_')
-                                       + datePart(DatePart::Day, day) + QStringLiteral(".txt"));
-}
-
 } // namespace seatwatch

@@ -1,6 +1,6 @@
 #pragma once
-// Where the samples of a day lie below the program's folder, and the date texts that name them.
-// Pure functions of the date handed in: callers inject "today" so tests can pick any day.
+// The date texts that name the day and month files (ProgramFolder spells their paths) and the
+// collector's date arguments. Pure functions of the date handed in: callers inject "today".
 #include <QDate>
 #include <QString>
 
@@ -13,11 +13,5 @@ QString datePart(DatePart part, const QDate &day);
 
 // The same by its selector text "DATE", "DAY", "MONTH", "YEAR"; any other (case matters) gives "".
 QString getDate(const QString &mode, const QDate &today);
-
-// <programFolder>/data
-QString dataFolder(const QString &programFolder);
-
-// <programFolder>/data/curData<MM>_<d>.txt, with the platform's separators.
-QString dayFileName(const QString &programFolder, const QDate &day);
 
 } // namespace seatwatch

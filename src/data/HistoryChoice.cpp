@@ -1,13 +1,14 @@
 #include "data/HistoryChoice.h"
 
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 #include "util/FileSystem.h"
 
 namespace seatwatch {
 
 QString historyFolder(const QString &programFolder, const QString &item)
 {
-    const QString data = dataFolder(programFolder);
+    const QString data = ProgramFolder(programFolder).dataFolder();
     return item == QLatin1String("Day") ? data : joinPath(data, item);
 }
 

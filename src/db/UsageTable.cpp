@@ -1,7 +1,7 @@
 #include "db/UsageTable.h"
 
+#include "data/ProgramFolder.h"
 #include "db/zenDatabase.h"
-#include "util/FileSystem.h"
 
 namespace seatwatch {
 
@@ -10,7 +10,7 @@ DbResult insertLicCurData(const QString &programFolder, DbConnectionPtr &dbConn,
     const QString sql = QStringLiteral(
         "INSERT INTO tLicCurData(TDate,TTime,LicHost,MaxLicense,CurrentUsers,AvailableLicense,ActiveUsers)"
         "VALUES('01-02-2002','12:01','x','1','2','2','dvuser')");
-    const QString path = joinPath(programFolder, QStringLiteral("data/orvix.mdb"));
+    const QString path = ProgramFolder(programFolder).usageDatabaseFile();
 
     const DbResult connected = connectDB(path, dbConn);
     if (!connected.ok())

@@ -4,7 +4,7 @@
 // waits on a query. Only the newest request is answered; older ones still queued are dropped.
 // Failures come back as answers with ok false and a reason. A worker whose query hangs is
 // abandoned, never joined: start() gives it a thread that deletes both once it ends.
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
 
 #include <QAtomicInt>

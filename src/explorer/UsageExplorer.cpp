@@ -1,7 +1,7 @@
 #include "explorer/UsageExplorer.h"
 
 #include "archive/UsageSummary.h"
-#include "explorer/ArchiveSettingsFile.h"
+#include "data/CollectorSettings.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerConnection.h"
 #include "explorer/ExplorerExport.h"
@@ -165,10 +165,12 @@ void UsageExplorer::rangeDays(Range range, const QDate &today, QDate &from, QDat
 void UsageExplorer::openArchive()
 {
     QString error;
-    if (!readArchiveLocation(m_programFolder, m_location, &error)) {
+    CollectorSettings settings;
+    if (!readCollectorSettings(m_programFolder, settings, &error)) {
         setStatus(QStringLiteral("No archive: %1").arg(error));
         return;
     }
+    m_location = settings.archiveLocation;
     if (m_location.kind == ArchiveLocation::Kind::Off) {
         setStatus(QStringLiteral("No archive: getLicData.conf says archive=off."));
         return;

@@ -7,7 +7,7 @@
 // worker that does not answer is abandoned, not waited for; closing the window drops the
 // connection and showing it again connects afresh. The program's folder, today's date and the
 // save-file chooser are injected.
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 // A stand-in for a collector in the concurrency tests: stores <count> samples of <host>, one
 // minute apart from 2026-06-01 00:00, each in its own transaction as a collector run does.
 // Usage: archive_writer <archive= value> <host> <count>. Exit 0, or 1 with the reason.
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 #include "archive/SampleArchive.h"
 
 #include <QCoreApplication>

@@ -9,6 +9,7 @@
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -293,7 +294,7 @@ private slots:
         const QByteArray lines = date + ";00:01;lic01;40;3;37;abauer bchen\r\n" + date
             + QByteArray(";00:02;lic01;40;4;36;ab\0auer bchen\r\n", 36) + date
             + QByteArray(";00:03;li\0c01;40;5;35;cdiaz\r\n", 29) + date + ";00:04;lic01;40;x;35;bad count\r\n";
-        const QString dayFile = dayFileName(rig.folder().path(), day);
+        const QString dayFile = ProgramFolder(rig.folder().path()).dayFile(day);
         QVERIFY(rig.folder().writeFile("data/" + QFileInfo(dayFile).fileName(), lines));
         const QString name = QFileInfo(dayFile).fileName();
         if (import) {

@@ -8,6 +8,7 @@
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QDir>
 #include <QProcess>
@@ -49,7 +50,7 @@ bool writeConf(const CollectorRig &rig, const QString &host, const QString &arch
 // A sample the collector took at 00:01 today while the archive could not be reached.
 bool appendEarlierLine(const CollectorRig &rig, const QString &host)
 {
-    QFile f(dayFileName(rig.folder().path(), QDate::currentDate()));
+    QFile f(ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate()));
     const QByteArray line = QDate::currentDate().toString("MM-dd-yyyy").toUtf8() + ";00:01;" + host.toUtf8() + ";25;1;24;early\r\n";
     return f.open(QIODevice::Append) && f.write(line) == line.size();
 }

@@ -3,7 +3,7 @@
 // temporary folder, or a new database on the test's own PostgreSQL server.
 #include "PgCluster.h"
 
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
+#include "data/ProgramFolder.h"
 
 #include <QFile>
 #include <QSqlQuery>
@@ -24,7 +25,7 @@ inline QVector<seatwatch::ArchiveSample> archivedRows(seatwatch::SampleArchive &
 inline QVector<seatwatch::ArchiveSample> dayFileSamples(const QString &programFolder, const QDate &day)
 {
     QVector<seatwatch::ArchiveSample> samples;
-    QFile file(seatwatch::dayFileName(programFolder, day));
+    QFile file(seatwatch::ProgramFolder(programFolder).dayFile(day));
     seatwatch::ImportReport report;
     if (file.open(QIODevice::ReadOnly))
         seatwatch::readDayFile(file, file.fileName(), samples, report, nullptr);

@@ -3,7 +3,7 @@
 // as an unprivileged user when we are root (the server refuses root), listening on a free
 // local port and on a socket in that folder, stopped and deleted at the end. Password
 // authentication everywhere, so the archive's password handling is exercised for real.
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #pragma once
 // Where the sample archive lives, from the archive= value of getLicData.conf: absent or
-// "sqlite" (data/archive.sqlite below the program's folder), "sqlite:<path>" (relative paths
-// from the program's folder), "postgresql://user[:password]@host[:port]/dbname" or "off".
-// A value that is none of these is rejected with a reason; nothing is opened here. No reason
-// and no description ever holds the password.
+// "sqlite" (ProgramFolder::archiveFile), "sqlite:<path>" (relative paths from the program's
+// folder), "postgresql://user[:password]@host[:port]/dbname" or "off". Parsed once, with the
+// rest of the file, by parseCollectorSettings. A value that is none of these is rejected with
+// a reason; nothing is opened here. No reason and no description ever holds the password.
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +23,6 @@ struct ArchiveLocation {
     // For messages: the file, or the URI without its password.
     QString describe() const;
 };
-
-QString defaultArchivePath(const QString &programFolder);
 
 // An archive= value for messages: the password (between the user's ":" and the last "@", and
 // any password= parameter) becomes "***", whatever the value's shape, a URI Qt refuses included.

@@ -1,4 +1,5 @@
-#include "archive/ArchiveLocation.h"
+#include "data/ArchiveLocation.h"
+#include "data/ProgramFolder.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -129,11 +130,6 @@ QString maskSecrets(QString text, const QStringList &secrets)
     return text;
 }
 
-QString defaultArchivePath(const QString &programFolder)
-{
-    return QDir::cleanPath(programFolder + QStringLiteral("/data/archive.sqlite"));
-}
-
 bool parseArchiveSetting(const QString &value, const QString &programFolder, ArchiveLocation &location,
                          QString *error)
 {
@@ -141,7 +137,7 @@ bool parseArchiveSetting(const QString &value, const QString &programFolder, Arc
     ArchiveLocation loc;
     if (v.isEmpty() || v == QLatin1String("sqlite")) {
         loc.kind = ArchiveLocation::Kind::Sqlite;
-        loc.sqlitePath = defaultArchivePath(programFolder);
+        loc.sqlitePath = ProgramFolder(programFolder).archiveFile();
     } else if (v == QLatin1String("off")) {
         loc.kind = ArchiveLocation::Kind::Off;
     } else if (v.startsWith(QLatin1String("sqlite:"))) {
@@ -149,7 +145,7 @@ bool parseArchiveSetting(const QString &value, const QString &programFolder, Arc
         if (path.isEmpty())
             return fail(error, QStringLiteral("archive \"sqlite:\" names no file"));
         loc.kind = ArchiveLocation::Kind::Sqlite;
-        loc.sqlitePath = QDir::cleanPath(QDir(programFolder).absoluteFilePath(path));
+        loc.sqlitePath = ProgramFolder(programFolder).resolve(path);
     } else if (v.startsWith(QLatin1String("postgresql://")) || v.startsWith(QLatin1String("postgres://"))) {
         if (!parsePostgresUri(v, loc, error))
             return false;

@@ -1,7 +1,7 @@
 // The archive= setting: the forms an administrator writes, and the mistakes that must be
 // refused instead of quietly archiving somewhere else.
-#include "archive/ArchiveLocation.h"
-#include "explorer/ArchiveSettingsFile.h"
+#include "data/ArchiveLocation.h"
+#include "data/CollectorSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -110,25 +110,33 @@ private slots:
         QVERIFY2(!maskSecrets(text, secrets).contains("Secret"), qPrintable(maskSecrets(text, secrets)));
     }
 
+    // The collector, the window and the explorer all take the location from the settings.
     void readFromTheSettingsFile()
     {
         QTemporaryDir dir;
-        ArchiveLocation loc;
+        CollectorSettings settings;
         QString error;
-        QVERIFY(readArchiveLocation(dir.path(), loc, &error)); // no file: the default
-        QCOMPARE(loc.sqlitePath, QDir::cleanPath(dir.path() + "/data/archive.sqlite"));
+        QVERIFY(readCollectorSettings(dir.path(), settings, &error)); // no file: the default
+        QCOMPARE(settings.archiveLocation.kind, ArchiveLocation::Kind::Sqlite);
+        QCOMPARE(settings.archiveLocation.sqlitePath, QDir::cleanPath(dir.path() + "/data/archive.sqlite"));
 
         QFile conf(dir.filePath("getLicData.conf"));
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.write("host=licsrv01\narchive = off\n");
         conf.close();
-        QVERIFY2(readArchiveLocation(dir.path(), loc, &error), qPrintable(error));
-        QCOMPARE(loc.kind, ArchiveLocation::Kind::Off);
+        QVERIFY2(readCollectorSettings(dir.path(), settings, &error), qPrintable(error));
+        QCOMPARE(settings.archiveLocation.kind, ArchiveLocation::Kind::Off);
+
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("archive=sqlite:db/all.sqlite\n");
+        conf.close();
+        QVERIFY2(readCollectorSettings(dir.path(), settings, &error), qPrintable(error));
+        QCOMPARE(settings.archiveLocation.sqlitePath, QDir::cleanPath(dir.path() + "/db/all.sqlite"));
 
         QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
         conf.write("archive=mongodb://x\n");
         conf.close();
-        QVERIFY(!readArchiveLocation(dir.path(), loc, &error));
+        QVERIFY(!readCollectorSettings(dir.path(), settings, &error));
         QVERIFY2(error.contains("mongodb"), qPrintable(error));
     }
 };

@@ -1,0 +1,37 @@
+#pragma once
+// The layout of the program's folder: every path below it that the collector, the window and the
+// explorer use is spelled here and nowhere else, with the platform's separators. Pure: nothing is
+// opened, created or checked, so nothing can fail; callers open through util/RegularFile.
+#include <QDate>
+#include <QString>
+
+namespace seatwatch {
+
+class ProgramFolder {
+public:
+    explicit ProgramFolder(QString path) : m_path(std::move(path)) {}
+
+    const QString &path() const { return m_path; }
+
+    QString collectorProgram() const; // getLicData (getLicData.exe on Windows)
+    QString settingsFile() const;     // getLicData.conf
+    QString dataFolder() const;       // data
+    QString dayFile(const QDate &day) const;   // data/curData<MM>_<d>.txt
+    QString monthFolder() const;               // data/Month
+    QString monthFile(const QDate &day) const; // data/Month/month<MM>_<yyyy>.txt
+    QString logFile() const;          // data/getLicData.log
+    QString lockFile() const;         // data/getLicData.lock
+    QString alertStateFile() const;   // data/getLicData.alert
+    QString archiveFile() const;      // data/archive.sqlite, the archive unless archive= says otherwise
+    QString usageDatabaseFile() const; // data/orvix.mdb, the old usage table
+    // A path getLicData.conf names (metrics_file=, archive=sqlite:<path>): relative ones lie below
+    // the folder, absolute ones stay as written.
+    QString resolve(const QString &named) const;
+
+private:
+    QString below(const QString &relative) const;
+
+    QString m_path;
+};
+
+} // namespace seatwatch
