@@ -304,6 +304,11 @@ void TestProgramFolderAttacks::bigDayFilesInBoundedMemory()
     QVERIFY(file.write(chunk) == chunk.size());
     file.close();
 
+#ifdef SEATWATCH_SANITIZED
+    // AddressSanitizer keeps freed memory in quarantine, so the peak says nothing about the
+    // reader; the same bound is checked in the normal build.
+    QSKIP("peak memory is not measured under AddressSanitizer");
+#endif
     constexpr int BoundKiB = 100 * 1024;
     for (const QStringList &arguments : {QStringList{"--report", "--date", "2026-12-05"}, QStringList{"--import"}}) {
         const Run r = runProgram("/usr/bin/time", QStringList{"-f", "maxrss %M", rig.collectorPath()} + arguments,

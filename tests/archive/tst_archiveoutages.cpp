@@ -74,6 +74,11 @@ int runAt(const CollectorRig &rig, const QString &when)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), rig.searchPath());
     env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    // faketime preloads its library ahead of AddressSanitizer's runtime, which a sanitized
+    // collector would otherwise refuse at start.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("faketime"), {when, rig.collectorPath()});
     if (!p.waitForFinished(120000))
