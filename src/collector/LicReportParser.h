@@ -17,8 +17,12 @@
 // The work is linear in the report's length.
 #include "data/LicLineWriter.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace seatwatch {
 
@@ -30,6 +34,21 @@ struct LicReport {
     QStringList users;
     int groups = 0;       // licence rows found
     int skippedUsers = 0; // rows whose user name was too long to keep
+
+    // The statistics block: running totals since the licence server started. Unset when the
+    // report holds no readable line for it: unknown, never 0.
+    std::optional<qint64> deniedTotal;
+    std::optional<qint64> revokedTotal;
+    QDateTime countingSince; // naive time the totals count from; invalid when not given
+
+    // The LICENSES table: the earliest expiry among its rows. expiryKnown is false when no row
+    // could be read; known with an invalid earliestExpiry means every row says "none".
+    bool expiryKnown = false;
+    QDate earliestExpiry;
+
+    // What was read past in a report that is still a good sample (an unreadable statistics
+    // line, an expiry in no known form), for the collector to log once per host and day.
+    QStringList skipped;
 };
 
 bool parseLicReport(const QString &text, LicReport &report, QString *error);

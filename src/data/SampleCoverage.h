@@ -1,0 +1,38 @@
+#pragma once
+// How long each sample of one host stands for, the one rule behind every "hours" figure (the
+// daily report's minutes with none free and top users, the archive's per-user hours, the
+// planning views): a sample covers the time to the host's next sample, but at most three
+// sampling periods, so a collector that stopped for the night does not stretch its last
+// sample over it; the last sample covers one period. The sampling period is the median gap
+// between the host's samples; with fewer than two samples (or no positive gap) it is the
+// fallback the caller names. Pure functions; nothing here fails.
+#include <QDateTime>
+
+#include <algorithm>
+#include <QVector>
+
+namespace seatwatch {
+
+// The longest a sample may stand for, in sampling periods.
+constexpr int MaxCoveredPeriods = 3;
+// The period assumed when a host's samples give none: the collector's usual minute.
+constexpr qint64 DefaultSamplePeriodSecs = 60;
+
+// The median of the positive gaps between consecutive times (sorted ascending); fallbackSecs
+// when there is none. An even count takes the lower middle, so the result is always a gap
+// that really occurred.
+qint64 medianGapSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs = DefaultSamplePeriodSecs);
+
+// The seconds each of sortedTimes (one host, ascending) covers under the rule above.
+QVector<qint64> coveredSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs = DefaultSamplePeriodSecs);
+
+// One sample's cover given the time to the next sample (negative or 0: none, the last one)
+// and the period.
+inline qint64 coverOf(qint64 secsToNext, qint64 periodSecs)
+{
+    if (secsToNext <= 0)
+        return periodSecs;
+    return std::min<qint64>(secsToNext, MaxCoveredPeriods * periodSecs);
+}
+
+} // namespace seatwatch
