@@ -5,6 +5,7 @@
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
 #include "collector/SampleStore.h"
+#include "collector/SkippedLog.h"
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
@@ -231,10 +232,24 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
     sample = licDataFromReport(report, now);
     enterStep(CollectorExit::StoreFailed, "storing the sample");
-    if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
+    bool logSkipped = false;
+    QString skippedError;
+    const auto underLock = [&] {
+        if (thenUnderLock)
+            thenUnderLock();
+        // Under the lock, so collectors running at once log a host's skipped parts once a day.
+        if (!report.skipped.isEmpty())
+            claimSkippedLog(m_programFolder, report.host, now.date(), &logSkipped, &skippedError);
+    };
+    if (!store.appendSample(now.date(), sample, &error, underLock))
         return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
     if (const QString cut = userListCut(report, sample); !cut.isEmpty())
         log(QStringLiteral("warning"), cut);
+    if (logSkipped)
+        log(QStringLiteral("warning"),
+            QStringLiteral("licence report of %1 read in part (said once a day): %2%3")
+                .arg(report.host, report.skipped.join(QStringLiteral("; ")),
+                     skippedError.isEmpty() ? QString() : QStringLiteral(" (not kept for the day: %1)").arg(skippedError)));
     return CollectorExit::Ok;
 }
 
