@@ -1,8 +1,8 @@
 // The licence expiry warning's rules without a process: the episode step with its hysteresis,
-// the alert state file's lines for usage and expiry side by side, the alert command's new
-// placeholders and the metrics file's counters and expiry gauge (checked by promtool). Runs in
-// TZ=Europe/Berlin (see CMakeLists), so the expiry gauge's local day start is not UTC's.
-#include "collector/AlertCommand.h"
+// the alert state file's lines for usage and expiry side by side, and the metrics file's
+// counters and expiry gauge (checked by promtool); the new placeholders are tested in
+// tst_collectoralerts. Runs in TZ=Europe/Berlin (see CMakeLists), so the expiry gauge's local
+// day start is not UTC's.
 #include "collector/AlertState.h"
 #include "collector/Metrics.h"
 #include "PromtoolCheck.h"
@@ -21,7 +21,6 @@ private slots:
     void step();
     void stateLinesSideBySide();
     void oddStateLines();
-    void placeholders();
     void metricsLines();
 };
 
@@ -129,23 +128,6 @@ void TestExpiryAlert::oddStateLines()
     QVERIFY(!alertStateIn(file, "lic04"));
     const QByteArray rewritten = withAlertState(file, "lic04", true);
     QVERIFY2(rewritten.contains("lic04;future;x\r\n") && rewritten.endsWith("lic04;above\r\n"), rewritten.constData());
-}
-
-void TestExpiryAlert::placeholders()
-{
-    LicData d;
-    d.LicHost = QStringLiteral("lic01");
-    d.MaxLicense = 40;
-    d.CurrentUsers = 37;
-    d.AvailableLicense = 3;
-    d.TDate = QStringLiteral("12-13-2026");
-    d.TTime = QStringLiteral("09:30");
-    const QStringList words{"notify", "{event}", "{host} expires {expires}", "{in_use}/{max}", "[{expires}]"};
-    QCOMPARE(alertCommandLine(words, d, AlertEvent::Expiry, QDate(2026, 12, 24)),
-             (QStringList{"notify", "expiry", "lic01 expires 2026-12-24", "37/40", "[2026-12-24]"}));
-    QCOMPARE(alertCommandLine(words, d, AlertEvent::Usage, QDate(2026, 12, 24)),
-             (QStringList{"notify", "usage", "lic01 expires ", "37/40", "[]"}));
-    QCOMPARE(alertCommandLine(words, d), (QStringList{"notify", "usage", "lic01 expires ", "37/40", "[]"}));
 }
 
 void TestExpiryAlert::metricsLines()
