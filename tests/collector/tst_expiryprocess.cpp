@@ -6,6 +6,7 @@
 #include "CollectorRig.h"
 #include "FileBytes.h"
 #include "PromtoolCheck.h"
+#include "data/ProgramFolder.h"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@ private slots:
     void oncePerEpisode();
     void usageAndExpiryTogether();
     void switchedOff();
+    void concurrentCollectorsWarnOnce();
+    void failingCommandIsNotRetried();
     void metricsLines();
 };
 
@@ -43,13 +46,13 @@ QByteArray report(int inUse, const QList<QByteArray> &expiryRows, const QByteArr
 // The table's own spelling of a day counted from today: MM/DD/YYYY.
 QByteArray tableDay(int fromToday) { return QDate::currentDate().addDays(fromToday).toString("MM/dd/yyyy").toLatin1(); }
 
-// The alert command records its words, one run a line, joined by "|".
-QByteArray alertCommand(const CollectorRig &rig)
+// The alert command records its words, one run a line, joined by "|", then runs `then`.
+QByteArray alertCommand(const CollectorRig &rig, const QByteArray &then = QByteArray())
 {
     QFile f(rig.binFile(QStringLiteral("notify")));
     f.open(QIODevice::WriteOnly);
     f.write("#!/bin/sh\nprintf '%s|' \"$@\" >> '" + QFile::encodeName(rig.binFile(QStringLiteral("alerts")))
-            + "'\necho >> '" + QFile::encodeName(rig.binFile(QStringLiteral("alerts"))) + "'\n");
+            + "'\necho >> '" + QFile::encodeName(rig.binFile(QStringLiteral("alerts"))) + "'\n" + then + "\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return "alert_command=\"" + QFile::encodeName(f.fileName()) + "\" {event} {host} {in_use} {max} \"{expires}\"\n";
@@ -131,6 +134,46 @@ void TestExpiryProcess::switchedOff()
     const QByteArray text = rig.folder().readFile("data/getLicData.log");
     QVERIFY2(!text.contains("licence on"), text.constData());
     QCOMPARE(rig.folder().readFile("data/getLicData.alert"), QByteArray("lic01;below\r\n"));
+}
+
+void TestExpiryProcess::concurrentCollectorsWarnOnce()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", alertCommand(rig)));
+    QVERIFY(rig.writeReportFile(report(2, {tableDay(5)})));
+    QList<QProcess *> collectors;
+    for (int i = 0; i < 8; ++i) {
+        collectors << new QProcess(this);
+        rig.start(*collectors.last(), {"--repeat", "2"});
+    }
+    for (QProcess *p : collectors) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+        delete p;
+    }
+    QCOMPARE(alertsSent(rig), QList<QByteArray>{"expiry|lic01|2|40|" + isoDay(5) + "|"});
+    QCOMPARE(rig.folder().readFile("data/getLicData.log").count(" warning: licence on lic01 "), 1);
+}
+
+// A broken command is logged and the run exits 7, but the episode counts as alerted: it is not
+// run again at every sample.
+void TestExpiryProcess::failingCommandIsNotRetried()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", alertCommand(rig, "echo 'mail server down' >&2\nexit 2")));
+    QVERIFY(rig.writeReportFile(report(2, {tableDay(5)})));
+    QCOMPARE(rig.run(), 7);
+    const QByteArray text = rig.folder().readFile("data/getLicData.log");
+    QVERIFY2(text.contains(" error 7: alert for licence on lic01 expires " + isoDay(5)
+                           + ", in 5 days (expiry_warn_days=30) not sent: ")
+                 && text.contains("mail server down"),
+             text.constData());
+    const QByteArray day = fileBytes(seatwatch::ProgramFolder(rig.folder().path()).dayFile(QDate::currentDate()));
+    QVERIFY2(day.contains(";lic01;40;2;38;"), day.constData()); // the sample is stored all the same
+    QCOMPARE(rig.run(), 0);
+    QCOMPARE(alertsSent(rig).size(), 1);
 }
 
 void TestExpiryProcess::metricsLines()
