@@ -5,6 +5,7 @@
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
 #include "collector/SampleStore.h"
+#include "collector/SimulatedServer.h"
 #include "collector/SkippedLog.h"
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
@@ -140,7 +141,16 @@ void Collector::endAtDeadline(int deadlineSeconds)
 
 CollectorExit Collector::collect(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    const UsageSimulator simulator(options.seed, simulatedHost(settings));
+    UsageSimulator simulator(options.seed, simulatedHost(settings));
+    if (settings.simulate) {
+        const QDateTime now = m_clock();
+        const QDateTime morning(now.date(), QTime(6, 0));
+        QDateTime start;
+        QString error;
+        if (!keepSimulatedServerStart(m_programFolder, std::min(now, morning), &start, &error))
+            return fail(CollectorExit::StoreFailed, error);
+        simulator.setFirstStart(start);
+    }
     SampleStore store(m_programFolder);
     CollectorArchive archive(m_programFolder, settings.archiveLocation, settings.catchupDays);
     DeadlineWatchdog watchdog([this, &settings] { endAtDeadline(settings.runDeadlineSeconds); });
@@ -290,9 +300,13 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
     // Invented history must never mix into a real licence server's records.
     if (!settings.simulate)
         return fail(CollectorExit::BadArguments, QStringLiteral("--backfill needs mode=simulate in getLicData.conf"));
-    const UsageSimulator simulator(options.seed, simulatedHost(settings));
+    UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
     const QDateTime now = m_clock();
+    // The simulated server was up before the first day invented; kept once the days are written,
+    // so later runs' totals run through them.
+    const QDateTime firstStart(now.date().addDays(-options.backfillDays), QTime(6, 0));
+    simulator.setFirstStart(firstStart);
     for (int back = options.backfillDays; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);
         LicTable samples;
@@ -304,6 +318,10 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
     }
+    QDateTime kept;
+    QString error;
+    if (!keepSimulatedServerStart(m_programFolder, firstStart, &kept, &error))
+        return fail(CollectorExit::StoreFailed, error);
     return CollectorExit::Ok;
 }
 

@@ -26,24 +26,6 @@ const QByteArray unreadableBlock = "License server on host \"lic01\".\n"
                                    "License Usage Statistics:\n    many licenses denied lately.\n"
                                    "LICENSES:\n   5 31.12.2026 96b2c1d4.02 [Valid]\n";
 
-// The collector started with the wall clock set to `when` (libfaketime); the steady clock
-// its waits use stays real.
-int runAt(const CollectorRig &rig, const QString &when)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), rig.searchPath());
-    // faketime preloads its library ahead of AddressSanitizer's runtime.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("faketime"), {when, rig.collectorPath()});
-    if (!p.waitForFinished(120000))
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-}
-
 QList<QByteArray> skippedLines(const CollectorRig &rig)
 {
     QFile log(ProgramFolder(rig.folder().path()).logFile());
@@ -68,7 +50,7 @@ void TestSkippedLog::oncePerHostAndDay()
     QVERIFY(rig.folder().writeFile("getLicData.conf", "host=lic01\nproduct=ClearCase\n"));
     QVERIFY(rig.writeReportCommand(unreadableBlock));
 
-    QCOMPARE(runAt(rig, "2026-12-07 09:00:00"), 0);
+    QCOMPARE(rig.runAt("2026-12-07 09:00:00"), 0);
     QList<QByteArray> lines = skippedLines(rig);
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].startsWith("2026-12-07 09:00:") && lines[0].contains("warning: licence report of lic01")
@@ -81,10 +63,10 @@ void TestSkippedLog::oncePerHostAndDay()
     QVERIFY(day.open(QIODevice::ReadOnly));
     QVERIFY(day.readAll().startsWith("12-07-2026;09:00;lic01;5;1;4;abauer"));
 
-    QCOMPARE(runAt(rig, "2026-12-07 17:30:00"), 0);
+    QCOMPARE(rig.runAt("2026-12-07 17:30:00"), 0);
     QCOMPARE(skippedLines(rig).size(), 1);
 
-    QCOMPARE(runAt(rig, "2026-12-08 07:00:00"), 0);
+    QCOMPARE(rig.runAt("2026-12-08 07:00:00"), 0);
     lines = skippedLines(rig);
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines[1].startsWith("2026-12-08 07:00:"));
@@ -97,7 +79,7 @@ void TestSkippedLog::oncePerHostAndDay()
     QVERIFY(rig.writeReportCommand("License server on host \"lic01\".\nMaximum active users allowed: 5\n"
                                    "Current active users: 0\nAvailable licenses: 5\n"
                                    "    2 licenses denied since Mon Dec 07 2026 08:00:00.\n"));
-    QCOMPARE(runAt(rig, "2026-12-09 07:00:00"), 0);
+    QCOMPARE(rig.runAt("2026-12-09 07:00:00"), 0);
     QCOMPARE(skippedLines(rig).size(), 2);
 }
 
