@@ -5,6 +5,7 @@
 // day start is not UTC's.
 #include "collector/AlertState.h"
 #include "collector/Metrics.h"
+#include "LicRecords.h"
 #include "PromtoolCheck.h"
 
 #include <QTest>
@@ -132,11 +133,7 @@ void TestExpiryAlert::oddStateLines()
 
 void TestExpiryAlert::metricsLines()
 {
-    LicData sample;
-    sample.LicHost = QStringLiteral("lic01");
-    sample.MaxLicense = 40;
-    sample.CurrentUsers = 37;
-    sample.AvailableLicense = 3;
+    const LicData sample = licRecord("12-13-2026", "09:30", "lic01", 40, 37, 3, "anna");
     LicReport report;
     report.deniedTotal = 12;
     report.revokedTotal = 0;
