@@ -1,6 +1,5 @@
 #include "collector/Collector.h"
 
-#include "collector/AlertState.h"
 #include "collector/CollectorArchive.h"
 #include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
@@ -159,27 +158,27 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
     CollectorExit code = CollectorExit::Ok;
     bool alertFailed = false;
     LicData sample;
+    LicReport report;
     for (int n = 0; n < options.repeat && code == CollectorExit::Ok; ++n) {
         const RunDeadline deadline(qint64(settings.runDeadlineSeconds) * 1000);
         enterStep(CollectorExit::CommandFailed, "taking the sample");
         watchdog.arm(deadline.remainingMs() + WatchdogGraceMs);
         store.setDeadline(deadline);
         archive.setDeadline(deadline);
-        bool send = false;
+        AlertDecision decision;
         QString stateError;
-        code = takeSample(settings, simulator, store, deadline, sample, [&] {
+        code = takeSample(settings, simulator, store, deadline, sample, report, [&] {
             // Decided under the sample's own lock, so collectors running at once send one
-            // alert per crossing.
-            if (settings.alertAt.isSet())
-                updateAlertState(m_programFolder, sample.LicHost, sample.CurrentUsers, sample.MaxLicense,
-                                 settings.alertAt, &send, &stateError);
+            // alert per crossing and per expiry episode.
+            updateAlertState(m_programFolder, sample, report, m_clock().date(), settings.alertAt,
+                             settings.expiryWarnDays, &decision, &stateError);
         });
         if (code != CollectorExit::Ok)
             break;
         // The alert goes first: a slow or locked archive must not keep it back, since the
         // state already says it went.
         enterStep(CollectorExit::AlertFailed, "sending the alert");
-        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError, deadline))
+        if (!alert(settings, sample, decision, stateError, deadline))
             alertFailed = true;
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
@@ -196,8 +195,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         const bool stored = code == CollectorExit::Ok || code == CollectorExit::ArchiveFailed
             || code == CollectorExit::AlertFailed;
         QString error;
-        if (!writeMetricsFile(ProgramFolder(m_programFolder).resolve(settings.metricsFile), stored, sample, m_clock(),
-                              &error)) {
+        if (!writeMetricsFile(ProgramFolder(m_programFolder).resolve(settings.metricsFile),
+                              metricsSnapshot(stored, sample, report), m_clock(), &error)) {
             fail(CollectorExit::MetricsFailed, error);
             if (code == CollectorExit::Ok)
                 code = CollectorExit::MetricsFailed;
@@ -221,7 +220,7 @@ bool Collector::archiveSample(CollectorArchive &archive, const LicData &sample, 
 
 CollectorExit Collector::takeSample(const CollectorSettings &settings, const UsageSimulator &simulator,
                                     SampleStore &store, const RunDeadline &deadline, LicData &sample,
-                                    const std::function<void()> &thenUnderLock)
+                                    LicReport &report, const std::function<void()> &thenUnderLock)
 {
     QString output;
     if (settings.simulate) {
@@ -237,7 +236,7 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
         output = result.output;
     }
     const QDateTime now = m_clock(); // the moment the report came in
-    LicReport report;
+    report = LicReport();
     QString error;
     if (!parseLicReport(output, report, &error))
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);

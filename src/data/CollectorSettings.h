@@ -27,6 +27,7 @@ struct CollectorSettings {
     QString metricsFile;     // metrics_file=, a relative path is below the program's folder
     int runDeadlineSeconds = 120; // run_deadline=: what one sample may take in all, every wait included
     int catchupDays = 7;          // catchup_days=: how many days before today the archive catch-up reads
+    int expiryWarnDays = 30;      // expiry_warn_days=: warn this many days before a licence expires; 0: never
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;

@@ -56,8 +56,18 @@ void TestCollectorSettings::parse_data()
                                                  << QStringList() << 0 << false << "(99880 more characters)";
     QTest::newRow("threshold for the window only") << "alert_at=90%\n" << true << "clearlicense" << QStringList()
                                                    << 60 << false << "";
-    QTest::newRow("alert command without a threshold") << "alert_command=logger x\n" << false << "" << QStringList()
-                                                       << 0 << false << "alert_command needs alert_at";
+    // The expiry warning (on by default) gives the command something to run for.
+    QTest::newRow("alert command for the expiry only") << "alert_command=logger x\n" << true << "clearlicense"
+                                                       << QStringList() << 60 << false << "";
+    QTest::newRow("alert command with nothing to run for") << "alert_command=logger x\nexpiry_warn_days=0\n" << false
+                                                           << "" << QStringList() << 0 << false
+                                                           << "alert_command needs alert_at or expiry_warn_days";
+    QTest::newRow("expiry days negative") << "expiry_warn_days=-1\n" << false << "" << QStringList() << 0 << false
+                                          << "line 1: expiry_warn_days \"-1\" is not a number of days in 0..3660";
+    QTest::newRow("expiry days in weeks") << "\nexpiry_warn_days=4w\n" << false << "" << QStringList() << 0 << false
+                                          << "line 2: expiry_warn_days \"4w\"";
+    QTest::newRow("expiry days past ten years") << "expiry_warn_days=3661\n" << false << "" << QStringList() << 0
+                                                << false << "expiry_warn_days \"3661\"";
     QTest::newRow("bad threshold") << "alert_at=lots\nalert_command=logger\n" << false << "" << QStringList() << 0
                                    << false << "line 1: alert_at \"lots\"";
     QTest::newRow("empty metrics file") << "metrics_file=\n" << false << "" << QStringList() << 0 << false
@@ -105,9 +115,14 @@ void TestCollectorSettings::missingFileGivesDefaults()
     QCOMPARE(settings.timeoutSeconds, 60);
     QCOMPARE(settings.runDeadlineSeconds, 120);
     QCOMPARE(settings.catchupDays, 7);
-    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\n", ProgramFolder(folder.path()), settings, nullptr));
+    QCOMPARE(settings.expiryWarnDays, 30);
+    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\nexpiry_warn_days=0\n", ProgramFolder(folder.path()),
+                                   settings, nullptr));
     QCOMPARE(settings.runDeadlineSeconds, 90);
     QCOMPARE(settings.catchupDays, 0);
+    QCOMPARE(settings.expiryWarnDays, 0); // off
+    QVERIFY(parseCollectorSettings(" expiry_warn_days = 90 \n", ProgramFolder(folder.path()), settings, nullptr));
+    QCOMPARE(settings.expiryWarnDays, 90);
 }
 
 void TestCollectorSettings::fileBesideProgramIsRead()
