@@ -38,7 +38,7 @@ private slots:
         UsageExplorer *explorer = rig.window->usageExplorer();
         QVERIFY(explorer);
         QVERIFY(explorer->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(explorer->findChild<QComboBox *>("cmbHost")->count(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(explorer->findChild<QComboBox *>("cmHost")->count(), 2, 30000);
         open->trigger();
         QCOMPARE(rig.window->usageExplorer(), explorer);
 
