@@ -42,7 +42,8 @@ ExplorerControls ExplorerControls::build(QWidget *window, const QDate &from, con
     c.dtFrom = named(new DateField, "dtFrom");
     c.dtTo = named(new DateField, "dtTo");
     for (DateField *field : {c.dtFrom, c.dtTo}) {
-        field->setMaximumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00-00-00000")) + 40);
+        // The whole date beside the calendar's arrow.
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00-00-00000")) + 48);
         field->setEnabled(false);
     }
     c.dtFrom->setDate(from);
