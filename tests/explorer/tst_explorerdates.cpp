@@ -4,7 +4,6 @@
 #include "KnownArchive.h"
 #include "RecordingFileChooser.h"
 
-#include "archive/SampleArchive.h"
 #include "explorer/DateField.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
@@ -21,14 +20,6 @@ using namespace seatwatch;
 namespace {
 
 const QDate today(2026, 3, 3);
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 // Types text over what the field holds, then confirms it: Enter, or the focus moving on.
 void type(DateField *field, const QString &text, bool enter)
@@ -56,14 +47,8 @@ class TestExplorerDates : public QObject {
 private slots:
     void initTestCase()
     {
-        QFile conf(m_folder.filePath("getLicData.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write("host=alpha\narchive=sqlite\n") > 0);
-        conf.close();
-        ArchiveLocation location;
-        SampleArchive archive;
         QString error;
-        QVERIFY(parseArchiveSetting("sqlite", m_folder.path(), location, &error));
-        QVERIFY2(archive.open(location, &error) && archive.storeBatch(knownSamples(), &error), qPrintable(error));
+        QVERIFY2(storeKnownArchive(m_folder.path(), "sqlite", &error), qPrintable(error));
     }
 
     void init()
@@ -72,8 +57,8 @@ private slots:
         w().show();
         QVERIFY(QTest::qWaitForWindowActive(&w()));
         QTRY_VERIFY_WITH_TIMEOUT(!w().isBusy() && shown().size() == 4, 30000);
-        child<QComboBox>(w(), "cmGranularity")->setCurrentText("Each sample");
-        child<QComboBox>(w(), "cmRange")->setCurrentText("From - to");
+        w().findChild<QComboBox *>("cmGranularity")->setCurrentText("Each sample");
+        w().findChild<QComboBox *>("cmRange")->setCurrentText("From - to");
         QTRY_VERIFY_WITH_TIMEOUT(!w().isBusy() && shown().size() == 6, 30000);
     }
 
@@ -86,9 +71,9 @@ private slots:
     // Choosing "From - to" starts from the days the last view covered.
     void fieldsStartFromTheRangeShown()
     {
-        QCOMPARE(child<DateField>(w(), "dtFrom")->text(), QStringLiteral("02-02-2026"));
-        QCOMPARE(child<DateField>(w(), "dtTo")->text(), QStringLiteral("03-03-2026"));
-        QVERIFY(child<DateField>(w(), "dtFrom")->isEnabled());
+        QCOMPARE(w().findChild<DateField *>("dtFrom")->text(), QStringLiteral("02-02-2026"));
+        QCOMPARE(w().findChild<DateField *>("dtTo")->text(), QStringLiteral("03-03-2026"));
+        QVERIFY(w().findChild<DateField *>("dtFrom")->isEnabled());
     }
 
     // The same day typed (with Enter or by leaving the field, in any accepted spelling) and
@@ -107,7 +92,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, enter);
-        DateField *from = child<DateField>(w(), "dtFrom");
+        DateField *from = w().findChild<DateField *>("dtFrom");
         if (text.isEmpty()) {
             from->showCalendar();
             QCalendarWidget *calendar = from->findChild<QCalendarWidget *>("calPopup");
@@ -137,7 +122,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, enter);
-        DateField *to = child<DateField>(w(), "dtTo");
+        DateField *to = w().findChild<DateField *>("dtTo");
         type(to, text, enter);
         QTRY_VERIFY(to->isRefused());
         QCOMPARE(w().statusText(), QStringLiteral("\"%1\" is not a date (month-day-year, such as 03-03-2026): "
@@ -157,7 +142,7 @@ private slots:
 
     void startAfterEndIsSaid()
     {
-        type(child<DateField>(w(), "dtFrom"), "03-04-2026", true);
+        type(w().findChild<DateField *>("dtFrom"), "03-04-2026", true);
         QTRY_COMPARE(w().statusText(), QStringLiteral("The start date 03-04-2026 lies after the end date 03-03-2026."));
         QVERIFY(!w().isBusy());
     }

@@ -25,13 +25,8 @@ private slots:
     void viewMenuOpensTheExplorer()
     {
         MainWindowRig rig(true);
-        {
-            ArchiveLocation location;
-            SampleArchive archive;
-            QString error;
-            QVERIFY(parseArchiveSetting("sqlite", rig.folder.path(), location, &error));
-            QVERIFY2(archive.open(location, &error) && archive.storeBatch(knownSamples(), &error), qPrintable(error));
-        }
+        QString error;
+        QVERIFY2(storeKnownArchive(rig.folder.path(), "sqlite", &error), qPrintable(error));
         QStringList menus;
         for (QAction *a : rig.window->menuBar()->actions())
             menus << a->text();
@@ -55,13 +50,8 @@ private slots:
     void reopenedFromTheMenuFollowsTheSettings()
     {
         MainWindowRig rig(true);
-        ArchiveLocation location;
-        {
-            SampleArchive archive;
-            QString error;
-            QVERIFY(parseArchiveSetting("sqlite:elsewhere.sqlite", rig.folder.path(), location, &error));
-            QVERIFY2(archive.open(location, &error) && archive.storeBatch(knownSamples(), &error), qPrintable(error));
-        }
+        QString error;
+        QVERIFY2(storeKnownArchive(rig.folder.path(), "sqlite:elsewhere.sqlite", &error), qPrintable(error));
         auto writeConf = [&](const QByteArray &archive) {
             QFile conf(ProgramFolder(rig.folder.path()).settingsFile());
             return conf.open(QIODevice::WriteOnly | QIODevice::Truncate) && conf.write("archive=" + archive + "\n") > 0;

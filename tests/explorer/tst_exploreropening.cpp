@@ -37,14 +37,11 @@ void writeConf(const QTemporaryDir &folder, const QByteArray &archive)
     writeFile(ProgramFolder(folder.path()).settingsFile(), "host=alpha\narchive=" + archive + "\n");
 }
 
-// The known archive (alpha sampled last on 03-03, beta on 03-02) at relative, below folder.
-void storeKnownArchive(const QTemporaryDir &folder, const QString &relative)
+// The known archive (alpha sampled last on 03-03, beta on 03-02) as archive=setting names it.
+void storeKnown(const QTemporaryDir &folder, const QString &setting)
 {
-    ArchiveLocation location;
-    SampleArchive archive;
     QString error;
-    if (!parseArchiveSetting("sqlite:" + relative, folder.path(), location, &error) || !archive.open(location, &error)
-        || !archive.storeBatch(knownSamples(), &error))
+    if (!storeKnownArchive(folder.path(), setting, &error))
         qFatal("%s", qPrintable(error));
 }
 
@@ -85,7 +82,7 @@ private slots:
     void archiveSettingIsReadAtEveryOpening()
     {
         QTemporaryDir folder;
-        storeKnownArchive(folder, "first.sqlite");
+        storeKnown(folder, "sqlite:first.sqlite");
         writeConf(folder, "off");
         UsageExplorer w(folder.path(), m_chooser, [] { return today; });
         w.show();
@@ -135,8 +132,7 @@ private slots:
         QFETCH(QStringList, newerFile);
         QFETCH(QString, expected);
         QTemporaryDir folder;
-        storeKnownArchive(folder, "data/archive.sqlite");
-        writeConf(folder, "sqlite");
+        storeKnown(folder, "sqlite");
         const QDateTime now = QDateTime::currentDateTimeUtc();
         // The older file carries the later date in its name: only its time says it is older.
         if (!olderFile.isEmpty())
@@ -153,8 +149,7 @@ private slots:
     void eachOpeningStartsOnTheLatest()
     {
         QTemporaryDir folder;
-        storeKnownArchive(folder, "data/archive.sqlite");
-        writeConf(folder, "sqlite");
+        storeKnown(folder, "sqlite");
         writeDayFile(folder, today, {"beta"}, QDateTime::currentDateTimeUtc());
         UsageExplorer w(folder.path(), m_chooser, [] { return today; });
         w.show();

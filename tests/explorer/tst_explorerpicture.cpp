@@ -5,7 +5,6 @@
 #include "KnownArchive.h"
 #include "RecordingFileChooser.h"
 
-#include "archive/SampleArchive.h"
 #include "chart/ChartPalette.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
@@ -68,14 +67,8 @@ class TestExplorerPicture : public QObject {
 private slots:
     void initTestCase()
     {
-        QFile conf(m_folder.filePath("getLicData.conf"));
-        QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write("host=alpha\narchive=sqlite\n") > 0);
-        conf.close();
-        ArchiveLocation location;
-        SampleArchive archive;
         QString error;
-        QVERIFY(parseArchiveSetting("sqlite", m_folder.path(), location, &error));
-        QVERIFY2(archive.open(location, &error) && archive.storeBatch(knownSamples(), &error), qPrintable(error));
+        QVERIFY2(storeKnownArchive(m_folder.path(), "sqlite", &error), qPrintable(error));
     }
     void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
 

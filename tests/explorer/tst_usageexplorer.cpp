@@ -81,12 +81,9 @@ class TestUsageExplorer : public QObject {
     // A program folder holding the known archive in data/archive.sqlite (the default place).
     std::unique_ptr<QTemporaryDir> knownSqliteFolder()
     {
-        auto folder = programFolder("sqlite");
-        ArchiveLocation location;
+        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/seatwatch prog XXXXXX"));
         QString error;
-        SampleArchive archive;
-        if (!parseArchiveSetting("sqlite", folder->path(), location, &error) || !archive.open(location, &error)
-            || !archive.storeBatch(knownSamples(), &error))
+        if (!storeKnownArchive(folder->path(), "sqlite", &error))
             qFatal("%s", qPrintable(error));
         return folder;
     }
