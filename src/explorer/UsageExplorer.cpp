@@ -226,6 +226,7 @@ void UsageExplorer::requestView()
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
+    m_askedRange = m_ui.cmRange->currentText();
     m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
 }
@@ -240,6 +241,7 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
     const ExplorerRequest &r = answer.request;
     m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
     m_shownHost = r.host;
+    m_shownRange = m_askedRange;
     m_shownFrom = r.from;
     m_shownTo = r.to;
     m_shownGranularity = r.granularity;

@@ -85,6 +85,8 @@ private:
     bool m_reopenOnShow = false;
     bool m_startOnLatestHost = true; // an opening of the window, not a reconnection
     QString m_shownHost;
+    QString m_askedRange; // the range's name for the newest request: the only one answered
+    QString m_shownRange;
     QDate m_shownFrom;
     QDate m_shownTo;
     Granularity m_shownGranularity = Granularity::DailyPeak;

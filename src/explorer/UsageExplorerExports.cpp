@@ -16,7 +16,7 @@ namespace seatwatch {
 
 QString UsageExplorer::pictureTitle() const
 {
-    return explorerPictureTitle(m_shownHost, m_ui.cmRange->currentText(), m_shownFrom, m_shownTo, m_shownGranularity);
+    return explorerPictureTitle(m_shownHost, m_shownRange, m_shownFrom, m_shownTo, m_shownGranularity);
 }
 
 void UsageExplorer::chooseAndExport(bool png)
