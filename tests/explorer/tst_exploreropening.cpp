@@ -120,11 +120,11 @@ private slots:
         QTest::addColumn<QStringList>("olderFile");   // hosts of an older day file's lines
         QTest::addColumn<QStringList>("newerFile");   // hosts of the newest day file's lines
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no day file: the archive's latest") << QStringList{} << QStringList{} << "alpha";
+        QTest::newRow("no day file: the archive's latest") << QStringList{} << QStringList{} << "zulu";
         QTest::newRow("last line of the newest file") << QStringList{} << QStringList{"alpha", "beta"} << "beta";
         QTest::newRow("newest by time, not by name") << QStringList{"alpha"} << QStringList{"beta"} << "beta";
         QTest::newRow("host not archived: the archive's latest") << QStringList{} << QStringList{"beta", "omega"}
-                                                                 << "alpha";
+                                                                 << "zulu";
     }
     void opensOnTheLatestSamplesHost()
     {
@@ -133,6 +133,16 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir folder;
         storeKnown(folder, "sqlite");
+        {
+            // zulu: sampled last of all, though last in the host list too.
+            ArchiveLocation location;
+            SampleArchive archive;
+            QString error;
+            QVERIFY(parseArchiveSetting("sqlite", folder.path(), location, &error));
+            QVERIFY2(archive.open(location, &error)
+                         && archive.store(archiveSample("zulu", "2026-03-03 23:00:00", 2, 1, 1, "kim"), &error),
+                     qPrintable(error));
+        }
         const QDateTime now = QDateTime::currentDateTimeUtc();
         // The older file carries the later date in its name: only its time says it is older.
         if (!olderFile.isEmpty())
@@ -141,7 +151,7 @@ private slots:
             writeDayFile(folder, today.addDays(-1), newerFile, now.addDays(-1));
         UsageExplorer w(folder.path(), m_chooser, [] { return today; });
         w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && hosts(w)->count() == 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && hosts(w)->count() == 3, 30000);
         QCOMPARE(hosts(w)->currentText(), expected);
     }
 
