@@ -45,6 +45,17 @@ void storeKnown(const QTemporaryDir &folder, const QString &setting)
         qFatal("%s", qPrintable(error));
 }
 
+// One more sample in the archive that setting names.
+void storeSample(const QTemporaryDir &folder, const QString &setting, const ArchiveSample &sample)
+{
+    ArchiveLocation location;
+    SampleArchive archive;
+    QString error;
+    if (!parseArchiveSetting(setting, folder.path(), location, &error) || !archive.open(location, &error)
+        || !archive.store(sample, &error))
+        qFatal("%s", qPrintable(error));
+}
+
 // A day file whose lines name hosts in that order, written at modified.
 void writeDayFile(const QTemporaryDir &folder, const QDate &day, const QStringList &hosts, const QDateTime &modified)
 {
@@ -97,15 +108,7 @@ private slots:
         QCOMPARE(hosts(w)->count(), 2);
 
         // A second archive holding only gamma.
-        {
-            ArchiveLocation location;
-            SampleArchive archive;
-            QString error;
-            QVERIFY(parseArchiveSetting("sqlite:second.sqlite", folder.path(), location, &error));
-            QVERIFY2(archive.open(location, &error)
-                         && archive.store(archiveSample("gamma", "2026-03-03 10:00:00", 3, 1, 2, "kim"), &error),
-                     qPrintable(error));
-        }
+        storeSample(folder, "sqlite:second.sqlite", archiveSample("gamma", "2026-03-03 10:00:00", 3, 1, 2, "kim"));
         w.close();
         writeConf(folder, "sqlite:second.sqlite");
         w.show();
@@ -133,16 +136,8 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir folder;
         storeKnown(folder, "sqlite");
-        {
-            // zulu: sampled last of all, though last in the host list too.
-            ArchiveLocation location;
-            SampleArchive archive;
-            QString error;
-            QVERIFY(parseArchiveSetting("sqlite", folder.path(), location, &error));
-            QVERIFY2(archive.open(location, &error)
-                         && archive.store(archiveSample("zulu", "2026-03-03 23:00:00", 2, 1, 1, "kim"), &error),
-                     qPrintable(error));
-        }
+        // zulu: sampled last of all, though last in the host list too.
+        storeSample(folder, "sqlite", archiveSample("zulu", "2026-03-03 23:00:00", 2, 1, 1, "kim"));
         const QDateTime now = QDateTime::currentDateTimeUtc();
         // The older file carries the later date in its name: only its time says it is older.
         if (!olderFile.isEmpty())
