@@ -146,7 +146,7 @@ void frmMain::unloadAllForms()
 void frmMain::usageExplorer_Click()
 {
     if (!m_explorer)
-        m_explorer = std::make_unique<UsageExplorer>(m_context.programFolder, m_context.today);
+        m_explorer = std::make_unique<UsageExplorer>(m_context.programFolder, *m_context.chooser, m_context.today);
     m_explorer->show();
     m_explorer->raise();
     m_explorer->activateWindow();
