@@ -1,0 +1,79 @@
+#include "planning/PoolSum.h"
+
+#include "data/SampleCoverage.h"
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace seatwatch {
+
+PoolSum PoolSum::compute(const QVector<HostSeries> &hosts, const PlanningScope &scope, qint64 granularitySecs)
+{
+    PoolSum pool;
+    pool.m_bucketSecs = std::max<qint64>(1, granularitySecs);
+    for (const HostSeries &series : hosts) {
+        QVector<QDateTime> times;
+        times.reserve(series.samples.size());
+        for (const PlanningSample &s : series.samples)
+            times.append(s.takenAt);
+        pool.m_bucketSecs = std::max(pool.m_bucketSecs, medianGapSecs(times));
+    }
+    const qint64 length = pool.m_bucketSecs;
+    const auto bucketOf = [length](const QDateTime &t) {
+        const qint64 secs = t.toSecsSinceEpoch();
+        return (secs >= 0 ? secs / length : (secs - length + 1) / length) * length;
+    };
+
+    QMap<qint64, PoolBucket> sums;
+    for (const HostSeries &series : hosts) {
+        QMap<qint64, PoolBucket> own; // this host's peak, maximum and lowest free per bucket
+        for (const PlanningSample &s : series.samples) {
+            if (!scope.covers(s.takenAt))
+                continue;
+            const qint64 key = bucketOf(s.takenAt);
+            auto it = own.find(key);
+            if (it == own.end()) {
+                PoolBucket b;
+                b.inUse = s.inUse;
+                b.maxLicences = s.maxLicences;
+                b.available = s.available;
+                b.denied = s.deniedSincePrevious;
+                own.insert(key, b);
+                continue;
+            }
+            it->inUse = std::max(it->inUse, s.inUse);
+            it->maxLicences = std::max(it->maxLicences, s.maxLicences);
+            it->available = std::min(it->available, s.available);
+            if (s.deniedSincePrevious)
+                it->denied = it->denied.value_or(0) + *s.deniedSincePrevious;
+        }
+        for (auto it = own.cbegin(); it != own.cend(); ++it) {
+            PoolBucket &sum = sums[it.key()];
+            sum.inUse += it->inUse;
+            sum.maxLicences += it->maxLicences;
+            sum.available += it->available;
+            ++sum.hosts;
+            if (it->denied)
+                sum.denied = sum.denied.value_or(0) + *it->denied;
+        }
+    }
+    pool.m_buckets.reserve(sums.size());
+    for (auto it = sums.begin(); it != sums.end(); ++it) {
+        it->start = QDateTime::fromSecsSinceEpoch(it.key(), Qt::UTC);
+        pool.m_buckets.append(*it);
+    }
+    return pool;
+}
+
+HostSeries PoolSum::asSeries() const
+{
+    HostSeries series;
+    series.host = allHostsName();
+    series.samples.reserve(m_buckets.size());
+    for (const PoolBucket &b : m_buckets)
+        series.samples.append({b.start, b.inUse, b.maxLicences, b.available, b.denied});
+    return series;
+}
+
+} // namespace seatwatch
