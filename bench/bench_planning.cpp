@@ -116,5 +116,6 @@ BENCHMARK(BM_MonthlyReportAllHostsHtml)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char **argv)
 {
+    year(); // made once, before any timing
     return runBenchmarks<QCoreApplication>(argc, argv);
 }

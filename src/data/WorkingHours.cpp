@@ -10,9 +10,18 @@ namespace seatwatch {
 
 namespace {
 
-bool isWeekday(const QDate &day)
+constexpr qint64 SecsPerDay = 24 * 60 * 60;
+
+qint64 floorDiv(qint64 a, qint64 b)
 {
-    return day.dayOfWeek() <= 5;
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Days since 1970-01-01, a Thursday: Monday to Friday are 4, 5, 6, 0 and 1 modulo 7.
+bool isWeekday(qint64 day)
+{
+    const qint64 fromMonday = ((day + 3) % 7 + 7) % 7;
+    return fromMonday < 5;
 }
 
 } // namespace
@@ -48,27 +57,25 @@ QString WorkingHours::text() const
     return hhmm(m_start) + QLatin1Char('-') + hhmm(m_end);
 }
 
-bool WorkingHours::contains(const QDateTime &time) const
+bool WorkingHours::containsSecs(qint64 naiveSecs) const
 {
-    const int minute = time.time().hour() * 60 + time.time().minute();
-    return isWeekday(time.date()) && minute >= m_start && minute < m_end;
+    const qint64 day = floorDiv(naiveSecs, SecsPerDay);
+    const qint64 minute = (naiveSecs - day * SecsPerDay) / 60;
+    return isWeekday(day) && minute >= m_start && minute < m_end;
 }
 
-qint64 WorkingHours::secsWithin(const QDateTime &from, qint64 secs) const
+qint64 WorkingHours::secsWithin(qint64 fromNaiveSecs, qint64 secs) const
 {
     if (secs <= 0)
         return 0;
-    const QDateTime to = from.addSecs(secs);
+    const qint64 to = fromNaiveSecs + secs;
     qint64 total = 0;
     // A sample covers minutes, rarely hours: walk the days it touches.
-    for (QDate day = from.date(); day <= to.date(); day = day.addDays(1)) {
+    for (qint64 day = floorDiv(fromNaiveSecs, SecsPerDay); day * SecsPerDay < to; ++day) {
         if (!isWeekday(day))
             continue;
-        const QDateTime dayStart(day, QTime(0, 0), Qt::UTC);
-        const qint64 workFrom = dayStart.toSecsSinceEpoch() + m_start * 60;
-        const qint64 workTo = dayStart.toSecsSinceEpoch() + m_end * 60;
-        const qint64 lo = std::max(workFrom, from.toSecsSinceEpoch());
-        const qint64 hi = std::min(workTo, to.toSecsSinceEpoch());
+        const qint64 lo = std::max(day * SecsPerDay + m_start * 60, fromNaiveSecs);
+        const qint64 hi = std::min(day * SecsPerDay + m_end * 60, to);
         if (hi > lo)
             total += hi - lo;
     }

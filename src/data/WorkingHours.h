@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <algorithm>
+
 namespace seatwatch {
 
 class WorkingHours {
@@ -20,9 +22,13 @@ public:
     QString text() const; // "07:00-19:00"
 
     // Whether the minute of time lies inside working hours (a weekday, start <= time < end).
-    bool contains(const QDateTime &time) const;
+    bool contains(const QDateTime &time) const { return containsSecs(time.toSecsSinceEpoch()); }
     // The seconds of [from, from + secs) that lie inside working hours.
-    qint64 secsWithin(const QDateTime &from, qint64 secs) const;
+    qint64 secsWithin(const QDateTime &from, qint64 secs) const { return secsWithin(from.toSecsSinceEpoch(), secs); }
+    // The same on naive seconds since 1970-01-01 00:00 (what QDateTime's Qt::UTC time counts), in
+    // plain arithmetic: the planning figures ask this for millions of samples.
+    bool containsSecs(qint64 naiveSecs) const;
+    qint64 secsWithin(qint64 fromNaiveSecs, qint64 secs) const;
 
     bool operator==(const WorkingHours &o) const { return m_start == o.m_start && m_end == o.m_end; }
 
@@ -37,9 +43,11 @@ struct HoursFilter {
     WorkingHours hours;
 
     bool contains(const QDateTime &time) const { return !workingHoursOnly || hours.contains(time); }
-    qint64 secsWithin(const QDateTime &from, qint64 secs) const
+    bool containsSecs(qint64 naiveSecs) const { return !workingHoursOnly || hours.containsSecs(naiveSecs); }
+    qint64 secsWithin(const QDateTime &from, qint64 secs) const { return secsWithin(from.toSecsSinceEpoch(), secs); }
+    qint64 secsWithin(qint64 fromNaiveSecs, qint64 secs) const
     {
-        return workingHoursOnly ? hours.secsWithin(from, secs) : std::max<qint64>(0, secs);
+        return workingHoursOnly ? hours.secsWithin(fromNaiveSecs, secs) : std::max<qint64>(0, secs);
     }
 };
 

@@ -31,9 +31,10 @@ std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserFig
 }
 
 // Everything but the heatmap, which sees the hosts one by one.
-CapacitySection build(const HostSeries &series, const QDate &month, const std::optional<QVector<UserFigure>> &users)
+CapacitySection build(const HostSeries &whole, const QDate &month, const std::optional<QVector<UserFigure>> &users)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
+    const HostSeries series = sliceForScope(whole, scope);
     CapacitySection s;
     s.host = series.host;
     s.month = scope.from;
@@ -83,22 +84,25 @@ CapacitySection CapacityReport::section(const HostSeries &series, const QDate &m
                                         const std::optional<QVector<UserFigure>> &users)
 {
     CapacitySection s = build(series, month, users);
-    s.heatmap = DemandHeatmap::compute({series}, monthScope(month));
+    s.heatmap = DemandHeatmap::compute({sliceForScope(series, monthScope(month))}, monthScope(month));
     return s;
 }
 
 CapacitySection CapacityReport::allHosts(const QVector<HostSeries> &hosts, const QDate &month,
                                          const std::optional<QVector<UserFigure>> &users)
 {
-    const PoolSum pool = PoolSum::compute(hosts, monthScope(month), PoolGranularitySecs);
+    const PlanningScope scope = monthScope(month);
+    QVector<HostSeries> slices;
+    for (const HostSeries &h : hosts)
+        slices.append(sliceForScope(h, scope));
+    const PoolSum pool = PoolSum::compute(slices, scope, PoolGranularitySecs);
     CapacitySection s = build(pool.asSeries(), month, users);
     // The samples the hosts took, not the pool's buckets.
     s.samples = 0;
-    const PlanningScope scope = monthScope(month);
-    for (const HostSeries &h : hosts)
+    for (const HostSeries &h : slices)
         for (const PlanningSample &p : h.samples)
             s.samples += scope.covers(p.takenAt) ? 1 : 0;
-    s.heatmap = DemandHeatmap::compute(hosts, scope);
+    s.heatmap = DemandHeatmap::compute(slices, scope);
     return s;
 }
 

@@ -1,7 +1,5 @@
 #include "planning/DemandHeatmap.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +9,11 @@ namespace {
 
 constexpr qint64 SecsPerHour = 3600;
 
-int cellIndex(const QDateTime &time)
+// The cell of a naive time in seconds since 1970-01-01, a Thursday (Monday first).
+int cellIndex(qint64 naiveSecs)
 {
-    return (time.date().dayOfWeek() - 1) * DemandHeatmap::Hours + time.time().hour();
+    const qint64 day = naiveSecs / SecsPerDay;
+    return int((day + 3) % 7) * DemandHeatmap::Hours + int(naiveSecs % SecsPerDay / SecsPerHour);
 }
 
 } // namespace
@@ -21,31 +21,34 @@ int cellIndex(const QDateTime &time)
 DemandHeatmap DemandHeatmap::compute(const QVector<HostSeries> &hosts, const PlanningScope &scope)
 {
     DemandHeatmap map;
-    // Per clock hour (hours since the epoch): the sum over hosts of each host's peak and maximum.
+    // Per clock hour of the scope: the sum over hosts of each host's peak and maximum.
     struct HourSum {
         int peak = 0;
         int ceiling = 0;
     };
-    QHash<qint64, HourSum> hours;
+    const qint64 firstHour = scope.firstSecs() / SecsPerHour;
+    const qsizetype hourCount = std::max(0, scope.days()) * qsizetype(Hours);
+    QVector<HourSum> hours(hourCount);
     for (const HostSeries &series : hosts) {
         const QVector<qint64> cover = seriesCover(series);
-        QHash<qint64, HourSum> hostHours;
-        const auto holdPeak = [&hostHours](qint64 hour, const PlanningSample &s) {
-            HourSum &h = hostHours[hour];
+        QVector<HourSum> hostHours(hourCount);
+        // Only asked for times in the scope.
+        const auto holdPeak = [&hostHours, firstHour](qint64 hour, const PlanningSample &s) {
+            HourSum &h = hostHours[hour - firstHour];
             h.peak = std::max(h.peak, s.inUse);
             h.ceiling = std::max(h.ceiling, s.maxLicences);
         };
         for (qsizetype i = 0; i < series.samples.size(); ++i) {
             const PlanningSample &s = series.samples[i];
             // The cover, piece by piece at the hour boundaries, each piece in its own cell.
-            qint64 at = s.takenAt.toSecsSinceEpoch();
+            const qint64 takenAt = s.takenAt.toSecsSinceEpoch();
+            qint64 at = takenAt;
             const qint64 end = at + cover[i];
             while (at < end) {
                 const qint64 pieceEnd = std::min(end, (at / SecsPerHour + 1) * SecsPerHour);
-                const QDateTime pieceStart = QDateTime::fromSecsSinceEpoch(at, Qt::UTC);
-                const qint64 secs = coverInScope(scope, pieceStart, pieceEnd - at);
+                const qint64 secs = coverInScope(scope, at, pieceEnd - at);
                 if (secs > 0) {
-                    HeatCell &c = map.m_cells[cellIndex(pieceStart)];
+                    HeatCell &c = map.m_cells[cellIndex(at)];
                     c.coveredSecs += secs;
                     if (s.noneFree())
                         c.noneFreeSecs += secs;
@@ -54,26 +57,25 @@ DemandHeatmap DemandHeatmap::compute(const QVector<HostSeries> &hosts, const Pla
                 }
                 at = pieceEnd;
             }
-            if (!scope.covers(s.takenAt))
+            if (!scope.coversSecs(takenAt))
                 continue;
-            HeatCell &c = map.m_cells[cellIndex(s.takenAt)];
+            HeatCell &c = map.m_cells[cellIndex(takenAt)];
             c.hasData = true;
             if (s.deniedSincePrevious)
                 c.denied = c.denied.value_or(0) + *s.deniedSincePrevious;
-            holdPeak(s.takenAt.toSecsSinceEpoch() / SecsPerHour, s);
+            holdPeak(takenAt / SecsPerHour, s);
         }
-        for (auto it = hostHours.cbegin(); it != hostHours.cend(); ++it) {
-            HourSum &sum = hours[it.key()];
-            sum.peak += it->peak;
-            sum.ceiling += it->ceiling;
+        for (qsizetype h = 0; h < hourCount; ++h) {
+            hours[h].peak += hostHours[h].peak;
+            hours[h].ceiling += hostHours[h].ceiling;
         }
     }
-    for (auto it = hours.cbegin(); it != hours.cend(); ++it) {
-        HeatCell &c = map.m_cells[cellIndex(QDateTime::fromSecsSinceEpoch(it.key() * SecsPerHour, Qt::UTC))];
+    for (qsizetype h = 0; h < hourCount; ++h) {
+        HeatCell &c = map.m_cells[cellIndex((firstHour + h) * SecsPerHour)];
         // The busiest hour names the cell; of equally busy hours, the highest ceiling.
-        if (it->peak > c.peak || (it->peak == c.peak && it->ceiling > c.ceiling)) {
-            c.peak = it->peak;
-            c.ceiling = it->ceiling;
+        if (hours[h].peak > c.peak || (hours[h].peak == c.peak && hours[h].ceiling > c.ceiling)) {
+            c.peak = hours[h].peak;
+            c.ceiling = hours[h].ceiling;
         }
     }
     return map;

@@ -11,12 +11,22 @@ namespace seatwatch {
 PeakTrend PeakTrend::compute(const HostSeries &series, const PlanningScope &scope)
 {
     PeakTrend t;
-    QMap<QDate, DailyPeak> byDay;
+    QMap<qint64, DailyPeak> byDay; // by days since 1970
+    auto day = byDay.end();
     for (const PlanningSample &s : series.samples) {
-        if (!scope.covers(s.takenAt))
+        const qint64 at = s.takenAt.toSecsSinceEpoch();
+        if (!scope.coversSecs(at))
             continue;
-        DailyPeak &d = byDay[s.takenAt.date()];
-        d.day = s.takenAt.date();
+        // The samples come in time order: most belong to the day of the one before.
+        const qint64 key = at / SecsPerDay;
+        if (day == byDay.end() || day.key() != key) {
+            day = byDay.find(key);
+            if (day == byDay.end()) {
+                day = byDay.insert(key, DailyPeak());
+                day->day = s.takenAt.date();
+            }
+        }
+        DailyPeak &d = *day;
         d.peak = std::max(d.peak, s.inUse);
         d.ceiling = std::max(d.ceiling, s.maxLicences);
         t.m_ceiling = s.maxLicences;

@@ -40,15 +40,26 @@ struct UserFigure {
     double hoursWhileNoneFree = 0;
 };
 
+constexpr qint64 SecsPerDay = 24 * 60 * 60;
+
+// The naive seconds (as Qt::UTC QDateTime counts them) at the start of a day, by arithmetic.
+inline qint64 daySecs(const QDate &day)
+{
+    return (day.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * SecsPerDay;
+}
+
 struct PlanningScope {
     QDate from; // first day counted
     QDate to;   // last day counted (inclusive)
     HoursFilter filter;
 
-    bool covers(const QDateTime &time) const
+    qint64 firstSecs() const { return daySecs(from); }
+    qint64 endSecs() const { return daySecs(to) + SecsPerDay; }
+    bool coversSecs(qint64 naiveSecs) const
     {
-        return time.date() >= from && time.date() <= to && filter.contains(time);
+        return naiveSecs >= firstSecs() && naiveSecs < endSecs() && filter.containsSecs(naiveSecs);
     }
+    bool covers(const QDateTime &time) const { return coversSecs(time.toSecsSinceEpoch()); }
     int days() const { return from.isValid() && to.isValid() ? int(from.daysTo(to)) + 1 : 0; }
 };
 
@@ -58,7 +69,16 @@ QVector<qint64> seriesCover(const HostSeries &series);
 
 // The seconds of the sample at takenAt covering secs that lie in the scope: inside its days and,
 // with the filter on, inside working hours.
-qint64 coverInScope(const PlanningScope &scope, const QDateTime &takenAt, qint64 secs);
+qint64 coverInScope(const PlanningScope &scope, qint64 takenAtSecs, qint64 secs);
+inline qint64 coverInScope(const PlanningScope &scope, const QDateTime &takenAt, qint64 secs)
+{
+    return coverInScope(scope, takenAt.toSecsSinceEpoch(), secs);
+}
+
+// The part of a series the scope needs: its samples in the scope's days, with the last one
+// before (its cover may reach into the first day) and the first one after (it ends the last
+// sample's cover). The host's sampling period is then the period of those samples.
+HostSeries sliceForScope(const HostSeries &series, const PlanningScope &scope);
 
 // Formats a number of hours with one decimal, as every planning sentence shows them ("0.6").
 QString hoursText(double hours);

@@ -1,8 +1,7 @@
 #include "planning/PoolSizing.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <limits>
 
 namespace seatwatch {
 
@@ -28,16 +27,17 @@ PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &sc
     struct Counted {
         int demand;
         qint64 secs;
-        QDate day;
+        qint64 day; // days since 1970, ascending with the samples
         std::optional<int> denied;
     };
     QVector<Counted> counted;
     for (qsizetype i = 0; i < series.samples.size(); ++i) {
         const PlanningSample &s = series.samples[i];
-        const qint64 secs = coverInScope(scope, s.takenAt, cover[i]);
-        if (secs <= 0 && !scope.covers(s.takenAt))
+        const qint64 at = s.takenAt.toSecsSinceEpoch();
+        const qint64 secs = coverInScope(scope, at, cover[i]);
+        if (secs <= 0 && !scope.coversSecs(at))
             continue;
-        counted.append({s.demand(), secs, s.takenAt.date(), s.deniedSincePrevious});
+        counted.append({s.demand(), secs, at / SecsPerDay, s.deniedSincePrevious});
         result.m_currentSize = s.maxLicences; // the last one counted: the size today
         ++result.m_samples;
         if (s.deniedSincePrevious)
@@ -53,24 +53,25 @@ PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &sc
         row.size = size;
         row.current = size == result.m_currentSize;
         qint64 secs = 0;
-        QSet<QDate> days;
+        int days = 0;
+        qint64 lastDay = std::numeric_limits<qint64>::min();
         qint64 denied = 0;
-        bool deniedKnown = false;
         for (const Counted &c : counted) {
             if (c.demand < size)
                 continue;
             secs += c.secs;
-            if (c.secs > 0)
-                days.insert(c.day);
+            if (c.secs > 0 && c.day != lastDay) {
+                ++days;
+                lastDay = c.day;
+            }
             if (c.denied) {
                 denied += *c.denied;
-                deniedKnown = true;
             }
         }
         row.hoursShort = secs / 3600.0;
         row.hoursShortPerMonth = row.hoursShort / months;
-        row.daysAffected = int(days.size());
-        if (deniedKnown || result.m_samplesWithDenials > 0)
+        row.daysAffected = days;
+        if (result.m_samplesWithDenials > 0)
             row.denied = denied;
         result.m_rows.append(row);
     }

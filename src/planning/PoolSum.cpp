@@ -20,26 +20,29 @@ PoolSum PoolSum::compute(const QVector<HostSeries> &hosts, const PlanningScope &
         pool.m_bucketSecs = std::max(pool.m_bucketSecs, medianGapSecs(times));
     }
     const qint64 length = pool.m_bucketSecs;
-    const auto bucketOf = [length](const QDateTime &t) {
-        const qint64 secs = t.toSecsSinceEpoch();
+    const auto bucketOf = [length](qint64 secs) {
         return (secs >= 0 ? secs / length : (secs - length + 1) / length) * length;
     };
 
     QMap<qint64, PoolBucket> sums;
     for (const HostSeries &series : hosts) {
         QMap<qint64, PoolBucket> own; // this host's peak, maximum and lowest free per bucket
+        auto it = own.end();
         for (const PlanningSample &s : series.samples) {
-            if (!scope.covers(s.takenAt))
+            const qint64 at = s.takenAt.toSecsSinceEpoch();
+            if (!scope.coversSecs(at))
                 continue;
-            const qint64 key = bucketOf(s.takenAt);
-            auto it = own.find(key);
+            const qint64 key = bucketOf(at);
+            // The samples come in time order: most fall into the bucket of the one before.
+            if (it == own.end() || it.key() != key)
+                it = own.find(key);
             if (it == own.end()) {
                 PoolBucket b;
                 b.inUse = s.inUse;
                 b.maxLicences = s.maxLicences;
                 b.available = s.available;
                 b.denied = s.deniedSincePrevious;
-                own.insert(key, b);
+                it = own.insert(key, b);
                 continue;
             }
             it->inUse = std::max(it->inUse, s.inUse);
