@@ -1,6 +1,7 @@
 #include "planning/PoolSizing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace seatwatch {
@@ -93,9 +94,14 @@ QString PoolSizing::sentence() const
         return QStringLiteral("Even %1 would have been short %2 h a month or more over this range.")
             .arg(licencesText(m_rows.last().size), hoursText(m_threshold));
     for (const PoolSizeRow &row : m_rows) {
-        if (row.suggested)
-            return QStringLiteral("With %1 you would have been short %2 h a month over this range.")
-                .arg(licencesText(row.size), hoursText(row.hoursShortPerMonth));
+        if (!row.suggested)
+            continue;
+        // Under the threshold must not read as the threshold: 0.98 h under 1 h is "0.98", not "1.0".
+        QString hours = hoursText(row.hoursShortPerMonth);
+        if (hours.toDouble() >= m_threshold)
+            hours = QString::number(std::floor(row.hoursShortPerMonth * 100) / 100, 'f', 2);
+        return QStringLiteral("With %1 you would have been short %2 h a month over this range.")
+            .arg(licencesText(row.size), hours);
     }
     return QString();
 }

@@ -103,10 +103,10 @@ void TestPoolSizing::suggestionAndSentence()
     QVERIFY(!rowOf(byDefault, 3).suggested);
     QCOMPARE(byDefault.sentence(), QStringLiteral("With 2 licences you would have been short 0.8 h a month over this range."));
 
-    // Under 0.2 h a month: size 4, 600 s in 1.02 months is 0.16 h.
+    // Under 0.2 h a month: size 4, 600 s in 1.02 months is 0.16 h; "0.2" would read as not under.
     const PoolSizing strict = PoolSizing::compute(morningWithAGap(true), december, 0.2);
     QCOMPARE(strict.suggestedSize(), std::optional<int>(4));
-    QCOMPARE(strict.sentence(), QStringLiteral("With 4 licences you would have been short 0.2 h a month over this range."));
+    QCOMPARE(strict.sentence(), QStringLiteral("With 4 licences you would have been short 0.16 h a month over this range."));
     QCOMPARE(strict.footnote(), QStringLiteral("Denials were known: demand is the number in use plus the requests denied."));
 }
 
