@@ -118,6 +118,26 @@ QString DemandHeatmap::hoverText(int weekday, int hour) const
         .arg(denied);
 }
 
+QString DemandHeatmap::toCsv() const
+{
+    QString out = QStringLiteral("weekday,hour,peak_in_use,max_licences,no_licence_free_share,denied\n");
+    for (int d = 1; d <= Days; ++d) {
+        for (int h = 0; h < Hours; ++h) {
+            const HeatCell &c = cell(d, h);
+            out += QStringLiteral("%1,%2").arg(weekdayName(d)).arg(h);
+            if (c.hasData)
+                out += QStringLiteral(",%1,%2,%3,%4")
+                           .arg(c.peak)
+                           .arg(c.ceiling)
+                           .arg(QString::number(c.noneFreeShare(), 'f', 3), c.denied ? QString::number(*c.denied) : QString());
+            else
+                out += QLatin1String(",,,,");
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
 std::optional<double> DemandHeatmap::value(int weekday, int hour, Measure measure) const
 {
     const HeatCell &c = cell(weekday, hour);

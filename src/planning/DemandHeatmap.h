@@ -41,6 +41,10 @@ public:
     double scaleMax(Measure measure) const;
     Rgb colour(int weekday, int hour, Measure measure) const;
 
+    // One row per cell, Monday 00:00 first: "weekday,hour,peak_in_use,max_licences,
+    // no_licence_free_share,denied" (share with three decimals; empty where unknown or no data).
+    QString toCsv() const;
+
     static QString weekdayName(int weekday); // "Mon".."Sun"
     static QString measureName(Measure measure);
 

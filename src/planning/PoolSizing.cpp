@@ -106,6 +106,19 @@ QString PoolSizing::sentence() const
     return QString();
 }
 
+QString PoolSizing::toCsv() const
+{
+    const auto flag = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    QString out = QStringLiteral("pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,denied\n");
+    for (const PoolSizeRow &row : m_rows)
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7\n")
+                   .arg(row.size)
+                   .arg(flag(row.current), flag(row.suggested), QString::number(row.hoursShort, 'f', 2),
+                        QString::number(row.hoursShortPerMonth, 'f', 2), QString::number(row.daysAffected),
+                        row.denied ? QString::number(*row.denied) : QString());
+    return out;
+}
+
 QString PoolSizing::footnote() const
 {
     if (m_samples == 0 || m_samplesWithDenials == 0)

@@ -37,6 +37,9 @@ public:
     QString sentence() const;
     // Whether the demand included denials: known for all, some or none of the samples.
     QString footnote() const;
+    // The table: "pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,
+    // denied" (hours with two decimals, yes/no flags, denied empty when unknown).
+    QString toCsv() const;
 
 private:
     QVector<PoolSizeRow> m_rows;

@@ -33,6 +33,7 @@ private slots:
     void workingHoursLeaveCellsEmpty();
     void sequentialColours();
     void cellColoursFollowTheMeasure();
+    void cellsAsCsv();
 };
 
 void TestDemandHeatmap::cellsByHand()
@@ -131,6 +132,16 @@ void TestDemandHeatmap::cellColoursFollowTheMeasure()
     QCOMPARE(map.colour(Tue, 11, M::Denied), ColourScale::empty()); // unknown is not "none"
     QCOMPARE(map.colour(Tue, 9, M::PeakInUse), ColourScale::empty());
     QCOMPARE(map.scaleMax(M::Denied), 4.0);
+}
+
+void TestDemandHeatmap::cellsAsCsv()
+{
+    const QStringList lines = DemandHeatmap::compute({hostA()}, wholeDays(Tuesday, Tuesday)).toCsv().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 7 * 24 + 1);
+    QCOMPARE(lines[0], QStringLiteral("weekday,hour,peak_in_use,max_licences,no_licence_free_share,denied"));
+    QCOMPARE(lines[1], QStringLiteral("Mon,0,,,,"));
+    QCOMPARE(lines[1 + 24 + 10], QStringLiteral("Tue,10,25,25,0.667,4"));
+    QCOMPARE(lines[1 + 24 + 11], QStringLiteral("Tue,11,25,25,0.333,")); // denials unknown
 }
 
 QTEST_GUILESS_MAIN(TestDemandHeatmap)

@@ -43,6 +43,7 @@ private slots:
     void workingHoursClipTheCover();
     void noSizeIsEnough();
     void emptyRange();
+    void tableAsCsv();
 };
 
 void TestPoolSizing::hoursShortByHand_data()
@@ -169,6 +170,19 @@ void TestPoolSizing::emptyRange()
     QVERIFY(sizing.rows().isEmpty());
     QVERIFY(!sizing.suggestedSize());
     QCOMPARE(sizing.sentence(), QStringLiteral("No samples in this range, so no pool size can be suggested."));
+}
+
+void TestPoolSizing::tableAsCsv()
+{
+    const PoolSizing sizing = PoolSizing::compute(morningWithAGap(true), wholeDays(QDate(2026, 12, 1), QDate(2026, 12, 31)));
+    const QStringList lines = sizing.toCsv().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 13 + 1); // header, sizes 1..13, the last line's end
+    QCOMPARE(lines[0], QStringLiteral("pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,denied"));
+    QCOMPARE(lines[2], QStringLiteral("2,no,yes,0.83,0.82,1,2"));
+    QCOMPARE(lines[3], QStringLiteral("3,yes,no,0.67,0.65,1,2"));
+    QCOMPARE(lines[13], QStringLiteral("13,no,no,0.00,0.00,0,0"));
+    const PoolSizing unknown = PoolSizing::compute(morningWithAGap(false), wholeDays(Monday, Monday));
+    QVERIFY(unknown.toCsv().split(QLatin1Char('\n'))[1].endsWith(QLatin1String(",1,")));
 }
 
 QTEST_GUILESS_MAIN(TestPoolSizing)
