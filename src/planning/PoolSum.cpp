@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 
 namespace seatwatch {
 
@@ -28,8 +29,21 @@ PoolSum PoolSum::compute(const QVector<HostSeries> &hosts, const PlanningScope &
     for (const HostSeries &series : hosts) {
         QMap<qint64, PoolBucket> own; // this host's peak, maximum and lowest free per bucket
         auto it = own.end();
-        for (const PlanningSample &s : series.samples) {
+        const QVector<qint64> cover = seriesCover(series);
+        for (qsizetype i = 0; i < series.samples.size(); ++i) {
+            const PlanningSample &s = series.samples[i];
             const qint64 at = s.takenAt.toSecsSinceEpoch();
+            // A missed sample leaves no hole: the one before still stands for the buckets its
+            // cover reaches (src/data/SampleCoverage) up to the next sample's, with its counts but
+            // none of its denials. After a host's last sample nothing is filled in.
+            const qint64 nextBucket = i + 1 < series.samples.size()
+                ? bucketOf(series.samples[i + 1].takenAt.toSecsSinceEpoch())
+                : std::numeric_limits<qint64>::min();
+            for (qint64 key = bucketOf(at) + length; key < at + cover[i] && key < nextBucket; key += length) {
+                if (scope.coversSecs(key) && !own.contains(key))
+                    own.insert(key, {QDateTime(), s.inUse, s.maxLicences, s.available, 0, std::nullopt});
+            }
+            it = own.end();
             if (!scope.coversSecs(at))
                 continue;
             const qint64 key = bucketOf(at);

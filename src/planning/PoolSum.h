@@ -2,8 +2,9 @@
 // "All hosts": the whole pool across licence servers. Per time bucket (the chosen granularity,
 // but never finer than the largest sampling period among the hosts, so every host has a sample
 // in each bucket it was up for) the sum of each host's peak in use, of their maxima and of their
-// lowest free counts, and the denials where known. Buckets start at whole multiples of their
-// length in naive time. Pure; no hosts or no samples give no buckets.
+// lowest free counts, and the denials where known. A host without a sample in a bucket its last
+// sample's cover reaches (a missed sample) counts with that sample's figures. Buckets start at
+// whole multiples of their length in naive time. Pure; no hosts or no samples give no buckets.
 #include "planning/PlanningTypes.h"
 
 #include <optional>

@@ -31,6 +31,7 @@ private slots:
     void bucketsNeverFinerThanTheSlowestHost_data();
     void bucketsNeverFinerThanTheSlowestHost();
     void denialsAddWhereKnown();
+    void missedSampleLeavesNoHole();
     void poolFeedsTheOtherViews();
 };
 
@@ -80,6 +81,26 @@ void TestPoolSum::denialsAddWhereKnown()
     // A host that sampled nothing in the scope adds nothing.
     hosts.append({QStringLiteral("c"), {planningSample(Monday.addDays(1), "10:00", 9, 9, 0)}});
     QCOMPARE(PoolSum::compute(hosts, wholeDays(Monday, Monday), 60).buckets()[0].inUse, 12);
+}
+
+void TestPoolSum::missedSampleLeavesNoHole()
+{
+    // b misses 10:13 (still sampling every 10 minutes): its 10:03 sample stands for 20 minutes,
+    // to 10:23, so the 10:10 bucket still has b's 7 of 8, not a pool of a alone.
+    QVector<HostSeries> hosts = twoHostsAtDifferentMinutes();
+    hosts[1].samples = {planningSample(Monday, "10:03", 7, 8, 1, 3), planningSample(Monday, "10:23", 2, 8, 6),
+                        planningSample(Monday, "10:33", 3, 8, 5), planningSample(Monday, "10:43", 3, 8, 5)};
+    const PoolSum pool = PoolSum::compute(hosts, wholeDays(Monday, Monday), 60);
+    QCOMPARE(pool.bucketSecs(), qint64(600));
+    QCOMPARE(pool.buckets()[1].hosts, 2);
+    QCOMPARE(pool.buckets()[1].inUse, 4 + 7);
+    QCOMPARE(pool.buckets()[1].maxLicences, 18);
+    QVERIFY(!pool.buckets()[1].denied); // denials count at their own sample only
+    QCOMPARE(pool.buckets()[0].denied, std::optional<int>(5));
+    QCOMPARE(pool.buckets()[2].inUse, 6 + 2);
+    // After a's last sample (10:25) nothing of a is carried on: 10:30 and 10:40 are b's alone.
+    QCOMPARE(pool.buckets().size(), 5);
+    QCOMPARE(pool.buckets()[3].hosts, 1);
 }
 
 void TestPoolSum::poolFeedsTheOtherViews()
