@@ -1,6 +1,6 @@
 // "getLicData --report --month": the real collector, its archive (SQLite and the test's own
 // PostgreSQL server) filled by --import from day files written here, the month's figures as
-// computed by hand in tst_capacityreport.
+// computed by hand in tests/planning/tst_capacityreport.
 #include "ArchiveBackends.h"
 #include "CollectorRig.h"
 #include "data/ProgramFolder.h"
