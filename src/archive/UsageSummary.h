@@ -2,6 +2,7 @@
 // The explorer's figures as pure functions over values already read, so they are tested on
 // memory and shared by every back end. Nothing here fails: empty input gives empty figures.
 #include "archive/ArchiveTypes.h"
+#include "data/Percentile.h"
 
 namespace seatwatch {
 
@@ -10,10 +11,6 @@ QStringList splitUsers(const QString &users);
 
 // The roll-up of one host's samples of one day (all samples must share the day).
 DailyRollup rollupDay(const QVector<ArchiveSample> &samples);
-
-// Nearest-rank percentile: the smallest value with at least p percent of the values at or
-// below it; 0 for no values.
-int nearestRankPercentile(QVector<int> values, int percent);
 
 // Peak (and its first time), average in use, 95th percentile of the daily peaks, hours with
 // no licence free and distinct users over whole days.

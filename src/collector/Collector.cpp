@@ -4,6 +4,7 @@
 #include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
+#include "collector/MonthlyReport.h"
 #include "collector/SampleStore.h"
 #include "collector/SimulatedServer.h"
 #include "collector/SkippedLog.h"
@@ -11,6 +12,7 @@
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "data/ProgramFolder.h"
+#include "util/DurableFile.h"
 #include "util/LogText.h"
 #include "util/RegularFile.h"
 
@@ -107,6 +109,8 @@ int Collector::run(const QStringList &arguments)
         print(stdout, (options.help ? collectorUsage() : collectorVersionLine() + QLatin1Char('\n')).toLocal8Bit());
         return static_cast<int>(CollectorExit::Ok);
     }
+    if (options.report && options.reportMonth.isValid())
+        return static_cast<int>(monthlyReport(options)); // reads the archive only: no log
     if (options.report)
         return static_cast<int>(report(options)); // reads the day file only: no settings, no log
     if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
@@ -292,6 +296,35 @@ CollectorExit Collector::report(const CollectorOptions &options)
     if (!day.reason.isEmpty())
         return CollectorExit::NoReport;
     print(stdout, day.text);
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::monthlyReport(const CollectorOptions &options)
+{
+    const auto refuse = [](CollectorExit code, const QString &reason) {
+        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
+        return code;
+    };
+    CollectorSettings settings;
+    QString error;
+    if (!readCollectorSettings(m_programFolder, settings, &error))
+        return refuse(CollectorExit::BadSettings, error);
+    m_secrets = archiveSecrets(settings.archive);
+    QString text;
+    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
+    case MonthlyReportFailure::None:
+        break;
+    case MonthlyReportFailure::Archive:
+        return refuse(CollectorExit::ArchiveFailed, maskSecrets(error, m_secrets)); // no password on the screen
+    case MonthlyReportFailure::NoSamples:
+        return refuse(CollectorExit::NoReport, error);
+    }
+    if (options.reportOutput.isEmpty()) {
+        print(stdout, text.toUtf8());
+        return CollectorExit::Ok;
+    }
+    if (!replaceFileDurably(options.reportOutput, text.toUtf8(), &error))
+        return refuse(CollectorExit::StoreFailed, error);
     return CollectorExit::Ok;
 }
 

@@ -110,6 +110,10 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             s.alertCommand = QProcess::splitCommand(value);
             if (s.alertCommand.isEmpty())
                 return fail(error, n + 1, QStringLiteral("alert_command is empty"));
+        } else if (key == QLatin1String("work_hours")) {
+            QString reason;
+            if (!WorkingHours::parse(value, s.workHours, &reason))
+                return fail(error, n + 1, reason);
         } else if (key == QLatin1String("metrics_file")) {
             if (value.isEmpty())
                 return fail(error, n + 1, QStringLiteral("metrics_file is empty"));

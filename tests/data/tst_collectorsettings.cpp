@@ -17,6 +17,8 @@ private slots:
     void archiveAndThresholdComeParsed();
     void badArchiveRefusedByTheOneParser_data();
     void badArchiveRefusedByTheOneParser();
+    void workHours_data();
+    void workHours();
 };
 
 void TestCollectorSettings::parse_data()
@@ -195,6 +197,39 @@ void TestCollectorSettings::badArchiveRefusedByTheOneParser()
     QVERIFY(!parseCollectorSettings(text, ProgramFolder("/p"), s, &error));
     QTEST(error, "error");
     QCOMPARE(s.host, QStringLiteral("untouched"));
+}
+
+void TestCollectorSettings::workHours_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("absent: 07:00-19:00") << "" << true << "07:00-19:00" << "";
+    QTest::newRow("set, with blanks") << "work_hours = 08:30 - 17:15\n" << true << "08:30-17:15" << "";
+    QTest::newRow("to midnight") << "work_hours=06:00-24:00\n" << true << "06:00-24:00" << "";
+    QTest::newRow("one digit hour") << "work_hours=7:00-19:00\n" << false << "" << "line 1: work_hours \"7:00-19:00\" is not HH:MM-HH:MM";
+    QTest::newRow("minute 60") << "work_hours=07:60-19:00\n" << false << "" << "names no time of day";
+    QTest::newRow("past 24:00") << "work_hours=07:00-24:01\n" << false << "" << "names no time of day";
+    QTest::newRow("over midnight") << "\nwork_hours=22:00-06:00\n" << false << "" << "line 2: work_hours \"22:00-06:00\" does not start before it ends";
+    QTest::newRow("empty span") << "work_hours=09:00-09:00\n" << false << "" << "does not start before it ends";
+}
+
+void TestCollectorSettings::workHours()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    CollectorSettings s;
+    QString error;
+    QCOMPARE(parseCollectorSettings(text, ProgramFolder("/p"), s, &error), ok);
+    if (ok) {
+        QFETCH(QString, hours);
+        QCOMPARE(s.workHours.text(), hours);
+    } else {
+        QFETCH(QString, errorPart);
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCollectorSettings)
