@@ -7,6 +7,7 @@
 // any length costs memory only for its hosts, users and distinct gaps between samples; reading
 // reports a file that cannot be read (or is no regular file) as false + reason, and counts
 // lines that are not samples.
+#include "data/UserHours.h"
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>
@@ -19,11 +20,6 @@
 #include <QVector>
 
 namespace seatwatch {
-
-struct UserHours {
-    QString user;
-    double hours = 0;
-};
 
 // How many users a summary names, by hours held.
 constexpr int TopUserCount = 5;

@@ -4,6 +4,7 @@
 // (unknown when none was known), the pool-sizing sentence and its suggested size, the forecast
 // and the top 10 users, plus the daily peaks and the heatmap the HTML draws. Built from plain
 // series by the planning classes; nothing fails, an empty month gives zeros and says so.
+#include "data/UserHours.h"
 #include "planning/DemandHeatmap.h"
 #include "planning/PeakTrend.h"
 #include "planning/PlanningTypes.h"
@@ -11,11 +12,6 @@
 #include <optional>
 
 namespace seatwatch {
-
-struct UserHours {
-    QString user;
-    double hours = 0;
-};
 
 struct CapacitySection {
     QString host;
