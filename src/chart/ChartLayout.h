@@ -7,7 +7,7 @@
 #include "chart/ChartGrid.h"
 #include "chart/ChartLegend.h"
 #include "chart/TimeAxisLayout.h"
-#include "chart/ValueAxis.h"
+#include "data/ValueAxis.h"
 #include "data/SampleTimeline.h"
 
 #include <QFontMetrics>

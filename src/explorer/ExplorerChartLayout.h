@@ -7,7 +7,7 @@
 // points, the range, the size and the font; cannot fail (an empty plot or series gives no bars).
 #include "archive/ArchiveTypes.h"
 #include "chart/CalendarAxis.h"
-#include "chart/ValueAxis.h"
+#include "data/ValueAxis.h"
 
 #include <QFontMetrics>
 #include <QPolygonF>

@@ -1,5 +1,6 @@
 #include "planning/ReportCharts.h"
 
+#include "data/ValueAxis.h"
 #include "planning/SvgWriter.h"
 
 #include <algorithm>
@@ -23,15 +24,16 @@ QString ReportCharts::dailyPeakSvg(const CapacitySection &section)
     constexpr int Width = 680, Height = 260, Left = 40, Right = 10, Top = 30, Bottom = 40;
     SvgWriter svg(Width, Height, QStringLiteral("Daily peak, %1, %2").arg(section.host, section.monthText()));
     const int days = section.month.daysInMonth();
-    const int top = std::max({1, section.maxLicences, section.peakInUse});
+    // Round steps, as the windows' charts take them: "0 5 10 15 20 25", not quarters of the top.
+    const ValueAxis axis = ValueAxis::fit(0, std::max({1, section.maxLicences, section.peakInUse}), 5, true);
+    const double top = axis.max;
     const double plotW = Width - Left - Right, plotH = Height - Top - Bottom;
     const auto xOf = [&](const QDate &day) { return Left + (section.month.daysTo(day) + 0.5) * plotW / days; };
     const auto yOf = [&](double v) { return Top + plotH - v * plotH / top; };
 
-    for (int i = 0; i <= 4; ++i) {
-        const double v = top * i / 4.0;
+    for (const double v : axis.ticks()) {
         svg.line(Left, yOf(v), Width - Right, yOf(v), Grid);
-        svg.text(Left - 4, yOf(v) + 4, QString::number(std::lround(v)), SvgWriter::Anchor::End, 10);
+        svg.text(Left - 4, yOf(v) + 4, axis.tickText(v), SvgWriter::Anchor::End, 10);
     }
     for (int d = 1; d <= days; d += (days > 15 ? 5 : 1))
         svg.text(xOf(section.month.addDays(d - 1)), Height - Bottom + 14, QString::number(d), SvgWriter::Anchor::Middle, 10);

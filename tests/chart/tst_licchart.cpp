@@ -1,5 +1,5 @@
 #include "chart/LicChart.h"
-#include "chart/ValueAxis.h"
+#include "data/ValueAxis.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "chart/ValueAxis.h"
+#include "data/ValueAxis.h"
 
 #include <QLocale>
 #include <cmath>
