@@ -79,40 +79,40 @@ void TestDailyReport::formats_data()
     QTest::newRow("text, two hosts") << QStringList{"--report", "--date", "2026-12-05"}
                                      << QByteArray("lic01 on 2026-12-05\n  samples          6\n  max licences     40\n"
                                                    "  peak in use      40 at 09:20\n  average in use   34.50\n"
-                                                   "  minutes at max   20\n  distinct users   5\n"
+                                                   "  minutes at max   20\n  distinct users   5\n  denied           unknown\n  revoked          unknown\n"
                                                    "lic02 on 2026-12-05\n  samples          2\n  max licences     5\n"
                                                    "  peak in use      5 at 09:10\n  average in use   3.00\n"
-                                                   "  minutes at max   0\n  distinct users   2\n");
+                                                   "  minutes at max   0\n  distinct users   2\n  denied           unknown\n  revoked          unknown\n");
     QTest::newRow("csv, two hosts")
         << QStringList{"--report", "--format", "csv", "--date", "2026-12-05"}
-        << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users\n"
-                      "lic01,2026-12-05,6,40,40,09:20,34.50,20,5\nlic02,2026-12-05,2,5,5,09:10,3.00,0,2\n");
+        << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users,denied,revoked\n"
+                      "lic01,2026-12-05,6,40,40,09:20,34.50,20,5,,\nlic02,2026-12-05,2,5,5,09:10,3.00,0,2,,\n");
     QTest::newRow("json, two hosts: an array")
         << QStringList{"--report", "--date", "2026-12-05", "--format", "json"}
         << QByteArray("[\n{\"host\": \"lic01\", \"date\": \"2026-12-05\", \"samples\": 6, \"max_licences\": 40, "
                       "\"peak_in_use\": 40, \"peak_time\": \"09:20\", \"average_in_use\": 34.50, \"minutes_at_max\": 20, "
-                      "\"distinct_users\": 5},\n{\"host\": \"lic02\", \"date\": \"2026-12-05\", \"samples\": 2, "
+                      "\"distinct_users\": 5, \"denied\": null, \"revoked\": null},\n{\"host\": \"lic02\", \"date\": \"2026-12-05\", \"samples\": 2, "
                       "\"max_licences\": 5, \"peak_in_use\": 5, \"peak_time\": \"09:10\", \"average_in_use\": 3.00, "
-                      "\"minutes_at_max\": 0, \"distinct_users\": 2}\n]\n");
+                      "\"minutes_at_max\": 0, \"distinct_users\": 2, \"denied\": null, \"revoked\": null}\n]\n");
     QTest::newRow("json, one host: an object")
         << QStringList{"--report", "--date", "2026-12-06", "--format", "json"}
         << QByteArray("{\"host\": \"lic01\", \"date\": \"2026-12-06\", \"samples\": 2, \"max_licences\": 40, "
                       "\"peak_in_use\": 4, \"peak_time\": \"08:30\", \"average_in_use\": 3.00, \"minutes_at_max\": 0, "
-                      "\"distinct_users\": 4}\n");
+                      "\"distinct_users\": 4, \"denied\": null, \"revoked\": null}\n");
     QTest::newRow("text, odd host") << QStringList{"--report", "--date", "2026-12-09"}
                                     << QByteArray("lic%3,\"a\" on 2026-12-09\n  samples          1\n"
                                                   "  max licences     10\n  peak in use      4 at 09:00\n"
                                                   "  average in use   4.00\n  minutes at max   0\n"
-                                                  "  distinct users   1\n");
+                                                  "  distinct users   1\n  denied           unknown\n  revoked          unknown\n");
     QTest::newRow("csv, odd host")
         << QStringList{"--report", "--format", "csv", "--date", "2026-12-09"}
-        << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users\n"
-                      "\"lic%3,\"\"a\"\"\",2026-12-09,1,10,4,09:00,4.00,0,1\n");
+        << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users,denied,revoked\n"
+                      "\"lic%3,\"\"a\"\"\",2026-12-09,1,10,4,09:00,4.00,0,1,,\n");
     QTest::newRow("json, odd host")
         << QStringList{"--report", "--date", "2026-12-09", "--format", "json"}
         << QByteArray("{\"host\": \"lic%3,\\\"a\\\"\", \"date\": \"2026-12-09\", \"samples\": 1, \"max_licences\": 10, "
                       "\"peak_in_use\": 4, \"peak_time\": \"09:00\", \"average_in_use\": 4.00, \"minutes_at_max\": 0, "
-                      "\"distinct_users\": 1}\n");
+                      "\"distinct_users\": 1, \"denied\": null, \"revoked\": null}\n");
 }
 
 void TestDailyReport::formats()

@@ -13,10 +13,11 @@ namespace seatwatch {
 // same day compute its roll-up one after the other. Nothing on SQLite (one writer at a time).
 bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
 
-// Computes the roll-up of host's day from its samples and stores it (removes it if none).
+// Computes the roll-up of host's day from its sample rows and holdings and stores it (removes
+// it if none).
 bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
 
-// Every roll-up again from all samples.
+// Every roll-up again from all samples of a version-2 archive (the migration to it).
 bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
 
 } // namespace seatwatch

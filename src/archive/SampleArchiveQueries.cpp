@@ -63,6 +63,8 @@ bool SampleArchive::pointsQuery(const QString &sql, const QString &host, const Q
         p.inUse = q.value(1).toInt();
         p.maxLicences = q.value(2).toInt();
         p.minAvailable = q.value(3).toInt();
+        if (!q.value(4).isNull())
+            p.denied = q.value(4).toLongLong();
         points.append(p);
     }
     return true;
@@ -75,17 +77,17 @@ bool SampleArchive::series(const QString &host, const QDate &from, const QDate &
     QString sql;
     switch (granularity) {
     case Granularity::EachSample:
-        sql = QStringLiteral("SELECT %1, in_use, max_licences, available FROM license_samples"
+        sql = QStringLiteral("SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
                              " WHERE host = ? AND taken_at >= ? AND taken_at < ? ORDER BY taken_at")
                   .arg(timeText(m_dialect, at));
         break;
     case Granularity::HourlyPeak:
-        sql = QStringLiteral("SELECT %1, MAX(in_use), MAX(max_licences), MIN(available) FROM license_samples"
+        sql = QStringLiteral("SELECT %1, MAX(in_use), MAX(max_licences), MIN(available), SUM(denied_delta) FROM license_sample_rows"
                              " WHERE host = ? AND taken_at >= ? AND taken_at < ? GROUP BY 1 ORDER BY 1")
                   .arg(hourText(m_dialect, at));
         break;
     case Granularity::DailyPeak:
-        sql = QStringLiteral("SELECT %1, peak_in_use, max_licences, min_available FROM license_daily"
+        sql = QStringLiteral("SELECT %1, peak_in_use, max_licences, min_available, denied FROM license_daily"
                              " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
                   .arg(dayText(m_dialect, QStringLiteral("day")));
         break;
@@ -100,7 +102,7 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the daily figures of %1").arg(host);
     if (!prepareSql(q, QStringLiteral("SELECT %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
-                                      " exhausted_hours, users FROM license_daily"
+                                      " exhausted_hours, users, denied, revoked FROM license_daily"
                                       " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
                            .arg(dayText(m_dialect, QStringLiteral("day")), timeText(m_dialect, QStringLiteral("peak_at"))),
                     purpose, error))
@@ -122,6 +124,10 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
         r.minAvailable = q.value(6).toInt();
         r.exhaustedHours = quint32(q.value(7).toLongLong());
         r.users = q.value(8).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (!q.value(9).isNull())
+            r.events.denied = q.value(9).toLongLong();
+        if (!q.value(10).isNull())
+            r.events.revoked = q.value(10).toLongLong();
         days.append(r);
     }
     return true;
@@ -134,14 +140,14 @@ bool SampleArchive::summary(const QString &host, const QDate &from, const QDate 
     if (!dailyRollups(host, from, to, days, error))
         return false;
     summary = summarize(days);
-    return true;
+    return latestExpiry(host, to, summary.expiryKnown, summary.earliestExpiry, error);
 }
 
 bool SampleArchive::sampleCount(qint64 &count, QString *error)
 {
     QSqlQuery q(m_db);
     const QString purpose = QStringLiteral("counting the samples");
-    if (!prepareSql(q, QStringLiteral("SELECT COUNT(*) FROM license_samples"), purpose, error)
+    if (!prepareSql(q, QStringLiteral("SELECT COUNT(*) FROM license_sample_rows"), purpose, error)
         || !execSql(q, purpose, error))
         return false;
     count = q.next() ? q.value(0).toLongLong() : 0;
@@ -154,7 +160,7 @@ bool SampleArchive::lastSampleTime(const QString &host, QDateTime &takenAt, QStr
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the last archived sample of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
                            .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
         return false;
     q.addBindValue(host);
@@ -181,7 +187,7 @@ bool SampleArchive::missingSamples(const QVector<ArchiveSample> &candidates, QVe
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         const QString purpose = QStringLiteral("reading the archived minutes of %1").arg(it.key());
-        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
+        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
                                .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
             return false;
         q.addBindValue(it.key());

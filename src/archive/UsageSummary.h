@@ -22,7 +22,11 @@ UsageSummary summarize(const QVector<DailyRollup> &days);
 // Each sample up to 7 days, hourly peaks up to 62 days, daily peaks beyond.
 Granularity automaticGranularity(const QDate &from, const QDate &to);
 
-// "Peak 25 on 12-05-2026 09:30 · average 12.4 in use · ..." for the explorer's summary line.
+// "12 denied requests", or "denied requests unknown" when no denial count is known.
+QString deniedText(const std::optional<qint64> &denied);
+
+// "Peak 25 on 12-05-2026 09:30 · average 12.4 in use · ... · 12 denied requests · earliest
+// licence expiry 12-24-2026" for the explorer's summary line.
 QString summaryLine(const UsageSummary &summary);
 
 } // namespace seatwatch

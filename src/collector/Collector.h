@@ -59,10 +59,17 @@ private:
     CollectorExit collect(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit backfill(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
-                             const RunDeadline &deadline, LicData &sample, const std::function<void()> &thenUnderLock);
+                             const RunDeadline &deadline, LicData &sample, LicReport &report,
+                             const std::function<void()> &thenUnderLock);
     bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError,
                const RunDeadline &deadline);
-    bool archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline, QString *error);
+    bool archiveSample(CollectorArchive &archive, const LicData &sample, const LicReport &report,
+                       const RunDeadline &deadline, QString *error);
+    // The archive's migration after an upgrade, outside the run's deadline (the run's first
+    // archive step found it waiting); then the run's sample is stored.
+    bool migrateArchive(CollectorArchive &archive, const LicData &sample, const LicReport &report, int deadlineSeconds,
+                        QString *error);
+    CollectorExit migrateOnly(const CollectorSettings &settings); // --migrate
     // What the run is doing, for the watchdog: the exit code and the words of the log line.
     void enterStep(CollectorExit code, const char *what)
     {

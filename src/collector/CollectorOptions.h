@@ -21,6 +21,7 @@ struct CollectorOptions {
     ReportFormat reportFormat = ReportFormat::Text; // --format text|csv|json
     bool import = false;   // --import [folder]: read day files into the archive
     QString importFolder;  // empty: the data folder
+    bool migrate = false;  // --migrate: bring the archive's schema up to date, nothing else
     bool help = false;     // --help, -h, -?: print collectorUsage() and do nothing else
     bool version = false;  // --version, -v: print collectorVersionLine() and do nothing else
 };

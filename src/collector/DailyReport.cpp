@@ -18,6 +18,11 @@ namespace {
 
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
+QString countText(const std::optional<qint64> &count, const QString &unknown)
+{
+    return count ? QString::number(*count) : unknown;
+}
+
 // One day into a text or JSON pattern: %1 the host as that format writes it, %2 the date,
 // then the figures in DaySummary order. One arg call fills all, so a host holding "%3"
 // stays as it is.
@@ -119,7 +124,7 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
     QString out;
     if (format == ReportFormat::Csv)
         out = QStringLiteral("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,"
-                             "distinct_users\n");
+                             "distinct_users,denied,revoked\n");
     if (format == ReportFormat::Json && summaries.size() > 1)
         out = QStringLiteral("[\n");
     for (qsizetype i = 0; i < summaries.size(); ++i) {
@@ -129,18 +134,23 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
             out += fillSummary(QStringLiteral("%1 on %2\n  samples          %3\n  max licences     %4\n"
                                               "  peak in use      %5 at %6\n  average in use   %7\n"
                                               "  minutes at max   %8\n  distinct users   %9\n"),
-                               s.host, date, s);
+                               s.host, date, s)
+                + QStringLiteral("  denied           %1\n  revoked          %2\n")
+                      .arg(countText(s.denied, QStringLiteral("unknown")), countText(s.revoked, QStringLiteral("unknown")));
         } else if (format == ReportFormat::Csv) {
             out += QStringList{csvField(s.host), date, QString::number(s.samples), QString::number(s.maxLicences),
                                QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
-                               QString::number(s.minutesAtMax), QString::number(s.distinctUsers)}
+                               QString::number(s.minutesAtMax), QString::number(s.distinctUsers),
+                               countText(s.denied, QString()), countText(s.revoked, QString())}
                        .join(QLatin1Char(','))
                 + QLatin1Char('\n');
         } else {
             out += fillSummary(QStringLiteral("{\"host\": %1, \"date\": \"%2\", \"samples\": %3, "
                                               "\"max_licences\": %4, \"peak_in_use\": %5, \"peak_time\": \"%6\", "
-                                              "\"average_in_use\": %7, \"minutes_at_max\": %8, \"distinct_users\": %9}"),
-                               jsonString(s.host), date, s);
+                                              "\"average_in_use\": %7, \"minutes_at_max\": %8, \"distinct_users\": %9"),
+                               jsonString(s.host), date, s)
+                + QStringLiteral(", \"denied\": %1, \"revoked\": %2}")
+                      .arg(countText(s.denied, QStringLiteral("null")), countText(s.revoked, QStringLiteral("null")));
             out += QLatin1String(summaries.size() > 1 && i + 1 < summaries.size() ? ",\n" : "\n");
         }
     }
@@ -176,7 +186,7 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
     return true;
 }
 
-DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format)
+DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format, const DayEvents &events)
 {
     const QString fileName = ProgramFolder(programFolder).dayFile(date);
     DayReport report;
@@ -188,7 +198,10 @@ DayReport dayReport(const QString &programFolder, const QDate &date, ReportForma
         report.notice = QStringLiteral("%1 lines of %2 are not samples and were skipped")
                             .arg(skipped)
                             .arg(QDir::toNativeSeparators(fileName));
-    const QList<DaySummary> summaries = summary.summaries();
+    QList<DaySummary> summaries = summary.summaries();
+    if (events)
+        for (DaySummary &s : summaries)
+            events(s);
     if (summaries.isEmpty())
         report.reason = QStringLiteral("no samples for %1 in %2")
                             .arg(date.toString(Qt::ISODate), QDir::toNativeSeparators(fileName));

@@ -131,7 +131,7 @@ private slots:
         QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(chart, &move);
         QTRY_COMPARE(chart->hoverText(), QStringLiteral("03-03-2026 08:00: 10 in use of 12"));
-        QCOMPARE(chart->pointText(4), QStringLiteral("03-03-2026 14:45: 12 in use of 12, no licence free"));
+        QCOMPARE(chart->pointText(4), QStringLiteral("03-03-2026 14:45: 12 in use of 12, no licence free, denied requests unknown"));
 
         hosts->setCurrentText("beta");
         QTRY_COMPARE_WITH_TIMEOUT(chart->points().size(), 1, 30000);
