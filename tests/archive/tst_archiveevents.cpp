@@ -6,6 +6,7 @@
 
 #include "archive/CounterDelta.h"
 #include "archive/SampleArchive.h"
+#include "archive/UsageSummary.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -129,6 +130,17 @@ private slots:
         UsageSummary summary;
         QVERIFY(archive.summary("lic01", QDate(2026, 12, 1), QDate(2026, 12, 31), summary, &error));
         QCOMPARE(summary.events.denied, D(9));
+        QVERIFY2(summaryLine(summary).contains(" · 9 denied requests · "), qPrintable(summaryLine(summary)));
+        // The explorer's points: each sample's delta, the hour's sum.
+        QVector<UsagePoint> points;
+        QVERIFY(archive.series("lic01", QDate(2026, 12, 7), QDate(2026, 12, 7), Granularity::EachSample, points, &error));
+        QVector<D> denied;
+        for (const UsagePoint &p : points)
+            denied.append(p.denied);
+        QCOMPARE(denied, (QVector<D>{D(), D(), D(3), D(2), D(1), D(3)}));
+        QVERIFY(archive.series("lic01", QDate(2026, 12, 7), QDate(2026, 12, 7), Granularity::HourlyPeak, points, &error));
+        QCOMPARE(points.size(), 1);
+        QCOMPARE(points[0].denied, D(9));
         QVERIFY(archive.summary("lic02", QDate(2026, 12, 1), QDate(2026, 12, 31), summary, &error));
         QVERIFY(!summary.events.denied);
     }
@@ -167,6 +179,10 @@ private slots:
         QVERIFY(archive.summary("lic01", QDate(2026, 12, 1), QDate(2026, 12, 8), summary, &error));
         QVERIFY(summary.expiryKnown);
         QCOMPARE(summary.earliestExpiry, QDate(2026, 12, 24));
+        QVERIFY2(summaryLine(summary).endsWith(" · denied requests unknown · earliest licence expiry 12-24-2026"),
+                 qPrintable(summaryLine(summary)));
+        QVERIFY(archive.summary("lic01", QDate(2026, 12, 1), QDate(2026, 12, 9), summary, &error));
+        QVERIFY(summaryLine(summary).endsWith(" · no licence expires"));
     }
 };
 
