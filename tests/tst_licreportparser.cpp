@@ -1,4 +1,5 @@
 #include "collector/LicReportParser.h"
+#include "collector/ReportDate.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,6 +16,10 @@ private slots:
     void boundedFields();
     void userRowShapes_data();
     void userRowShapes();
+    void statisticsAndLicences_data();
+    void statisticsAndLicences();
+    void dateForms_data();
+    void dateForms();
 };
 
 namespace {
@@ -88,6 +93,7 @@ void TestLicReportParser::reports()
     QTEST(int(report.currentUsers), "current");
     QTEST(int(report.availableLicenses), "available");
     QTEST(report.users, "users");
+    QVERIFY2(report.skipped.isEmpty(), qPrintable(report.skipped.join(" | ")));
 }
 
 void TestLicReportParser::failureLeavesReportUntouched()
@@ -190,6 +196,165 @@ void TestLicReportParser::userRowShapes()
         QCOMPARE(report.users, QStringList{"abauer"});
     else
         QVERIFY2(error.contains("line 6: not a user row"), qPrintable(error));
+}
+
+namespace {
+
+const char headOfReport[] = "License server on host \"lic01\".\nMaximum active users allowed: 25\n"
+                            "Current active users: 1\nAvailable licenses: 24\n\nACTIVE users:\n"
+                            "User Priority Time-out in\nabauer none 30 minutes (at 09:30)\n\n";
+
+const char licencesHeading[] = "LICENSES:\n  Max-Users  Expires    Password [status]\n";
+
+} // namespace
+
+void TestLicReportParser::statisticsAndLicences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("denied"); // -1: unknown
+    QTest::addColumn<qint64>("revoked");
+    QTest::addColumn<QDateTime>("since");
+    QTest::addColumn<bool>("expiryKnown");
+    QTest::addColumn<QDate>("earliestExpiry");
+    QTest::addColumn<QStringList>("skippedParts"); // one part per reason, in order
+
+    const QString head = QString::fromLatin1(headOfReport);
+    const QString heading = QString::fromLatin1(licencesHeading);
+    const QDateTime dec7(QDate(2026, 12, 7), QTime(8, 0));
+    const QDateTime none;
+
+    QTest::newRow("absent block: unknown, not 0") << head << qint64(-1) << qint64(-1) << none << false << QDate()
+                                                  << QStringList();
+    QTest::newRow("block as the command writes it")
+        << head + "License Usage Statistics:\n    0 licenses revoked since Mon Dec 07 2026 08:00:00.\n"
+                  "    3 licenses denied since Mon Dec 07 2026 08:00:00.\n"
+        << qint64(3) << qint64(0) << dec7 << false << QDate() << QStringList();
+    QTest::newRow("reordered: totals before the host, no heading")
+        << "    3 licenses denied since Mon Dec 07 2026 08:00:00.\n" + head
+               + "0 licenses revoked since Mon Dec 07 2026 08:00:00.\n"
+        << qint64(3) << qint64(0) << dec7 << false << QDate() << QStringList();
+    QTest::newRow("totals right below the user rows")
+        << head.chopped(1) + "12 licenses denied since Dec 07 2026 08:00\n" << qint64(12) << qint64(-1) << dec7
+        << false << QDate() << QStringList();
+    QTest::newRow("odd spacing, tabs, blank lines, capitals, one licence")
+        << head + "\n\n  License  Usage Statistics :\n\n\t12\tlicenses   DENIED  since  Mon  Dec  07  2026 08:00:00 .\r\n"
+                  "\n\n 1 license revoked since   Mon Dec 07 2026 08:00:00\n"
+        << qint64(12) << qint64(1) << dec7 << false << QDate() << QStringList();
+    QTest::newRow("since a day only: midnight")
+        << head + "License Usage Statistics:\n0 licenses denied since Mon Dec 07 2026.\n" << qint64(0) << qint64(-1)
+        << QDateTime(QDate(2026, 12, 7), QTime(0, 0)) << false << QDate() << QStringList();
+    QTest::newRow("restart: Running since gives the time of the day named")
+        << head + "License Usage Statistics:\nRunning since Tue Dec 08 2026 13:45:10.\n"
+                  "    0 licenses denied since Tue Dec 08 2026.\n    0 licenses revoked since Tue Dec 08 2026.\n"
+        << qint64(0) << qint64(0) << QDateTime(QDate(2026, 12, 8), QTime(13, 45, 10)) << false << QDate()
+        << QStringList();
+    QTest::newRow("Running since stands in for totals without a time")
+        << head + "License server running since Tue Dec 08 2026 13:45:10\n    2 licenses denied.\n" << qint64(2)
+        << qint64(-1) << QDateTime(QDate(2026, 12, 8), QTime(13, 45, 10)) << false << QDate() << QStringList();
+    QTest::newRow("the totals' own time wins over Running since")
+        << head + "Running since Mon Dec 07 2026 07:00:00.\n5 licenses denied since Mon Dec 07 2026 08:00:00.\n"
+        << qint64(5) << qint64(-1) << dec7 << false << QDate() << QStringList();
+    QTest::newRow("unreadable block: still a sample, reasons kept")
+        << head + "License Usage Statistics:\n    x licenses denied since Mon Dec 07 2026.\n"
+                  "    statistics not available\n"
+        << qint64(-1) << qint64(-1) << none << false << QDate()
+        << QStringList{"line 11: denied total \"x\" is not a number", "line 12: statistics line not understood"};
+    QTest::newRow("heading with nothing under it")
+        << head + "License Usage Statistics:\n\n" << qint64(-1) << qint64(-1) << none << false << QDate()
+        << QStringList{"holds no denied or revoked total"};
+    QTest::newRow("since unreadable: the total is kept")
+        << head + "4 licenses denied since the last restart.\n" << qint64(4) << qint64(-1) << none << false << QDate()
+        << QStringList{"denied since \"the last restart\" not read"};
+    QTest::newRow("two different denied totals: the first kept")
+        << head + "4 licenses denied since Mon Dec 07 2026.\n6 licenses denied since Mon Dec 07 2026.\n" << qint64(4)
+        << qint64(-1) << QDateTime(QDate(2026, 12, 7), QTime(0, 0)) << false << QDate()
+        << QStringList{"a second denied total (6), the first (4) kept"};
+
+    QTest::newRow("several licence rows: the earliest date")
+        << head + heading + "          40     12/24/2026 96b2c1d4.7e0a5f13.02 [Valid]\n"
+                            "   10  2026-12-03 aa11.bb22 [Valid]\n 5 none cc33.dd44 [Valid]\n"
+        << qint64(-1) << qint64(-1) << none << true << QDate(2026, 12, 3) << QStringList();
+    QTest::newRow("month names with and without weekday, odd status")
+        << head + heading + "  10 Thu Dec 24 2026 96b2c1d4.02 [Valid]\n  2  Jan 05 2027  aa.bb  [Not yet valid]\n"
+        << qint64(-1) << qint64(-1) << none << true << QDate(2026, 12, 24) << QStringList();
+    QTest::newRow("every row none: known, no date")
+        << head + heading + "  40 none 96b2c1d4.02 [Valid]\n  5 NONE aa.bb [Valid]\n" << qint64(-1) << qint64(-1) << none
+        << true << QDate() << QStringList();
+    QTest::newRow("expiry in no known form: that row unknown")
+        << head + heading + "  40 24.12.2026 96b2c1d4.02 [Valid]\n  5 2027-03-01 aa.bb [Valid]\n" << qint64(-1)
+        << qint64(-1) << none << true << QDate(2027, 3, 1)
+        << QStringList{"line 12: licence expiry \"24.12.2026\" in no known form"};
+    QTest::newRow("only row unreadable: expiry unknown")
+        << head + heading + "  40 13/45/2026 96b2c1d4.02 [Valid]\n" << qint64(-1) << qint64(-1) << none << false << QDate()
+        << QStringList{"expiry \"13/45/2026\" in no known form"};
+    QTest::newRow("licence table before the statistics, both read")
+        << head + heading + "  40 12/24/2026 96b2c1d4.02 [Valid]\nLicense Usage Statistics:\n"
+                            "    7 licenses denied since Mon Dec 07 2026 08:00:00.\n"
+        << qint64(7) << qint64(-1) << dec7 << true << QDate(2026, 12, 24) << QStringList();
+    QTest::newRow("a torn licence row is skipped, not fatal")
+        << head + heading + "  ##### corrupted\n" << qint64(-1) << qint64(-1) << none << false << QDate()
+        << QStringList{"not a licence row: \"##### corrupted\""};
+    QString flood = head + "License Usage Statistics:\n";
+    for (int i = 0; i < 40; ++i)
+        flood += "garbage line\n";
+    QTest::newRow("a long unreadable block gives a short list")
+        << flood << qint64(-1) << qint64(-1) << none << false << QDate()
+        << QStringList{"line 11", "line 12", "line 13", "line 14", "line 15", "and 35 more"};
+}
+
+void TestLicReportParser::statisticsAndLicences()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, denied);
+    QFETCH(qint64, revoked);
+    QFETCH(QStringList, skippedParts);
+    LicReport report;
+    QString error;
+    QVERIFY2(parseLicReport(text, report, &error), qPrintable(error));
+    QCOMPARE(report.users, QStringList{"abauer"}); // the sample itself is untouched
+    QCOMPARE(int(report.currentUsers), 1);
+    QCOMPARE(report.deniedTotal.value_or(-1), denied);
+    QCOMPARE(report.deniedTotal.has_value(), denied >= 0);
+    QCOMPARE(report.revokedTotal.value_or(-1), revoked);
+    QCOMPARE(report.revokedTotal.has_value(), revoked >= 0);
+    QTEST(report.countingSince, "since");
+    QTEST(report.expiryKnown, "expiryKnown");
+    QTEST(report.earliestExpiry, "earliestExpiry");
+    QCOMPARE(report.skipped.size(), skippedParts.size());
+    for (int i = 0; i < skippedParts.size(); ++i)
+        QVERIFY2(report.skipped[i].contains(skippedParts[i]), qPrintable(report.skipped[i]));
+}
+
+void TestLicReportParser::dateForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("when"); // invalid: not read
+    const QDateTime dec24(QDate(2026, 12, 24), QTime(0, 0));
+    QTest::newRow("MM/DD/YYYY") << "12/24/2026" << dec24;
+    QTest::newRow("one-digit month and day") << "1/5/2027" << QDateTime(QDate(2027, 1, 5), QTime(0, 0));
+    QTest::newRow("YYYY-MM-DD") << "2026-12-24" << dec24;
+    QTest::newRow("Mon DD YYYY") << "Dec 24 2026" << dec24;
+    QTest::newRow("weekday, full names, commas") << "Thursday, December 24, 2026" << dec24;
+    QTest::newRow("with time") << "Thu Dec 24 2026 08:05:09" << QDateTime(QDate(2026, 12, 24), QTime(8, 5, 9));
+    QTest::newRow("time before the year, C library style")
+        << "Thu Dec 24 08:05:09 2026" << QDateTime(QDate(2026, 12, 24), QTime(8, 5, 9));
+    QTest::newRow("DD/MM/YYYY is not MM/DD") << "24/12/2026" << QDateTime();
+    QTest::newRow("no such day") << "2026-02-30" << QDateTime();
+    QTest::newRow("no year") << "Dec 24" << QDateTime();
+    QTest::newRow("two-digit year") << "12/24/26" << QDateTime();
+    QTest::newRow("something after") << "Dec 24 2026 soon" << QDateTime();
+    QTest::newRow("not a month") << "Dez 24 2026" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+void TestLicReportParser::dateForms()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, when);
+    QCOMPARE(readReportDateTime(text), when);
+    // A day alone reads as a day; a day with a time is no expiry date.
+    const bool dayOnly = when.isValid() && !text.contains(':');
+    QCOMPARE(readReportDate(text), dayOnly ? when.date() : QDate());
 }
 
 QTEST_GUILESS_MAIN(TestLicReportParser)

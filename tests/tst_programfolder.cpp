@@ -39,6 +39,10 @@ private slots:
                               << "/opt/seat watch/data/getLicData.lock";
         QTest::newRow("alert state") << Path([](const ProgramFolder &f) { return f.alertStateFile(); })
                                      << "/opt/seat watch/data/getLicData.alert";
+        QTest::newRow("skipped log") << Path([](const ProgramFolder &f) { return f.skippedLogFile(); })
+                                     << "/opt/seat watch/data/getLicData.skipped";
+        QTest::newRow("simulated server") << Path([](const ProgramFolder &f) { return f.simulatedServerFile(); })
+                                          << "/opt/seat watch/data/getLicData.simulated";
         QTest::newRow("archive") << Path([](const ProgramFolder &f) { return f.archiveFile(); })
                                  << "/opt/seat watch/data/archive.sqlite";
         QTest::newRow("usage table") << Path([](const ProgramFolder &f) { return f.usageDatabaseFile(); })

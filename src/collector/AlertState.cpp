@@ -1,47 +1,21 @@
 #include "collector/AlertState.h"
 
+#include "collector/HostStateLines.h"
 #include "data/DayFile.h"
 #include "data/ProgramFolder.h"
 #include "util/DurableFile.h"
 #include "util/FileSystem.h"
 
-
 namespace seatwatch {
-
-namespace {
-
-QByteArray hostKey(const QString &host)
-{
-    QByteArray key = host.toUtf8();
-    key.replace(';', ',').replace('\r', ' ').replace('\n', ' ');
-    return key;
-}
-
-} // namespace
 
 bool alertStateIn(const QByteArray &stateFile, const QString &host)
 {
-    const QByteArray key = hostKey(host) + ';';
-    for (QByteArray line : stateFile.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith(key))
-            return line.mid(key.size()) == "above";
-    }
-    return false;
+    return hostStateValue(stateFile, host) == "above";
 }
 
 QByteArray withAlertState(const QByteArray &stateFile, const QString &host, bool above)
 {
-    const QByteArray key = hostKey(host) + ';';
-    QByteArray out;
-    for (QByteArray line : stateFile.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty() && !line.startsWith(key))
-            out += line + "\r\n";
-    }
-    return out + key + (above ? "above" : "below") + "\r\n";
+    return withHostState(stateFile, host, above ? "above" : "below");
 }
 
 bool updateAlertState(const QString &programFolder, const QString &host, int inUse, int maxLicenses,

@@ -7,6 +7,8 @@
 #include "collector/Metrics.h"
 #include "collector/ReportEvents.h"
 #include "collector/SampleStore.h"
+#include "collector/SimulatedServer.h"
+#include "collector/SkippedLog.h"
 #include "collector/UsageSimulator.h"
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
@@ -143,7 +145,16 @@ void Collector::endAtDeadline(int deadlineSeconds)
 
 CollectorExit Collector::collect(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    const UsageSimulator simulator(options.seed, simulatedHost(settings));
+    UsageSimulator simulator(options.seed, simulatedHost(settings));
+    if (settings.simulate) {
+        const QDateTime now = m_clock();
+        const QDateTime morning(now.date(), QTime(6, 0));
+        QDateTime start;
+        QString error;
+        if (!keepSimulatedServerStart(m_programFolder, std::min(now, morning), &start, &error))
+            return fail(CollectorExit::StoreFailed, error);
+        simulator.setFirstStart(start);
+    }
     SampleStore store(m_programFolder);
     CollectorArchive archive(m_programFolder, settings.archiveLocation, settings.catchupDays);
     DeadlineWatchdog watchdog([this, &settings] { endAtDeadline(settings.runDeadlineSeconds); });
@@ -241,10 +252,24 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
         return fail(CollectorExit::ReportUnreadable, QStringLiteral("unreadable licence report: ") + error);
     sample = licDataFromReport(report, now);
     enterStep(CollectorExit::StoreFailed, "storing the sample");
-    if (!store.appendSample(now.date(), sample, &error, thenUnderLock))
+    bool logSkipped = false;
+    QString skippedError;
+    const auto underLock = [&] {
+        if (thenUnderLock)
+            thenUnderLock();
+        // Under the lock, so collectors running at once log a host's skipped parts once a day.
+        if (!report.skipped.isEmpty())
+            claimSkippedLog(m_programFolder, report.host, now.date(), &logSkipped, &skippedError);
+    };
+    if (!store.appendSample(now.date(), sample, &error, underLock))
         return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
     if (const QString cut = userListCut(report, sample); !cut.isEmpty())
         log(QStringLiteral("warning"), cut);
+    if (logSkipped)
+        log(QStringLiteral("warning"),
+            QStringLiteral("licence report of %1 read in part (said once a day): %2%3")
+                .arg(report.host, report.skipped.join(QStringLiteral("; ")),
+                     skippedError.isEmpty() ? QString() : QStringLiteral(" (not kept for the day: %1)").arg(skippedError)));
     return CollectorExit::Ok;
 }
 
@@ -292,9 +317,13 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
     // Invented history must never mix into a real licence server's records.
     if (!settings.simulate)
         return fail(CollectorExit::BadArguments, QStringLiteral("--backfill needs mode=simulate in getLicData.conf"));
-    const UsageSimulator simulator(options.seed, simulatedHost(settings));
+    UsageSimulator simulator(options.seed, simulatedHost(settings));
     SampleStore store(m_programFolder);
     const QDateTime now = m_clock();
+    // The simulated server was up before the first day invented; kept once the days are written,
+    // so later runs' totals run through them.
+    const QDateTime firstStart(now.date().addDays(-options.backfillDays), QTime(6, 0));
+    simulator.setFirstStart(firstStart);
     for (int back = options.backfillDays; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);
         LicTable samples;
@@ -306,6 +335,10 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
     }
+    QDateTime kept;
+    QString error;
+    if (!keepSimulatedServerStart(m_programFolder, firstStart, &kept, &error))
+        return fail(CollectorExit::StoreFailed, error);
     return CollectorExit::Ok;
 }
 

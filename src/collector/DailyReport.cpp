@@ -3,6 +3,7 @@
 #include "data/DayFile.h"
 #include "data/LineSource.h"
 #include "data/ProgramFolder.h"
+#include "data/SampleCoverage.h"
 #include "data/SampleCsv.h"
 #include "data/SampleLine.h"
 #include "util/RegularFile.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QSet>
 #include <QTime>
+
+#include <algorithm>
+#include <functional>
 
 namespace seatwatch {
 
@@ -21,6 +25,16 @@ QString fixed2(double v) { return QString::number(v, 'f', 2); }
 QString countText(const std::optional<qint64> &count, const QString &unknown)
 {
     return count ? QString::number(*count) : unknown;
+}
+
+// "user hours" pairs of the top users, each pair as pairFormat with %1 the user, %2 the hours.
+QString topUsersText(const QList<UserHours> &users, const QString &pairFormat, const QString &separator,
+                     const std::function<QString(const QString &)> &quote)
+{
+    QStringList pairs;
+    for (const UserHours &u : users)
+        pairs << pairFormat.arg(quote(u.user), fixed2(u.hours));
+    return pairs.join(separator);
 }
 
 // One day into a text or JSON pattern: %1 the host as that format writes it, %2 the date,
@@ -80,32 +94,61 @@ void DaySummarizer::add(const LicData &d)
     }
     Host &h = m_hosts[*found];
     DaySummary &s = h.summary;
-    if (h.lastAtMax) { // the previous sample had none free: it covers the time to this one
-        const QTime from = sampleLineTime(h.lastTime);
-        const QTime to = sampleLineTime(d.TTime);
-        if (from.isValid() && to.isValid() && to > from)
-            s.minutesAtMax += from.secsTo(to) / 60;
-    }
+    const QDateTime when(m_date, sampleLineTime(d.TTime));
+    if (!h.times.isEmpty()) // a line out of order has no gap: it covers one period, as a last one
+        closeSample(h, when.isValid() && h.lastTime.isValid() ? h.lastTime.secsTo(when) : 0);
+    if (when.isValid())
+        h.times.append(when);
+    else
+        h.times.append(h.times.isEmpty() ? QDateTime(m_date, QTime(0, 0)) : h.times.back());
+    h.lastTime = when;
     h.lastAtMax = d.AvailableLicense <= 0;
-    h.lastTime = d.TTime;
+    h.lastUsers = d.ActiveUsers.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    h.lastUsers.removeDuplicates();
     h.sum += d.CurrentUsers;
     s.maxLicences = std::max<int>(s.maxLicences, d.MaxLicense);
     if (s.samples == 0 || d.CurrentUsers > s.peakInUse) {
         s.peakInUse = d.CurrentUsers;
         s.peakTime = d.TTime;
     }
-    for (const QString &u : d.ActiveUsers.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        h.users.insert(u);
     ++s.samples;
+}
+
+void DaySummarizer::closeSample(Host &h, qint64 gapSecs)
+{
+    const qint64 gap = std::max<qint64>(gapSecs, 0);
+    if (h.lastAtMax)
+        ++h.atMaxGaps[gap];
+    for (const QString &u : std::as_const(h.lastUsers))
+        ++h.userGaps[u][gap];
 }
 
 QList<DaySummary> DaySummarizer::summaries() const
 {
     QList<DaySummary> out;
-    for (const Host &h : m_hosts) {
+    for (Host h : m_hosts) {
+        closeSample(h, 0); // the last sample covers one period
+        QVector<QDateTime> sorted = h.times;
+        std::sort(sorted.begin(), sorted.end());
+        const qint64 period = medianGapSecs(sorted);
+        const auto covered = [period](const Gaps &gaps) {
+            qint64 secs = 0;
+            for (auto g = gaps.cbegin(); g != gaps.cend(); ++g)
+                secs += coverOf(g.key(), period) * g.value();
+            return secs;
+        };
         DaySummary s = h.summary;
         s.averageInUse = double(h.sum) / double(s.samples);
-        s.distinctUsers = static_cast<int>(h.users.size());
+        s.minutesAtMax = static_cast<int>(covered(h.atMaxGaps) / 60);
+        s.distinctUsers = static_cast<int>(h.userGaps.size());
+        QList<QPair<qint64, QString>> byTime;
+        for (auto u = h.userGaps.cbegin(); u != h.userGaps.cend(); ++u)
+            byTime.append({covered(u.value()), u.key()});
+        std::sort(byTime.begin(), byTime.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (qsizetype i = 0; i < byTime.size() && i < TopUserCount; ++i)
+            s.topUsers.append(UserHours{byTime[i].second, double(byTime[i].first) / 3600.0});
         out << s;
     }
     return out;
@@ -124,7 +167,7 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
     QString out;
     if (format == ReportFormat::Csv)
         out = QStringLiteral("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,"
-                             "distinct_users,denied,revoked\n");
+                             "distinct_users,top_users,denied,revoked\n");
     if (format == ReportFormat::Json && summaries.size() > 1)
         out = QStringLiteral("[\n");
     for (qsizetype i = 0; i < summaries.size(); ++i) {
@@ -134,13 +177,19 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
             out += fillSummary(QStringLiteral("%1 on %2\n  samples          %3\n  max licences     %4\n"
                                               "  peak in use      %5 at %6\n  average in use   %7\n"
                                               "  minutes at max   %8\n  distinct users   %9\n"),
-                               s.host, date, s)
-                + QStringLiteral("  denied           %1\n  revoked          %2\n")
-                      .arg(countText(s.denied, QStringLiteral("unknown")), countText(s.revoked, QStringLiteral("unknown")));
+                               s.host, date, s);
+            const QString top = topUsersText(s.topUsers, QStringLiteral("%1 %2"), QStringLiteral(", "),
+                                             [](const QString &u) { return u; });
+            out += QStringLiteral("  top users        ") + (top.isEmpty() ? QStringLiteral("-") : top)
+                + QLatin1Char('\n');
+            out += QStringLiteral("  denied           %1\n  revoked          %2\n")
+                       .arg(countText(s.denied, QStringLiteral("unknown")), countText(s.revoked, QStringLiteral("unknown")));
         } else if (format == ReportFormat::Csv) {
             out += QStringList{csvField(s.host), date, QString::number(s.samples), QString::number(s.maxLicences),
                                QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
                                QString::number(s.minutesAtMax), QString::number(s.distinctUsers),
+                               csvField(topUsersText(s.topUsers, QStringLiteral("%1:%2"), QStringLiteral(" "),
+                                                     [](const QString &u) { return u; })),
                                countText(s.denied, QString()), countText(s.revoked, QString())}
                        .join(QLatin1Char(','))
                 + QLatin1Char('\n');
@@ -148,9 +197,11 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
             out += fillSummary(QStringLiteral("{\"host\": %1, \"date\": \"%2\", \"samples\": %3, "
                                               "\"max_licences\": %4, \"peak_in_use\": %5, \"peak_time\": \"%6\", "
                                               "\"average_in_use\": %7, \"minutes_at_max\": %8, \"distinct_users\": %9"),
-                               jsonString(s.host), date, s)
-                + QStringLiteral(", \"denied\": %1, \"revoked\": %2}")
-                      .arg(countText(s.denied, QStringLiteral("null")), countText(s.revoked, QStringLiteral("null")));
+                               jsonString(s.host), date, s);
+            out += QStringLiteral(", \"top_users\": [")
+                + topUsersText(s.topUsers, QStringLiteral("{\"user\": %1, \"hours\": %2}"), QStringLiteral(", "), jsonString)
+                + QStringLiteral("], \"denied\": %1, \"revoked\": %2}")
+                       .arg(countText(s.denied, QStringLiteral("null")), countText(s.revoked, QStringLiteral("null")));
             out += QLatin1String(summaries.size() > 1 && i + 1 < summaries.size() ? ",\n" : "\n");
         }
     }

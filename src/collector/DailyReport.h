@@ -2,10 +2,12 @@
 // The daily summary behind "getLicData --report": per licence host, the samples of one date
 // from that date's day file (a day file holds no year in its name, so only lines that carry
 // the date count), their peak and when it came first, the average in use, the minutes with
-// no licence free (each such sample covers the time to the host's next sample, the last one
-// none) and the distinct users. Summaries are built one sample at a time, so a day file of any
-// length costs memory only for its hosts and users; reading reports a file that cannot be read
-// (or is no regular file) as false + reason, and counts lines that are not samples.
+// no licence free, the distinct users and the top users by hours; time is counted by the one
+// rule of data/SampleCoverage.h. Summaries are built one sample at a time, so a day file of
+// any length costs memory only for its hosts, users and distinct gaps between samples; reading
+// reports a file that cannot be read (or is no regular file) as false + reason, and counts
+// lines that are not samples.
+#include "archive/ArchiveTypes.h" // UserHours, shared with the archive's per-user hours
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>
@@ -14,11 +16,17 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <optional>
 
 namespace seatwatch {
+
+
+// How many users a summary names, by hours held.
+constexpr int TopUserCount = 5;
 
 struct DaySummary {
     QString host;
@@ -30,6 +38,7 @@ struct DaySummary {
     double averageInUse = 0;
     int minutesAtMax = 0;
     int distinctUsers = 0;
+    QList<UserHours> topUsers; // most hours first, then by name; at most TopUserCount
     // Denials and revocations over the day, from the archive (the day file holds no totals);
     // unset when unknown: written "unknown" in text, empty in CSV, null in JSON.
     std::optional<qint64> denied;
@@ -49,13 +58,21 @@ public:
     QList<DaySummary> summaries() const;
 
 private:
+    // A sample's cover is known only once the next sample and the host's period are: each
+    // sample leaves its gap to the next one, counted per distinct gap, for every user it names
+    // and for "no licence free"; summaries() turns the gaps into covered time.
+    using Gaps = QHash<qint64, int>;
     struct Host {
         DaySummary summary;
         qint64 sum = 0;
-        QSet<QString> users;
-        QString lastTime; // the previous sample's time, and whether it had no licence free
+        QVector<QDateTime> times;
+        QDateTime lastTime; // the previous sample: its time, users and whether none was free
+        QStringList lastUsers;
         bool lastAtMax = false;
+        Gaps atMaxGaps;
+        QHash<QString, Gaps> userGaps;
     };
+    static void closeSample(Host &h, qint64 gapSecs);
     QDate m_date;
     QString m_dateText;
     QList<Host> m_hosts;

@@ -1,5 +1,7 @@
 #include "collector/LicReportParser.h"
 
+#include "collector/LicReportExtras.h"
+
 #include "util/LogText.h"
 
 #include <QRegularExpression>
@@ -31,6 +33,7 @@ struct Patterns {
                                    QRegularExpression::CaseInsensitiveOption};
     QRegularExpression statistics{QStringLiteral(R"re(^License Usage Statistics\s*:$)re"),
                                   QRegularExpression::CaseInsensitiveOption};
+    QRegularExpression licences{QStringLiteral(R"re(^LICENSES\s*:$)re"), QRegularExpression::CaseInsensitiveOption};
 };
 
 const Patterns &patterns()
@@ -111,7 +114,8 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
     LicReport r;
     qint64 sums[CountKinds] = {0, 0, 0};
     int seen[CountKinds] = {0, 0, 0};
-    bool inUserTable = false;
+    enum Section { Other, UserTable, Statistics, Licences } section = Other;
+    LicReportExtras extras;
     QSet<QString> named; // users already listed, so a long table stays linear
 
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -121,7 +125,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
             continue;
 
         QStringView user;
-        if (inUserTable && userRow(line, user)) { // most lines of a long report: try the row first
+        if (section == UserTable && userRow(line, user)) { // most lines of a long report: try the row first
             addUser(r, named, user.toString());
             continue;
         }
@@ -132,7 +136,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
             if (r.host.toUtf8().size() > MaxHostBytes)
                 return fail(error, QStringLiteral("line %1: licence host name of %2 characters, longer than %3 bytes: \"%4\"")
                                        .arg(n + 1).arg(r.host.size()).arg(MaxHostBytes).arg(boundedLogText(r.host, 60)));
-            inUserTable = false;
+            section = Other;
             continue;
         }
         bool isCount = false;
@@ -151,18 +155,33 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
             ++seen[k];
         }
         if (isCount) {
-            inUserTable = false;
+            section = Other;
             continue;
         }
         if (p.activeUsers.match(line).hasMatch()) {
-            inUserTable = true;
+            section = UserTable;
             continue;
         }
         if (p.statistics.match(line).hasMatch()) {
-            inUserTable = false;
+            section = Statistics;
+            extras.statisticsHeader();
             continue;
         }
-        if (!inUserTable || p.tableHeader.match(line).hasMatch())
+        if (p.licences.match(line).hasMatch()) {
+            section = Licences;
+            continue;
+        }
+        if (extras.readTotalsLine(line, n + 1))
+            continue; // wherever it stands: the block's order and heading are not relied on
+        if (section == Statistics) {
+            extras.unreadStatisticsLine(line, n + 1);
+            continue;
+        }
+        if (section == Licences) {
+            extras.readLicenceLine(line, n + 1);
+            continue;
+        }
+        if (section != UserTable || p.tableHeader.match(line).hasMatch())
             continue; // text the report may carry around the parts that matter
         return fail(error, QStringLiteral("line %1: not a user row: \"%2\"").arg(n + 1).arg(boundedLogText(line, 80)));
     }
@@ -183,6 +202,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
     r.currentUsers = static_cast<qint16>(sums[Current]);
     r.availableLicenses = static_cast<qint16>(sums[Available]);
     r.groups = seen[Maximum];
+    extras.finish(r);
     report = r;
     return true;
 }

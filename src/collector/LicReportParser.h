@@ -36,13 +36,20 @@ struct LicReport {
     int skippedUsers = 0; // rows whose user name was too long to keep
 
     // The statistics block: running totals since the licence server started. Unset when the
-    // report holds no readable line for it: unknown, never 0.
+    // report holds no readable line for it: unknown, never 0. The lines are found by meaning,
+    // in any order, with or without the block's heading.
     std::optional<qint64> deniedTotal;
     std::optional<qint64> revokedTotal;
-    QDateTime countingSince; // naive time the totals count from; invalid when not given
+    // Naive time the totals count from: the "since" of the denied line (else the revoked
+    // line). A "Running since" line names the server's start, the same moment: it stands in
+    // when the totals name no time, and gives the time of day when they name only the day
+    // (midnight otherwise). Invalid when no total is known or no time could be read.
+    QDateTime countingSince;
 
     // The LICENSES table: the earliest expiry among its rows. expiryKnown is false when no row
-    // could be read; known with an invalid earliestExpiry means every row says "none".
+    // could be read; known with an invalid earliestExpiry means every row says "none". A row
+    // whose expiry is in no known form (none, MM/DD/YYYY, YYYY-MM-DD, [weekday] Mon DD YYYY)
+    // is left out of both and named in skipped.
     bool expiryKnown = false;
     QDate earliestExpiry;
 

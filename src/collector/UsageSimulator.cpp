@@ -2,44 +2,18 @@
 
 #include "collector/ReportSample.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
-
-#include <algorithm>
 
 namespace seatwatch {
 
 namespace {
 
-struct Attendance {
-    int user;
-    int arrive, lunchStart, lunchEnd, leave; // minutes since midnight
-};
+// Beyond this many days back a monthly maintenance restart has always come.
+constexpr int RestartSearchDays = 40;
+constexpr int MaxCachedDays = 120;
 
-// Who comes on that day and when; the order is the order of arrival.
-QList<Attendance> dayPlan(quint32 seed, const QDate &day, int poolSize)
-{
-    const quint32 parts[] = {seed, static_cast<quint32>(day.toJulianDay()), 0x5ea7u};
-    QRandomGenerator rng(parts, 3);
-    const bool weekend = day.dayOfWeek() >= 6;
-    const int presencePercent = weekend ? 15 : 55 + static_cast<int>(rng.bounded(40)); // a few on weekends, quiet to busy weekdays
-    QList<Attendance> plan;
-    for (int u = 0; u < poolSize; ++u) {
-        Attendance a{};
-        a.user = u;
-        const bool comes = static_cast<int>(rng.bounded(100)) < presencePercent;
-        a.arrive = 7 * 60 + 15 + static_cast<int>(rng.bounded(135));
-        a.lunchStart = 11 * 60 + 30 + static_cast<int>(rng.bounded(105));
-        a.lunchEnd = a.lunchStart + 25 + static_cast<int>(rng.bounded(45));
-        if (rng.bounded(10) == 0)
-            a.lunchEnd = a.lunchStart; // eats at the desk
-        a.leave = 15 * 60 + 45 + static_cast<int>(rng.bounded(195));
-        if (comes)
-            plan.append(a);
-    }
-    std::stable_sort(plan.begin(), plan.end(),
-                     [](const Attendance &x, const Attendance &y) { return x.arrive < y.arrive; });
-    return plan;
-}
+int minuteOf(const QDateTime &t) { return t.time().hour() * 60 + t.time().minute(); }
 
 } // namespace
 
@@ -77,38 +51,93 @@ QList<QTime> UsageSimulator::workingDayTimes(const QTime &until)
     return times;
 }
 
+const SimulatedDay &UsageSimulator::simulatedDay(const QDate &day) const
+{
+    auto found = m_days.constFind(day.toJulianDay());
+    if (found != m_days.cend())
+        return **found;
+    if (m_days.size() >= MaxCachedDays)
+        m_days.clear();
+    auto simulated = std::make_shared<const SimulatedDay>(m_seed, day, static_cast<int>(userPool().size()),
+                                                          m_maxLicenses);
+    m_days.insert(day.toJulianDay(), simulated);
+    return *simulated;
+}
+
+QDateTime UsageSimulator::restartOn(const QDate &day) const
+{
+    const quint32 parts[] = {m_seed, static_cast<quint32>(day.toJulianDay()), 0xc4a5u};
+    QRandomGenerator rng(parts, 3);
+    if (day.dayOfWeek() <= 5 && rng.bounded(25) == 0) // a crash, brought back up at once
+        return QDateTime(day, QTime(8, 0).addSecs(60 * static_cast<int>(rng.bounded(600))));
+    if (day.dayOfWeek() == 7 && day.day() <= 7) // maintenance, first Sunday of the month
+        return QDateTime(day, QTime(6, 0));
+    return QDateTime();
+}
+
+QDateTime UsageSimulator::serverStart(const QDateTime &when) const
+{
+    QDateTime start = m_firstStart.isValid() && m_firstStart <= when ? m_firstStart : QDateTime();
+    for (int back = 0; back <= RestartSearchDays; ++back) {
+        const QDate day = when.date().addDays(-back);
+        if (start.isValid() && day < start.date())
+            break;
+        const QDateTime restart = restartOn(day);
+        if (restart.isValid() && restart <= when)
+            return start.isValid() && start > restart ? start : restart;
+    }
+    return start.isValid() ? start : QDateTime(when.date().addDays(-RestartSearchDays), QTime(6, 0));
+}
+
 UsageSimulator::Snapshot UsageSimulator::at(const QDateTime &when) const
 {
-    const QDate day = when.date();
-    const int minute = when.time().hour() * 60 + when.time().minute();
-    // Small moment-to-moment noise: someone is in a meeting, someone's licence timed out.
-    const quint32 parts[] = {m_seed, static_cast<quint32>(day.toJulianDay()), static_cast<quint32>(minute)};
-    QRandomGenerator noise(parts, 3);
-
     Snapshot s;
     s.maxLicenses = m_maxLicenses;
+    const SimulatedDay &today = simulatedDay(when.date());
+    const int minute = minuteOf(when);
     const QStringList &pool = userPool();
-    for (const Attendance &a : dayPlan(m_seed, day, static_cast<int>(pool.size()))) {
-        const bool away = noise.bounded(100) < 4;
-        const bool present = minute >= a.arrive && minute < a.leave
-            && !(minute >= a.lunchStart && minute < a.lunchEnd);
-        if (!present || away)
-            continue;
-        if (s.users.size() < m_maxLicenses)
-            s.users.append(pool[a.user]);
-        else
-            ++s.waiting;
+    for (const char user : today.holders(minute))
+        s.users.append(pool[static_cast<quint8>(user)]);
+    s.waiting = today.waiting(minute);
+    s.since = serverStart(when);
+    for (QDate day = s.since.date(); day <= when.date(); day = day.addDays(1)) {
+        const int from = day == s.since.date() ? minuteOf(s.since) : 0;
+        const int to = day == when.date() ? minute + 1 : 24 * 60;
+        const SimulatedDay &d = simulatedDay(day);
+        s.denied += d.denials(from, to);
+        s.revoked += d.revocations(from, to);
     }
+    // Licences renewed once a year, at the end of a month the seed picks.
+    const int renewalMonth = 1 + static_cast<int>(m_seed % 12);
+    QDate expiry(when.date().year(), renewalMonth, 1);
+    expiry = expiry.addDays(expiry.daysInMonth() - 1);
+    if (expiry < when.date())
+        expiry = QDate(expiry.year() + 1, renewalMonth, 1).addMonths(1).addDays(-1);
+    s.expires = expiry;
     return s;
 }
 
 QString UsageSimulator::reportAt(const QDateTime &when) const
 {
     const Snapshot s = at(when);
-    const QString since = when.date().toString(QStringLiteral("ddd MMM dd yyyy"));
+    const QLocale c = QLocale::c();
+    const QString since = c.toString(s.since, QStringLiteral("ddd MMM dd yyyy HH:mm:ss"));
+    const int extension = s.maxLicenses / 5; // a few seats bought later, without an end date
+    QRandomGenerator passwords(m_seed);
     QString r;
     r += QStringLiteral("License server on host \"%1\".\n\n").arg(m_host);
-    r += QStringLiteral("Maximum active users allowed: %1\n").arg(s.maxLicenses);
+    r += QStringLiteral("LICENSES:\n    Max-Users  Expires    Password [status]\n");
+    const auto password = [&passwords] {
+        return QStringLiteral("%1.%2.02")
+            .arg(passwords.generate(), 8, 16, QLatin1Char('0'))
+            .arg(passwords.generate(), 8, 16, QLatin1Char('0'));
+    };
+    r += QStringLiteral("    %1     %2 %3 [Valid]\n")
+             .arg(s.maxLicenses - extension, 6)
+             .arg(s.expires.toString(QStringLiteral("MM/dd/yyyy")), password());
+    if (extension > 0)
+        r += QStringLiteral("    %1     none       %2 [Valid]\n").arg(extension, 6).arg(password());
+    r += QStringLiteral("\nMaximum active users allowed: %1\n").arg(s.maxLicenses);
     r += QStringLiteral("Current active users: %1\n").arg(s.users.size());
     r += QStringLiteral("Available licenses: %1\n\n").arg(s.maxLicenses - s.users.size());
     r += QStringLiteral("ACTIVE users:\n");
@@ -120,8 +149,9 @@ QString UsageSimulator::reportAt(const QDateTime &when) const
                  .arg(expires.toString(QStringLiteral("HH:mm:ss")));
     }
     r += QStringLiteral("\nLicense Usage Statistics:\n");
-    r += QStringLiteral("    0 licenses revoked since %1.\n").arg(since);
-    r += QStringLiteral("    %1 licenses denied since %2.\n").arg(s.waiting).arg(since);
+    r += QStringLiteral("    Running since %1.\n").arg(since);
+    r += QStringLiteral("    %1 licenses revoked since %2.\n").arg(s.revoked).arg(since);
+    r += QStringLiteral("    %1 licenses denied since %2.\n").arg(s.denied).arg(since);
     return r;
 }
 

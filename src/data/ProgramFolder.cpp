@@ -59,6 +59,16 @@ QString ProgramFolder::alertStateFile() const
     return below(QStringLiteral("data/getLicData.alert"));
 }
 
+QString ProgramFolder::skippedLogFile() const
+{
+    return below(QStringLiteral("data/getLicData.skipped"));
+}
+
+QString ProgramFolder::simulatedServerFile() const
+{
+    return below(QStringLiteral("data/getLicData.simulated"));
+}
+
 QString ProgramFolder::archiveFile() const
 {
     return below(QStringLiteral("data/archive.sqlite"));

@@ -84,7 +84,7 @@ private slots:
         const QByteArray text = report("sqlite:" + m_archivePath, err, "text");
         QVERIFY2(text.contains("  denied           5\n  revoked          1\n"), text.constData());
         QVERIFY2(text.contains("  denied           unknown\n"), text.constData());
-        QVERIFY(report("sqlite:" + m_archivePath, err, "csv").contains("lic01,2026-12-05,3,40,3,09:00,3.00,0,2,5,1\n"));
+        QVERIFY(report("sqlite:" + m_archivePath, err, "csv").contains(",a:0.05 b:0.05,5,1\n"));
     }
 
     void unknownWithoutArchive_data()
@@ -100,7 +100,7 @@ private slots:
         QFETCH(QString, said);
         QByteArray err;
         const QByteArray out = report(setting, err, "csv");
-        QVERIFY2(out.contains("lic01,2026-12-05,3,40,3,09:00,3.00,0,2,,\n"), out.constData());
+        QVERIFY2(out.contains(",a:0.05 b:0.05,,\n"), out.constData());
         QCOMPARE(err.count("denied and revoked unknown"), 1);
         QVERIFY2(err.contains(said.toUtf8()), err.constData());
     }

@@ -64,6 +64,25 @@ public:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
 
+    // Started with the wall clock set to `when` ("YYYY-MM-DD HH:MM:SS", libfaketime); the
+    // steady clock its waits use stays real. The caller checks that faketime is installed.
+    int runAt(const QString &when, const QStringList &arguments = {}) const
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), searchPath());
+        // faketime preloads its library ahead of AddressSanitizer's runtime.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                       + QStringLiteral("verify_asan_link_order=0"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QDir::tempPath());
+        process.start(QStringLiteral("faketime"), QStringList{when, collectorPath()} + arguments);
+        if (!process.waitForFinished(120000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+
 private:
     TempProgramFolder m_folder;
     QTemporaryDir m_bin;

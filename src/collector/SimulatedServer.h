@@ -1,0 +1,15 @@
+#pragma once
+// The simulated licence server's first start, kept in data/getLicData.simulated
+// ("started=YYYY-MM-DDTHH:MM:SS") so that successive simulated runs continue its running totals.
+// The kept start only moves back (a backfill reaching earlier days). Failures: false + reason;
+// the file is replaced durably, so a failure leaves it as it was.
+#include <QDateTime>
+#include <QString>
+
+namespace seatwatch {
+
+// *start becomes the kept start, or latestStart when none is kept or it is later (then kept).
+bool keepSimulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
+                              QString *error);
+
+} // namespace seatwatch
