@@ -120,6 +120,8 @@ void TestCollectorOptions::refused_data()
     QTest::newRow("format without --report") << QStringList{"--format", "csv"}
                                              << "--date and --format go with --report";
     QTest::newRow("a flag given a value") << QStringList{"--report=yes"} << "Unexpected value after '--report'.";
+    QTest::newRow("--migrate with --import") << QStringList{"--migrate", "--import"} << "--migrate goes alone";
+    QTest::newRow("--migrate with --report") << QStringList{"--report", "--migrate"} << "--migrate goes alone";
 }
 
 void TestCollectorOptions::refused()
