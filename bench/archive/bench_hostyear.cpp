@@ -3,12 +3,11 @@
 // migrate it from schema version 2, where every sample kept its users as text (goal: under a
 // minute), and per-user hours of the whole year (goal: under 200 ms). PostgreSQL runs on a
 // throw-away server started here; without one its rows are skipped with the reason.
+#include "BenchSupport.h"
 #include "HostYear.h"
 #include "PgCluster.h"
 
 #include "archive/SampleArchive.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -172,11 +171,5 @@ BENCHMARK(BM_HostYearMigration)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }
