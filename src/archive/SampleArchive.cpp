@@ -126,11 +126,17 @@ bool SampleArchive::migrate(QString *error)
             *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
         return false;
     }
-    if (!migrateArchive(m_db, m_dialect, ArchiveSchemaVersion, &reason)) {
+    int before = 0;
+    if (!readSchemaVersion(m_db, before, &reason) || !migrateArchive(m_db, m_dialect, ArchiveSchemaVersion, &reason)) {
         if (error)
             *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
         return false;
     }
+    // A migration that rewrote the rows leaves the old pages free inside the file: give them
+    // back. Best effort only: another connection's read keeps it from running, and the free
+    // pages are used again by the next samples anyway.
+    if (m_dialect == ArchiveDialect::Sqlite && before > 0 && before < ArchiveSchemaVersion)
+        runSql(m_db, QStringLiteral("VACUUM"), QStringLiteral("compacting the archive"), nullptr);
     return true;
 }
 
