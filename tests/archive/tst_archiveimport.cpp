@@ -77,7 +77,7 @@ private slots:
         QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
         SampleArchive archive;
         QVERIFY2(archive.open(location, &error), qPrintable(error));
-        const QString folder = QFINDTESTDATA("../data/archive/backfill");
+        const QString folder = QFINDTESTDATA("../fixtures/archive/backfill");
         QVERIFY(!folder.isEmpty());
 
         for (int round = 0; round < 2; ++round) {

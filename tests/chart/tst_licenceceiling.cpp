@@ -171,7 +171,7 @@ void TestLicenceCeiling::monthFileGetsLineAndMarks()
 {
     // One peak sample per day; the 28th ran out, and licences were added by the 30th.
     LicTable month;
-    const LicLoadResult read = readLicFile(QFINDTESTDATA("../data/chart/month_with_full_day.txt"), month);
+    const LicLoadResult read = readLicFile(QFINDTESTDATA("../fixtures/chart/month_with_full_day.txt"), month);
     QVERIFY(read.ok);
     DrawnChart d(month);
     const QVector<CeilingRun> runs = d.chart.ceilingRuns();

@@ -1,7 +1,7 @@
 #include "TempProgramFolder.h"
 #include "db/DbRecordset.h"
 #include "db/DriverChoice.h"
-#include "db/SqliteFile.h"
+#include "SqliteFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -20,7 +20,7 @@ LicTable resetTable(int size)
 
 QString fixture(const char *name)
 {
-    return QFINDTESTDATA(QStringLiteral("data/reader/") + QLatin1String(name));
+    return QFINDTESTDATA(QStringLiteral("../fixtures/reader/") + QLatin1String(name));
 }
 
 } // namespace

@@ -32,7 +32,7 @@ namespace {
 
 QByteArray fixture(const QString &name)
 {
-    return fileBytes(QFINDTESTDATA("data/reports/" + name));
+    return fileBytes(QFINDTESTDATA("../fixtures/reports/" + name));
 }
 
 LicData manyUsersSample(const QString &date, const QString &time)

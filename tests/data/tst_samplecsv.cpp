@@ -72,7 +72,7 @@ void TestSampleCsv::awkwardNamesSurviveARealCsvReader()
     out.close();
 
     QProcess reader;
-    reader.start(python, {QFINDTESTDATA("scripts/read_csv.py"), csvFile});
+    reader.start(python, {QFINDTESTDATA("../scripts/read_csv.py"), csvFile});
     QVERIFY(reader.waitForFinished(60000));
     QCOMPARE(reader.exitCode(), 0);
     const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();

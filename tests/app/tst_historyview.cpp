@@ -18,7 +18,7 @@ using namespace seatwatch;
 namespace {
 QString fixture(const QString &name)
 {
-    return QFINDTESTDATA(QStringLiteral("data/history/") + name);
+    return QFINDTESTDATA(QStringLiteral("../fixtures/history/") + name);
 }
 
 QString canonical(const QString &path)

@@ -26,7 +26,7 @@ namespace {
 
 QString fixture(const QString &name)
 {
-    QFile file(QFINDTESTDATA("data/reports/" + name));
+    QFile file(QFINDTESTDATA("../fixtures/reports/" + name));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());

@@ -171,9 +171,9 @@ void TestRenderCommand::errorsAreOneLineAndLeaveNoFile_data()
     const QString out = QStringLiteral("out.png");
     QTest::newRow("missing sample file") << "data/curData12_6.txt" << out << QStringList() << 3 << "data/curData12_6.txt"
                                          << "No such file";
-    QTest::newRow("bad line") << QFINDTESTDATA("data/reader/bad_count_line4.txt") << out << QStringList() << 3
+    QTest::newRow("bad line") << QFINDTESTDATA("../fixtures/reader/bad_count_line4.txt") << out << QStringList() << 3
                               << "bad_count_line4.txt" << "line 4";
-    QTest::newRow("empty sample file") << QFINDTESTDATA("data/reader/empty.txt") << out << QStringList() << 3
+    QTest::newRow("empty sample file") << QFINDTESTDATA("../fixtures/reader/empty.txt") << out << QStringList() << 3
                                        << "empty.txt" << "no samples";
     QTest::newRow("output folder missing") << "data/curData12_5.txt" << "no such folder/out.png" << QStringList() << 4
                                            << "no such folder/out.png" << "No such file";
@@ -226,7 +226,7 @@ void TestRenderCommand::failedRenderKeepsAnEarlierPicture()
     QVERIFY(first.open(QIODevice::ReadOnly));
     const QByteArray picture = first.readAll();
     first.close();
-    const Run run = runSeatwatch({"--render", QFINDTESTDATA("data/reader/bad_count_line4.txt"), "--output", png});
+    const Run run = runSeatwatch({"--render", QFINDTESTDATA("../fixtures/reader/bad_count_line4.txt"), "--output", png});
     QCOMPARE(run.exitCode, 3);
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), picture);

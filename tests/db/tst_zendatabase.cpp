@@ -1,6 +1,6 @@
 #include "RecordingMessageSink.h"
 #include "TempProgramFolder.h"
-#include "db/SqliteFile.h"
+#include "SqliteFile.h"
 #include "db/UsageTable.h"
 #include "db/zenDatabase.h"
 #include "app/MainBoxes.h"
