@@ -133,6 +133,38 @@ bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     return storeRollup(db, host, rollup, true, error);
 }
 
+bool extendDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
+               const QVector<ArchiveSample> &later, QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose = QStringLiteral("reading the daily roll-up of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(q, QStringLiteral("SELECT samples, sum_in_use, peak_in_use, %1, max_licences, min_available,"
+                                      " exhausted_hours, users, denied, revoked FROM license_daily WHERE host = ? AND day = ?")
+                           .arg(timeText(dialect, QStringLiteral("peak_at"))),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveDayText(day));
+    if (!execSql(q, purpose, error))
+        return false;
+    DailyRollup earlier;
+    if (q.next()) {
+        earlier.day = day;
+        earlier.samples = q.value(0).toInt();
+        earlier.sumInUse = q.value(1).toLongLong();
+        earlier.peakInUse = q.value(2).toInt();
+        earlier.peakAt = archiveTime(q.value(3).toString());
+        earlier.maxLicences = q.value(4).toInt();
+        earlier.minAvailable = q.value(5).toInt();
+        earlier.exhaustedHours = quint32(q.value(6).toLongLong());
+        earlier.users = q.value(7).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        earlier.events.denied = countFrom(q.value(8));
+        earlier.events.revoked = countFrom(q.value(9));
+    }
+    q.finish();
+    return storeRollup(db, host, mergeRollups(earlier, rollupDay(later)), true, error);
+}
+
 bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
     if (!runSql(db, QStringLiteral("DELETE FROM license_daily"), QStringLiteral("clearing the daily roll-ups"), error))

@@ -4,6 +4,7 @@
 // transaction. A failure is false plus a reason; the caller's transaction then rolls back, so
 // samples and roll-ups never disagree.
 #include "archive/ArchiveSql.h"
+#include "archive/ArchiveTypes.h"
 
 #include <QDate>
 
@@ -16,6 +17,11 @@ bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, cons
 // Computes the roll-up of host's day from its sample rows and holdings and stores it (removes
 // it if none).
 bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
+
+// Adds samples stored after every earlier sample of host's day to its roll-up, reading only
+// the roll-up itself: a collector's run costs the same at any hour.
+bool extendDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
+               const QVector<ArchiveSample> &later, QString *error);
 
 // Every roll-up again from all samples of a version-2 archive (the migration to it).
 bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error);

@@ -185,6 +185,8 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
     for (const auto &d : days)
         if (!lockDay(m_db, m_dialect, d.first, d.second, error))
             return false;
+    // Days whose new samples all follow the day's earlier ones: their roll-ups are extended.
+    std::set<std::pair<QString, QDate>> appended;
     for (auto it = byHost.begin(); it != byHost.end(); ++it) {
         QVector<ArchiveSample> &hostSamples = it.value();
         std::stable_sort(hostSamples.begin(), hostSamples.end(),
@@ -197,6 +199,8 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore) {
             if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
                 return false;
+            for (const ArchiveSample &s : std::as_const(hostSamples))
+                appended.insert({it.key(), s.takenAt.date()});
             continue;
         }
         QMap<QDate, QVector<ArchiveSample>> byDay;
@@ -206,9 +210,19 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
             if (!rewriteDayHoldings(m_db, m_dialect, it.key(), day.key(), day.value(), error))
                 return false;
     }
-    for (const auto &d : days)
-        if (!refreshDay(m_db, m_dialect, d.first, d.second, error))
+    for (const auto &d : days) {
+        if (!appended.count(d)) {
+            if (!refreshDay(m_db, m_dialect, d.first, d.second, error))
+                return false;
+            continue;
+        }
+        QVector<ArchiveSample> later;
+        for (const ArchiveSample &s : std::as_const(byHost[d.first]))
+            if (s.takenAt.date() == d.second)
+                later.append(s);
+        if (!extendDay(m_db, m_dialect, d.first, d.second, later, error))
             return false;
+    }
     return tx.commit(error);
 }
 

@@ -43,6 +43,30 @@ DailyRollup rollupDay(const QVector<ArchiveSample> &samples)
     return r;
 }
 
+DailyRollup mergeRollups(const DailyRollup &earlier, const DailyRollup &later)
+{
+    if (earlier.samples <= 0)
+        return later;
+    if (later.samples <= 0)
+        return earlier;
+    DailyRollup r = earlier;
+    r.samples += later.samples;
+    r.sumInUse += later.sumInUse;
+    if (later.peakInUse > r.peakInUse) { // a tie keeps the earlier, first time
+        r.peakInUse = later.peakInUse;
+        r.peakAt = later.peakAt;
+    }
+    r.maxLicences = std::max(r.maxLicences, later.maxLicences);
+    r.minAvailable = std::min(r.minAvailable, later.minAvailable);
+    r.exhaustedHours |= later.exhaustedHours;
+    r.users += later.users;
+    r.users.sort();
+    r.users.erase(std::unique(r.users.begin(), r.users.end()), r.users.end());
+    EventTotals::add(r.events.denied, later.events.denied);
+    EventTotals::add(r.events.revoked, later.events.revoked);
+    return r;
+}
+
 int nearestRankPercentile(QVector<int> values, int percent)
 {
     if (values.isEmpty())

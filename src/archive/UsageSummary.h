@@ -11,6 +11,10 @@ QStringList splitUsers(const QString &users);
 // The roll-up of one host's samples of one day (all samples must share the day).
 DailyRollup rollupDay(const QVector<ArchiveSample> &samples);
 
+// The roll-up of a day from the roll-up of its earlier samples and that of its later ones
+// (every sample of `later` after every sample of `earlier`; an empty one is no samples).
+DailyRollup mergeRollups(const DailyRollup &earlier, const DailyRollup &later);
+
 // Nearest-rank percentile: the smallest value with at least p percent of the values at or
 // below it; 0 for no values.
 int nearestRankPercentile(QVector<int> values, int percent);
