@@ -19,9 +19,11 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the sample times of %1").arg(host);
+    // Seconds, not text: a year holds half a million samples, and a number is read far faster.
+    const QString seconds = m_dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM taken_at) AS BIGINT)")
+                                                                  : QStringLiteral("CAST(strftime('%s', taken_at) AS INTEGER)");
     if (!prepareSql(q, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = ? AND taken_at >= ?"
-                                      " AND taken_at < ? ORDER BY taken_at")
-                           .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
+                                      " AND taken_at < ? ORDER BY taken_at").arg(seconds), purpose, error))
         return false;
     q.addBindValue(host);
     q.addBindValue(archiveTimeText(start));
@@ -31,7 +33,7 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
     QVector<QDateTime> times;
     QVector<int> available;
     while (q.next()) {
-        times.append(archiveTime(q.value(0).toString()));
+        times.append(QDateTime::fromSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC));
         available.append(q.value(1).toInt());
     }
     q.finish();
