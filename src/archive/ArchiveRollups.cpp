@@ -66,6 +66,29 @@ ArchiveSample sampleFrom(const QSqlQuery &q, int first)
 
 } // namespace
 
+QString rollupColumns(ArchiveDialect dialect)
+{
+    return QStringLiteral("samples, sum_in_use, peak_in_use, %1, max_licences, min_available, exhausted_hours, users,"
+                          " denied, revoked").arg(timeText(dialect, QStringLiteral("peak_at")));
+}
+
+DailyRollup rollupFromRow(const QSqlQuery &q, int first, const QDate &day)
+{
+    DailyRollup r;
+    r.day = day;
+    r.samples = q.value(first).toInt();
+    r.sumInUse = q.value(first + 1).toLongLong();
+    r.peakInUse = q.value(first + 2).toInt();
+    r.peakAt = archiveTime(q.value(first + 3).toString());
+    r.maxLicences = q.value(first + 4).toInt();
+    r.minAvailable = q.value(first + 5).toInt();
+    r.exhaustedHours = quint32(q.value(first + 6).toLongLong());
+    r.users = q.value(first + 7).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    r.events.denied = countFrom(q.value(first + 8));
+    r.events.revoked = countFrom(q.value(first + 9));
+    return r;
+}
+
 bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
 {
     if (dialect != ArchiveDialect::Postgres)
@@ -138,29 +161,16 @@ bool extendDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, co
 {
     QSqlQuery q(db);
     const QString purpose = QStringLiteral("reading the daily roll-up of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(q, QStringLiteral("SELECT samples, sum_in_use, peak_in_use, %1, max_licences, min_available,"
-                                      " exhausted_hours, users, denied, revoked FROM license_daily WHERE host = ? AND day = ?")
-                           .arg(timeText(dialect, QStringLiteral("peak_at"))),
-                    purpose, error))
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_daily WHERE host = ? AND day = ?")
+                           .arg(rollupColumns(dialect)), purpose, error))
         return false;
     q.addBindValue(host);
     q.addBindValue(archiveDayText(day));
     if (!execSql(q, purpose, error))
         return false;
     DailyRollup earlier;
-    if (q.next()) {
-        earlier.day = day;
-        earlier.samples = q.value(0).toInt();
-        earlier.sumInUse = q.value(1).toLongLong();
-        earlier.peakInUse = q.value(2).toInt();
-        earlier.peakAt = archiveTime(q.value(3).toString());
-        earlier.maxLicences = q.value(4).toInt();
-        earlier.minAvailable = q.value(5).toInt();
-        earlier.exhaustedHours = quint32(q.value(6).toLongLong());
-        earlier.users = q.value(7).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        earlier.events.denied = countFrom(q.value(8));
-        earlier.events.revoked = countFrom(q.value(9));
-    }
+    if (q.next())
+        earlier = rollupFromRow(q, 0, day);
     q.finish();
     return storeRollup(db, host, mergeRollups(earlier, rollupDay(later)), true, error);
 }

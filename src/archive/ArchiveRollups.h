@@ -10,6 +10,10 @@
 
 namespace seatwatch {
 
+// The columns of a roll-up as rollupFromRow reads them, from its column `first` on.
+QString rollupColumns(ArchiveDialect dialect);
+DailyRollup rollupFromRow(const QSqlQuery &q, int first, const QDate &day);
+
 // On PostgreSQL, waits for the transaction lock of one host's day, so that two writers of the
 // same day compute its roll-up one after the other. Nothing on SQLite (one writer at a time).
 bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);

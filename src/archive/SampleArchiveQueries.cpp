@@ -2,6 +2,7 @@
 // and what the collector's catch-up asks (the last sample of a host, the minutes it lacks).
 #include "archive/SampleArchive.h"
 
+#include "archive/ArchiveRollups.h"
 #include "archive/UsageSummary.h"
 
 #include <QMap>
@@ -101,10 +102,8 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the daily figures of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
-                                      " exhausted_hours, users, denied, revoked FROM license_daily"
-                                      " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
-                           .arg(dayText(m_dialect, QStringLiteral("day")), timeText(m_dialect, QStringLiteral("peak_at"))),
+    if (!prepareSql(q, QStringLiteral("SELECT %1, %2 FROM license_daily WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
+                           .arg(dayText(m_dialect, QStringLiteral("day")), rollupColumns(m_dialect)),
                     purpose, error))
         return false;
     q.addBindValue(host);
@@ -113,23 +112,8 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     if (!execSql(q, purpose, error))
         return false;
     days.clear();
-    while (q.next()) {
-        DailyRollup r;
-        r.day = pointTime(q.value(0).toString()).date();
-        r.samples = q.value(1).toInt();
-        r.sumInUse = q.value(2).toLongLong();
-        r.peakInUse = q.value(3).toInt();
-        r.peakAt = archiveTime(q.value(4).toString());
-        r.maxLicences = q.value(5).toInt();
-        r.minAvailable = q.value(6).toInt();
-        r.exhaustedHours = quint32(q.value(7).toLongLong());
-        r.users = q.value(8).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!q.value(9).isNull())
-            r.events.denied = q.value(9).toLongLong();
-        if (!q.value(10).isNull())
-            r.events.revoked = q.value(10).toLongLong();
-        days.append(r);
-    }
+    while (q.next())
+        days.append(rollupFromRow(q, 1, pointTime(q.value(0).toString()).date()));
     return true;
 }
 
