@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -178,28 +179,35 @@ private slots:
     }
 
     // The collector's first run after an upgrade migrates by itself, after storing its sample
-    // in the day file, and then archives that sample.
+    // in the day file and outside its run_deadline: a migration longer than the deadline
+    // (150,000 samples take several seconds; run_deadline=2) still ends, and the run's sample
+    // is archived after it.
     void firstRunMigrates_data() { ArchiveBackends::addRows(); }
     void firstRunMigrates()
     {
         SKIP_WITHOUT_SERVER(m_backends);
         ArchiveLocation location;
         QString setting;
-        QVERIFY(versionTwo(location, setting, 0));
+        QVERIFY(versionTwo(location, setting, 150000));
         CollectorRig rig;
         QVERIFY(rig.setUp());
-        QVERIFY(writeConf(rig, setting));
+        QVERIFY(rig.folder().writeFile("getLicData.conf",
+                                       ("mode=simulate\nhost=lic01\nrun_deadline=2\narchive=" + setting + "\n").toUtf8()));
         QByteArray standardError;
         QCOMPARE(rig.run({}, &standardError), 0);
         QFile log(rig.folder().file("data/getLicData.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains("migrated from schema version 2 to 3"));
+        const QByteArray text = log.readAll();
+        const QRegularExpressionMatch took =
+            QRegularExpression("migrated from schema version 2 to 3 in ([0-9.]+) s").match(QString::fromUtf8(text));
+        QVERIFY2(took.hasMatch(), text.constData());
+        QVERIFY2(took.captured(1).toDouble() > 2, "the migration was quicker than the deadline: the test shows nothing");
         SampleArchive reader;
         QString error;
         QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
         qint64 count = 0;
         QVERIFY(reader.sampleCount(count, &error));
-        QCOMPARE(count, knownSamples().size() + 1);
+        QCOMPARE(count, knownSamples().size() + 150000 + 1);
     }
 
     // Killed while it rewrites the rows: the archive stays at version 2 with every row and its
