@@ -13,9 +13,10 @@ apt-get install -y -qq --no-install-recommends \
   fonts-liberation fonts-dejavu-core procps >/dev/null
 [ "${1:-}" = demo ] && exit 0
 
-# The tests' real servers and tools, and the benchmarks.
+# The tests' real servers and tools, and the benchmarks (chromium renders the monthly report's
+# HTML in tests/planning).
 apt-get install -y -qq --no-install-recommends \
-  postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime >/dev/null
+  postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium >/dev/null
 
 # promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
 # server must never start here: a policy-rc.d guard holds off the start during the install,

@@ -126,7 +126,7 @@ void BM_HostYearSize(benchmark::State &state)
         state.counters["archive_mb"] = double(archiveBytes(archive)) / 1e6;
         QElapsedTimer timer;
         timer.start();
-        QVector<UserHours> hours;
+        QVector<UserTime> hours;
         if (!archive.userHours(QStringLiteral("licsrv01"), QDate(2026, 1, 1), QDate(2026, 12, 31), hours, &error)) {
             state.SkipWithError(qPrintable(error));
             return;

@@ -35,7 +35,7 @@ ErrorInfo noPeriodSelected()
 frmMain::frmMain(const MainContext &context, QWidget *parent)
     : QMainWindow(parent), m_context(context), m_ui(buildMainControls(this)), m_drawer(m_ui.MSChart1, m_ui.swTitleLbl),
       m_cycle(context.programFolder, globLicData, m_drawer, context.today),
-      m_alert(context.programFolder, m_ui.swTitleLbl, context.tray),
+      m_alert(context.programFolder, m_ui.swTitleLbl, context.tray, context.today),
       m_export(*context.chooser, *context.sink, context.programFolder),
       m_light(context.programFolder, m_ui.butLicStatus->size())
 {
@@ -146,7 +146,7 @@ void frmMain::unloadAllForms()
 void frmMain::usageExplorer_Click()
 {
     if (!m_explorer)
-        m_explorer = std::make_unique<UsageExplorer>(m_context.programFolder, m_context.today);
+        m_explorer = std::make_unique<UsageExplorer>(m_context.programFolder, *m_context.chooser, m_context.today);
     m_explorer->show();
     m_explorer->raise();
     m_explorer->activateWindow();

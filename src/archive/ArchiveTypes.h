@@ -43,7 +43,7 @@ struct ArchiveSample {
 };
 
 // One user's time on licence at one host over a range, counted by SampleCoverage's rule.
-struct UserHours {
+struct UserTime {
     QString user;
     double hours = 0;
     double hoursNoneFree = 0; // of them, while no licence was free
@@ -51,7 +51,7 @@ struct UserHours {
     QDateTime firstSeen;
     QDateTime lastSeen;
 
-    bool operator==(const UserHours &o) const
+    bool operator==(const UserTime &o) const
     {
         return user == o.user && qAbs(hours - o.hours) < 1e-9 && qAbs(hoursNoneFree - o.hoursNoneFree) < 1e-9
             && daysSeen == o.daysSeen && firstSeen == o.firstSeen && lastSeen == o.lastSeen;

@@ -55,7 +55,7 @@ QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &
     return users;
 }
 
-QVector<UserHours> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
+QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
                                const QVector<HoldingInterval> &intervals)
 {
     // Prefix sums of the covered seconds, all and while none was free: an interval's share is
@@ -87,9 +87,9 @@ QVector<UserHours> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVec
         if (!t.last.isValid() || sortedTimes[j - 1] > t.last)
             t.last = sortedTimes[j - 1];
     }
-    QVector<UserHours> result;
+    QVector<UserTime> result;
     for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
-        UserHours u;
+        UserTime u;
         u.user = it.key();
         u.hours = it->secs / 3600.0;
         u.hoursNoneFree = it->secsNoneFree / 3600.0;

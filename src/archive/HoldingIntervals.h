@@ -27,7 +27,7 @@ QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &
 // Per user, sorted by name: hours, hours while no licence was free, days seen, first and last
 // seen, over the samples of one host at sortedTimes (available: each sample's free licences).
 // Only intervals' parts on those samples count.
-QVector<UserHours> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
+QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
                                const QVector<HoldingInterval> &intervals);
 
 } // namespace seatwatch

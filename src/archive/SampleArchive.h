@@ -66,7 +66,7 @@ public:
     bool summary(const QString &host, const QDate &from, const QDate &to, UsageSummary &summary, QString *error);
     bool sampleCount(qint64 &count, QString *error);
     // Per user, sorted by name, over the whole days from..to (SampleArchiveHoldings.cpp).
-    bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserHours> &users,
+    bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                    QString *error);
     // The denials and revocations of the whole days from..to; unset when none is known.
     bool eventTotals(const QString &host, const QDate &from, const QDate &to, EventTotals &totals, QString *error);

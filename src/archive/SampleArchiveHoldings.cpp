@@ -10,7 +10,7 @@
 
 namespace seatwatch {
 
-bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserHours> &users,
+bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                               QString *error)
 {
     const QDateTime start = naiveTime(from, QTime(0, 0));

@@ -67,15 +67,6 @@ DailyRollup mergeRollups(const DailyRollup &earlier, const DailyRollup &later)
     return r;
 }
 
-int nearestRankPercentile(QVector<int> values, int percent)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype rank = std::max<qsizetype>(1, (values.size() * percent + 99) / 100);
-    return values.at(std::min(rank, values.size()) - 1);
-}
-
 UsageSummary summarize(const QVector<DailyRollup> &days)
 {
     UsageSummary s;

@@ -2,6 +2,7 @@
 // The explorer's figures as pure functions over values already read, so they are tested on
 // memory and shared by every back end. Nothing here fails: empty input gives empty figures.
 #include "archive/ArchiveTypes.h"
+#include "data/Percentile.h"
 
 namespace seatwatch {
 
@@ -14,10 +15,6 @@ DailyRollup rollupDay(const QVector<ArchiveSample> &samples);
 // The roll-up of a day from the roll-up of its earlier samples and that of its later ones
 // (every sample of `later` after every sample of `earlier`; an empty one is no samples).
 DailyRollup mergeRollups(const DailyRollup &earlier, const DailyRollup &later);
-
-// Nearest-rank percentile: the smallest value with at least p percent of the values at or
-// below it; 0 for no values.
-int nearestRankPercentile(QVector<int> values, int percent);
 
 // Peak (and its first time), average in use, 95th percentile of the daily peaks, hours with
 // no licence free and distinct users over whole days.

@@ -1,5 +1,7 @@
 #include "chart/CalendarAxis.h"
 
+#include <iterator>
+
 namespace seatwatch {
 
 namespace {
@@ -12,6 +14,7 @@ struct Step {
 
 constexpr qint64 Hour = 3600;
 constexpr qint64 Day = 24 * Hour;
+constexpr int MinLabelPitch = 10; // no two labels, however short, stand closer than this
 
 const Step steps[] = {
     {Hour, 0, "HH:mm"},        {3 * Hour, 0, "HH:mm"},    {6 * Hour, 0, "MM-dd HH:mm"},
@@ -40,28 +43,40 @@ QDateTime firstTick(const QDateTime &from, const Step &step)
     return t;
 }
 
+// So many ticks that some two stand closer than any two labels can: the rule would refuse the
+// step anyway, so its thousands of labels need not be made.
+bool tooDense(qint64 span, QRect plot, const Step &step)
+{
+    const double stepSeconds = step.months > 0 ? step.months * 28.0 * Day : double(step.seconds);
+    return span / stepSeconds > double(plot.width()) / MinLabelPitch + 1;
+}
+
+QVector<TimeLabel> stepLabels(const QDateTime &from, const QDateTime &to, QRect plot, const Step &step)
+{
+    QVector<TimeLabel> labels;
+    const qint64 span = from.secsTo(to);
+    const QString format = QString::fromLatin1(step.format);
+    for (QDateTime t = firstTick(from, step); t < to;
+         t = step.months > 0 ? t.addMonths(step.months) : t.addSecs(step.seconds))
+        labels.append({plot.left() + int(plot.width() * (double(from.secsTo(t)) / span)), -1, t.toString(format)});
+    return labels;
+}
+
 } // namespace
 
-QVector<CalendarTick> calendarTicks(const QDateTime &from, const QDateTime &to, int width, int minSpacing)
+QVector<TimeTickMark> layOutCalendarAxis(const QDateTime &from, const QDateTime &to, QRect plot,
+                                         const QFontMetrics &fm)
 {
-    QVector<CalendarTick> ticks;
-    const qint64 span = from.secsTo(to);
-    if (span <= 0 || width <= 0)
-        return ticks;
-    const double secondsPerPixel = double(span) / width;
-    const Step *chosen = &steps[std::size(steps) - 1];
-    for (const Step &s : steps) {
-        const double stepSeconds = s.months > 0 ? s.months * 30.44 * Day : double(s.seconds);
-        if (stepSeconds / secondsPerPixel >= minSpacing) {
-            chosen = &s;
-            break;
-        }
+    if (from.secsTo(to) <= 0 || plot.width() <= 0)
+        return {};
+    QVector<const Step *> usable;
+    for (const Step &step : steps) {
+        if (&step == std::end(steps) - 1 || !tooDense(from.secsTo(to), plot, step))
+            usable.append(&step);
     }
-    const QString format = QString::fromLatin1(chosen->format);
-    for (QDateTime t = firstTick(from, *chosen); t < to && ticks.size() < 1000;
-         t = chosen->months > 0 ? t.addMonths(chosen->months) : t.addSecs(chosen->seconds))
-        ticks.append({t, t.toString(format)});
-    return ticks;
+    return fitTimeLabels(
+        int(usable.size()), [&](int set) { return stepLabels(from, to, plot, *usable[set]); }, plot.bottom() + 5,
+        fm, plot.left() - 4, plot.right() + 8);
 }
 
 } // namespace seatwatch

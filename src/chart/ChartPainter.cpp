@@ -36,18 +36,6 @@ void paintBars(QPainter &p, const ChartLayout &l, const ChartHover &hover)
     p.fillRect(QRect(l.plot.left(), l.zeroY, l.plot.width(), 1), kZeroLine);
 }
 
-// Hour (or day) lines behind the bars, their labels under the plot.
-void paintTimeTicks(QPainter &p, const ChartLayout &l)
-{
-    p.setPen(kAxisText);
-    for (const TimeTickMark &tick : l.timeTicks) {
-        if (tick.x < l.plot.left() || tick.x > l.plot.right())
-            continue;
-        p.fillRect(QRect(tick.x, l.plot.top(), 1, l.plot.height()), kGrid);
-        p.drawText(tick.label, Qt::AlignCenter, tick.text);
-    }
-}
-
 // A break in time: a dashed line through the plot, over the bars, and a cut in the zero line.
 void paintTimeBreaks(QPainter &p, const ChartLayout &l)
 {
@@ -157,6 +145,17 @@ void paintLegend(QPainter &p, const ChartLayout &l, const ChartGrid &grid, const
 }
 } // namespace
 
+void paintTimeAxis(QPainter &p, const QVector<TimeTickMark> &ticks, QRect plot)
+{
+    p.setPen(kAxisText);
+    for (const TimeTickMark &tick : ticks) {
+        if (tick.x < plot.left() || tick.x > plot.right())
+            continue;
+        p.fillRect(QRect(tick.x, plot.top(), 1, plot.height()), kGrid);
+        p.drawText(tick.label, Qt::AlignCenter, tick.text);
+    }
+}
+
 void paintValueAxis(QPainter &p, const ValueAxis &axis, QRect plot)
 {
     const QFontMetrics fm = p.fontMetrics();
@@ -175,7 +174,7 @@ void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, c
     const QFontMetrics fm = p.fontMetrics();
     p.fillRect(p.window(), kBackground);
     paintValueAxis(p, layout.axis, layout.plot);
-    paintTimeTicks(p, layout);
+    paintTimeAxis(p, layout.timeTicks, layout.plot);
     paintBars(p, layout, hover);
     paintTimeBreaks(p, layout);
     paintCeiling(p, layout, fm);

@@ -19,6 +19,10 @@ struct ChartHover {
 // tick labels right-aligned in the margin left of the plot.
 void paintValueAxis(QPainter &p, const ValueAxis &axis, QRect plot);
 
+// The time axis of any chart: a grid line through the plot at each labelled tick, its label
+// under the plot where the time axis rule placed it.
+void paintTimeAxis(QPainter &p, const QVector<TimeTickMark> &ticks, QRect plot);
+
 void paintChart(QPainter &p, const ChartLayout &layout, const ChartGrid &grid, const ChartHover &hover);
 
 } // namespace seatwatch

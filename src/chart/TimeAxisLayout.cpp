@@ -9,31 +9,41 @@ namespace seatwatch {
 namespace {
 constexpr int kLabelGap = 8; // pixels between neighbouring labels at the least
 
-QVector<TimeTickMark> marksEvery(const QVector<TimeTick> &ticks, const QVector<int> &x, bool days, int stride,
-                                 int labelTop, const QFontMetrics &fm, LabelMeter &meter, int minLeft, int maxRight,
-                                 bool *collide)
+// The set's labels placed; false at the first one touching the one before, unless keepGoing,
+// in which case that one is dropped and the rest placed.
+bool placeSet(const QVector<TimeLabel> &labels, int labelTop, const QFontMetrics &fm, LabelMeter &meter, int minLeft,
+              int maxRight, bool keepGoing, QVector<TimeTickMark> &marks)
 {
-    QVector<TimeTickMark> marks;
-    *collide = false;
-    for (int k = 0; k < ticks.size(); ++k) {
-        const TimeTick &t = ticks[k];
-        if (x[k] < 0 || (days ? (t.unit - 1) % stride : t.unit % stride) != 0)
-            continue;
-        const int width = meter.width(t.label) + 2;
-        QRect label(x[k] - width / 2, labelTop, width, fm.height());
+    marks.clear();
+    for (const TimeLabel &t : labels) {
+        const int width = meter.width(t.text) + 2;
+        QRect label(t.x - width / 2, labelTop, width, fm.height());
         if (label.left() < minLeft)
             label.moveLeft(minLeft);
         if (label.right() > maxRight)
             label.moveRight(maxRight);
         if (!marks.isEmpty() && label.left() < marks.last().label.right() + kLabelGap) {
-            *collide = true;
+            if (!keepGoing)
+                return false;
             continue; // dropped: the one before keeps its place
         }
-        marks.append({x[k], t.sample, label, t.label});
+        marks.append({t.x, t.sample, label, t.text});
+    }
+    return true;
+}
+} // namespace
+
+QVector<TimeTickMark> fitTimeLabels(int sets, const std::function<QVector<TimeLabel>(int)> &candidates, int labelTop,
+                                    const QFontMetrics &fm, int minLeft, int maxRight)
+{
+    QVector<TimeTickMark> marks;
+    LabelMeter meter(fm);
+    for (int i = 0; i < sets; ++i) {
+        if (placeSet(candidates(i), labelTop, fm, meter, minLeft, maxRight, i == sets - 1, marks))
+            break;
     }
     return marks;
 }
-} // namespace
 
 QVector<TimeTickMark> placeTimeTicks(const QVector<TimeTick> &ticks, const QVector<int> &x, bool days,
                                      int labelTop, const QFontMetrics &fm, int minLeft, int maxRight)
@@ -42,15 +52,19 @@ QVector<TimeTickMark> placeTimeTicks(const QVector<TimeTick> &ticks, const QVect
     static const int dayStrides[] = {1, 2, 5, 10, 15};
     const int *strides = days ? dayStrides : hourStrides;
     const int count = days ? int(std::size(dayStrides)) : int(std::size(hourStrides));
-    QVector<TimeTickMark> marks;
-    LabelMeter meter(fm);
-    for (int i = 0; i < count; ++i) {
-        bool collide = false;
-        marks = marksEvery(ticks, x, days, strides[i], labelTop, fm, meter, minLeft, maxRight, &collide);
-        if (!collide)
-            break;
-    }
-    return marks;
+    return fitTimeLabels(
+        count,
+        [&](int set) {
+            const int stride = strides[set];
+            QVector<TimeLabel> labels;
+            for (int k = 0; k < ticks.size(); ++k) {
+                const TimeTick &t = ticks[k];
+                if (x[k] >= 0 && (days ? (t.unit - 1) % stride : t.unit % stride) == 0)
+                    labels.append({x[k], t.sample, t.label});
+            }
+            return labels;
+        },
+        labelTop, fm, minLeft, maxRight);
 }
 
 TimeAxisMarks layOutTimeAxis(const SampleTimeline &timeline, QRect plot, const QFontMetrics &fm,

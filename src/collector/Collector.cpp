@@ -1,10 +1,10 @@
 #include "collector/Collector.h"
 
-#include "collector/AlertState.h"
 #include "collector/CollectorArchive.h"
 #include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
+#include "collector/MonthlyReport.h"
 #include "collector/ReportEvents.h"
 #include "collector/SampleStore.h"
 #include "collector/SimulatedServer.h"
@@ -13,6 +13,7 @@
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "data/ProgramFolder.h"
+#include "util/DurableFile.h"
 #include "util/LogText.h"
 #include "util/RegularFile.h"
 
@@ -109,6 +110,8 @@ int Collector::run(const QStringList &arguments)
         print(stdout, (options.help ? collectorUsage() : collectorVersionLine() + QLatin1Char('\n')).toLocal8Bit());
         return static_cast<int>(CollectorExit::Ok);
     }
+    if (options.report && options.reportMonth.isValid())
+        return static_cast<int>(monthlyReport(options)); // reads the archive only: no log
     if (options.report)
         return static_cast<int>(report(options)); // reads the day file and the archive: no log
     if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
@@ -169,21 +172,20 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         watchdog.arm(deadline.remainingMs() + WatchdogGraceMs);
         store.setDeadline(deadline);
         archive.setDeadline(deadline);
-        bool send = false;
+        AlertDecision decision;
         QString stateError;
         code = takeSample(settings, simulator, store, deadline, sample, report, [&] {
             // Decided under the sample's own lock, so collectors running at once send one
-            // alert per crossing.
-            if (settings.alertAt.isSet())
-                updateAlertState(m_programFolder, sample.LicHost, sample.CurrentUsers, sample.MaxLicense,
-                                 settings.alertAt, &send, &stateError);
+            // alert per crossing and per expiry episode.
+            updateAlertState(m_programFolder, sample, report, m_clock().date(), settings.alertAt,
+                             settings.expiryWarnDays, &decision, &stateError);
         });
         if (code != CollectorExit::Ok)
             break;
         // The alert goes first: a slow or locked archive must not keep it back, since the
         // state already says it went.
         enterStep(CollectorExit::AlertFailed, "sending the alert");
-        if (settings.alertAt.isSet() && !alert(settings, sample, send, stateError, deadline))
+        if (!alert(settings, sample, decision, stateError, deadline))
             alertFailed = true;
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
@@ -204,8 +206,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         const bool stored = code == CollectorExit::Ok || code == CollectorExit::ArchiveFailed
             || code == CollectorExit::AlertFailed;
         QString error;
-        if (!writeMetricsFile(ProgramFolder(m_programFolder).resolve(settings.metricsFile), stored, sample, m_clock(),
-                              &error)) {
+        if (!writeMetricsFile(ProgramFolder(m_programFolder).resolve(settings.metricsFile),
+                              metricsSnapshot(stored, sample, report), m_clock(), &error)) {
             fail(CollectorExit::MetricsFailed, error);
             if (code == CollectorExit::Ok)
                 code = CollectorExit::MetricsFailed;
@@ -309,6 +311,35 @@ CollectorExit Collector::report(const CollectorOptions &options)
     if (!day.reason.isEmpty())
         return CollectorExit::NoReport;
     print(stdout, day.text);
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::monthlyReport(const CollectorOptions &options)
+{
+    const auto refuse = [](CollectorExit code, const QString &reason) {
+        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
+        return code;
+    };
+    CollectorSettings settings;
+    QString error;
+    if (!readCollectorSettings(m_programFolder, settings, &error))
+        return refuse(CollectorExit::BadSettings, error);
+    m_secrets = archiveSecrets(settings.archive);
+    QString text;
+    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
+    case MonthlyReportFailure::None:
+        break;
+    case MonthlyReportFailure::Archive:
+        return refuse(CollectorExit::ArchiveFailed, maskSecrets(error, m_secrets)); // no password on the screen
+    case MonthlyReportFailure::NoSamples:
+        return refuse(CollectorExit::NoReport, error);
+    }
+    if (options.reportOutput.isEmpty()) {
+        print(stdout, text.toUtf8());
+        return CollectorExit::Ok;
+    }
+    if (!replaceFileDurably(options.reportOutput, text.toUtf8(), &error))
+        return refuse(CollectorExit::StoreFailed, error);
     return CollectorExit::Ok;
 }
 

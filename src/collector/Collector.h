@@ -1,7 +1,7 @@
 #pragma once
 // The collector program's work, apart from its main(): reads getLicData.conf, takes one
 // sample (or several with --repeat) from the licence command or the simulator and stores it,
-// then sends a threshold alert and writes the metrics file when configured; --backfill
+// then sends a threshold or licence expiry alert and writes the metrics file when configured; --backfill
 // invents earlier days for the demo, --report prints a day's summary. Every failure of a run
 // is written with a timestamp to data/getLicData.log and ends it with a non-zero exit code
 // (CollectorExit); a bad command line (with the usage) and a day without a report go to
@@ -11,6 +11,8 @@
 // by run_deadline: every wait gets at most the time left, the alert goes out before the archive
 // can block, and a run still going at the deadline logs it and ends with the exit code of the
 // step it was in. The program's folder and the clock are injected.
+#include "collector/AlertCommand.h"
+#include "collector/AlertState.h"
 #include "collector/CollectorOptions.h"
 #include "data/CollectorSettings.h"
 #include "collector/LicReportParser.h"
@@ -61,8 +63,10 @@ private:
     CollectorExit takeSample(const CollectorSettings &settings, const UsageSimulator &simulator, SampleStore &store,
                              const RunDeadline &deadline, LicData &sample, LicReport &report,
                              const std::function<void()> &thenUnderLock);
-    bool alert(const CollectorSettings &settings, const LicData &sample, bool send, const QString &stateError,
-               const RunDeadline &deadline);
+    bool alert(const CollectorSettings &settings, const LicData &sample, const AlertDecision &decision,
+               const QString &stateError, const RunDeadline &deadline);
+    bool runAlertCommand(const CollectorSettings &settings, const LicData &sample, AlertEvent event,
+                         const QDate &expires, const QString &what, const RunDeadline &deadline);
     bool archiveSample(CollectorArchive &archive, const LicData &sample, const LicReport &report,
                        const RunDeadline &deadline, QString *error);
     // The archive's migration after an upgrade, outside the run's deadline (the run's first
@@ -78,6 +82,7 @@ private:
     }
     [[noreturn]] void endAtDeadline(int deadlineSeconds);
     CollectorExit report(const CollectorOptions &options);
+    CollectorExit monthlyReport(const CollectorOptions &options);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);

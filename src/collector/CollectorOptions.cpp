@@ -33,8 +33,16 @@ struct CommandLine {
     const QCommandLineOption date{QStringLiteral("date"), QStringLiteral("With --report: the day (default: today)."),
                                   QStringLiteral("YYYY-MM-DD")};
     const QCommandLineOption format{QStringLiteral("format"),
-                                    QStringLiteral("With --report: text (default), csv or json."),
-                                    QStringLiteral("text|csv|json")};
+                                    QStringLiteral("With --report: text (default), csv or json; with --month html "
+                                                   "too."),
+                                    QStringLiteral("text|csv|json|html")};
+    const QCommandLineOption month{QStringLiteral("month"),
+                                   QStringLiteral("With --report: the monthly capacity report of that month, read "
+                                                  "from the archive."),
+                                   QStringLiteral("YYYY-MM")};
+    const QCommandLineOption output{QStringLiteral("output"),
+                                    QStringLiteral("With --report --month: write the report to FILE."),
+                                    QStringLiteral("FILE")};
     const QCommandLineOption import{QStringLiteral("import"),
                                     QStringLiteral("Read every day file of the data folder, or of the folder given, "
                                                    "into the archive.")};
@@ -53,12 +61,15 @@ struct CommandLine {
                            "folder; see docs/collector.md. Exit codes: 0 done, 1 bad arguments (or no report),\n"
                            "2 bad getLicData.conf, 3 licence command failed, 4 report unreadable, 5 sample not\n"
                            "stored, 6 archive not updated, 7 alert failed, 8 metrics not written."));
-        parser.addOptions({repeat, seed, backfill, report, date, format, import, migrate, help, version});
+        parser.addOptions({repeat, seed, backfill, report, date, format, month, output, import, migrate, help, version});
         parser.addPositionalArgument(QStringLiteral("folder"),
                                      QStringLiteral("With --import: the folder to read instead of the data folder."),
                                      QStringLiteral("[folder]"));
     }
-    const QList<const QCommandLineOption *> valueOptions() const { return {&repeat, &seed, &backfill, &date, &format}; }
+    const QList<const QCommandLineOption *> valueOptions() const
+    {
+        return {&repeat, &seed, &backfill, &date, &format, &month, &output};
+    }
 };
 
 bool failWith(QString *error, const QString &reason)
@@ -101,9 +112,20 @@ bool readValue(const CommandLine &cl, const QCommandLineOption &option, const QS
         if (!o.reportDate.isValid() || text.size() != 10)
             return failWith(error,
                             QStringLiteral("--date needs a date YYYY-MM-DD, not \"%1\"").arg(boundedLogText(text)));
-    } else if (!parseReportFormat(text, o.reportFormat)) {
+    } else if (&option == &cl.month) {
+        o.reportMonth = QDate::fromString(text + QStringLiteral("-01"), Qt::ISODate);
+        if (!o.reportMonth.isValid() || text.size() != 7)
+            return failWith(error,
+                            QStringLiteral("--month needs a month YYYY-MM, not \"%1\"").arg(boundedLogText(text)));
+    } else if (&option == &cl.output) {
+        if (text.isEmpty())
+            return failWith(error, QStringLiteral("--output needs a file name"));
+        o.reportOutput = text;
+    } else if (!CapacityReportFormat::parse(text, o.monthFormat)) {
         return failWith(error,
-                        QStringLiteral("--format needs text, csv or json, not \"%1\"").arg(boundedLogText(text)));
+                        QStringLiteral("--format needs text, csv, json or html, not \"%1\"").arg(boundedLogText(text)));
+    } else {
+        parseReportFormat(text, o.reportFormat); // html is the monthly report's alone, checked below
     }
     return true;
 }
@@ -167,8 +189,13 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
         return failWith(error, unknownArgument(positional.at(o.import ? 1 : 0)));
     if (o.import && !positional.isEmpty())
         o.importFolder = positional.constFirst();
-    if (!o.report && (cl.parser.isSet(cl.date) || cl.parser.isSet(cl.format)))
-        return failWith(error, QStringLiteral("--date and --format go with --report"));
+    if (!o.report && (cl.parser.isSet(cl.date) || cl.parser.isSet(cl.format) || cl.parser.isSet(cl.month)
+                      || cl.parser.isSet(cl.output)))
+        return failWith(error, QStringLiteral("--date, --format, --month and --output go with --report"));
+    if (!o.reportMonth.isValid() && (cl.parser.isSet(cl.output) || o.monthFormat == CapacityReportFormat::Format::Html))
+        return failWith(error, QStringLiteral("--output and --format html go with --month"));
+    if (o.reportMonth.isValid() && cl.parser.isSet(cl.date))
+        return failWith(error, QStringLiteral("--date and --month name different reports: give one"));
     options = o;
     return true;
 }

@@ -2,9 +2,11 @@
 // getLicData's command line, read by QCommandLineParser. parseCollectorArguments is pure: it
 // reads the words after the program name and returns false with a one-line reason (naming the
 // argument, its allowed values quoted briefly) for an unknown argument, a missing or
-// out-of-range number, a bad date or format, a folder without --import, or --date/--format
-// without --report; the options are then left untouched. --help and --version only set a flag.
+// out-of-range number, a bad date, month or format, a folder without --import, --date/--format/
+// --month/--output without --report, --output or html without --month; the options are then left
+// untouched. --help and --version only set a flag.
 #include "collector/DailyReport.h"
+#include "planning/CapacityReportFormat.h"
 
 #include <QDate>
 #include <QString>
@@ -19,6 +21,9 @@ struct CollectorOptions {
     bool report = false;   // --report: print a day's summary instead of sampling
     QDate reportDate;      // --date YYYY-MM-DD; invalid: today
     ReportFormat reportFormat = ReportFormat::Text; // --format text|csv|json
+    QDate reportMonth;     // --month YYYY-MM (its first day): the monthly capacity report; invalid: the daily one
+    CapacityReportFormat::Format monthFormat = CapacityReportFormat::Format::Text; // --format, html too
+    QString reportOutput;  // --output FILE: the monthly report written there instead of standard output
     bool import = false;   // --import [folder]: read day files into the archive
     QString importFolder;  // empty: the data folder
     bool migrate = false;  // --migrate: bring the archive's schema up to date, nothing else

@@ -7,7 +7,7 @@
 // any length costs memory only for its hosts, users and distinct gaps between samples; reading
 // reports a file that cannot be read (or is no regular file) as false + reason, and counts
 // lines that are not samples.
-#include "archive/ArchiveTypes.h" // UserHours, shared with the archive's per-user hours
+#include "planning/CapacityReport.h" // UserHours, shared with the monthly report
 #include "data/oxLicenseTypes.h"
 
 #include <QByteArray>

@@ -92,9 +92,14 @@ void LicReportExtras::unreadStatisticsLine(const QString &line, int lineNo)
     skip(QStringLiteral("line %1: statistics line not understood: %2").arg(lineNo).arg(quoted(line)));
 }
 
+bool LicReportExtras::isLicenceHeader(const QString &line)
+{
+    return licenceHeader().match(line).hasMatch();
+}
+
 void LicReportExtras::readLicenceLine(const QString &line, int lineNo)
 {
-    if (licenceHeader().match(line).hasMatch())
+    if (isLicenceHeader(line))
         return;
     QStringList tokens = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     bool ok = false;

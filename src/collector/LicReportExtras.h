@@ -15,6 +15,9 @@ public:
     void statisticsHeader() { m_blockSeen = true; }
     // Any other line inside the statistics block.
     void unreadStatisticsLine(const QString &line, int lineNo);
+    // The LICENSES table's column header ("Max-Users  Expires ..."), which starts the table
+    // even without its heading.
+    static bool isLicenceHeader(const QString &line);
     // A line inside the LICENSES table (its column header is read past).
     void readLicenceLine(const QString &line, int lineNo);
 

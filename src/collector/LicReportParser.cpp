@@ -167,7 +167,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
             extras.statisticsHeader();
             continue;
         }
-        if (p.licences.match(line).hasMatch()) {
+        if (p.licences.match(line).hasMatch() || LicReportExtras::isLicenceHeader(line)) {
             section = Licences;
             continue;
         }

@@ -16,10 +16,16 @@ QByteArray labelValue(const QString &text)
     return v;
 }
 
+void metric(QByteArray &out, const char *type, const char *name, const char *help, const QByteArray &labels,
+            qint64 value)
+{
+    out += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + ' ' + type + '\n' + name + labels + ' '
+        + QByteArray::number(value) + '\n';
+}
+
 void gauge(QByteArray &out, const char *name, const char *help, const QByteArray &labels, qint64 value)
 {
-    out += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + " gauge\n" + name + labels + ' '
-        + QByteArray::number(value) + '\n';
+    metric(out, "gauge", name, help, labels, value);
 }
 
 } // namespace
@@ -34,6 +40,17 @@ QByteArray formatMetrics(const MetricsSnapshot &snapshot)
               snapshot.sample.CurrentUsers);
         gauge(out, "seatwatch_licenses_available", "Licences free at the last sample.", host,
               snapshot.sample.AvailableLicense);
+        // The server's own running totals: a restart starts them again from 0, which Prometheus
+        // takes as a counter reset. A report that does not say them leaves them out (unknown, not 0).
+        if (snapshot.deniedTotal)
+            metric(out, "counter", "seatwatch_licenses_denied_total",
+                   "Licence requests the server refused since it started.", host, *snapshot.deniedTotal);
+        if (snapshot.revokedTotal)
+            metric(out, "counter", "seatwatch_licenses_revoked_total",
+                   "Licences the server took back since it started.", host, *snapshot.revokedTotal);
+        if (snapshot.expirySeconds)
+            gauge(out, "seatwatch_license_expiry_timestamp_seconds",
+                  "Unix time the day of the earliest licence expiry begins.", host, *snapshot.expirySeconds);
     }
     gauge(out, "seatwatch_collect_success", "1 if the last collector run stored a sample, 0 if it failed.", {},
           snapshot.success ? 1 : 0);
@@ -56,13 +73,24 @@ qint64 lastSuccessIn(const QByteArray &metricsFile)
     return -1;
 }
 
-bool writeMetricsFile(const QString &fileName, bool success, const LicData &sample, const QDateTime &now,
-                      QString *error)
+MetricsSnapshot metricsSnapshot(bool success, const LicData &sample, const LicReport &report)
 {
     MetricsSnapshot snapshot;
     snapshot.success = success;
     snapshot.sample = sample;
-    if (success) {
+    snapshot.deniedTotal = report.deniedTotal;
+    snapshot.revokedTotal = report.revokedTotal;
+    // A licence that never expires has no gauge rather than a far-off or infinite time: an
+    // alert rule on "expiry - time()" then has nothing to fire on, and a dashboard no absurd
+    // date to draw. Absent thus means "nothing expires" or "the report does not say".
+    if (report.expiryKnown && report.earliestExpiry.isValid())
+        snapshot.expirySeconds = report.earliestExpiry.startOfDay().toSecsSinceEpoch();
+    return snapshot;
+}
+
+bool writeMetricsFile(const QString &fileName, MetricsSnapshot snapshot, const QDateTime &now, QString *error)
+{
+    if (snapshot.success) {
         snapshot.lastSuccessSeconds = now.toSecsSinceEpoch();
     } else {
         QByteArray old;

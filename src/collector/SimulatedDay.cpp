@@ -46,7 +46,7 @@ QVector<Plan> dayPlan(QRandomGenerator &rng, bool weekend, int poolSize)
 
 } // namespace
 
-SimulatedDay::SimulatedDay(quint32 seed, const QDate &day, int poolSize, int maxLicenses)
+SimulatedDay::SimulatedDay(quint32 seed, const QDate &day, int poolSize, int maxLicenses, bool countsOnly)
 {
     const quint32 parts[] = {seed, static_cast<quint32>(day.toJulianDay()), 0x5ea7u};
     QRandomGenerator rng(parts, 3);
@@ -104,21 +104,23 @@ SimulatedDay::SimulatedDay(quint32 seed, const QDate &day, int poolSize, int max
                 q.second += RetryMinutes;
             }
         }
-        m_holders.append(holding);
-        m_waiting.append(static_cast<quint8>(queue.size()));
+        if (!countsOnly) {
+            m_holders.append(holding);
+            m_waiting.append(static_cast<quint8>(queue.size()));
+        }
     }
 }
 
 QByteArray SimulatedDay::holders(int minute) const
 {
-    if (minute < FirstMinute || minute > LastMinute)
+    if (minute < FirstMinute || minute > LastMinute || m_holders.isEmpty())
         return QByteArray();
     return m_holders[minute - FirstMinute];
 }
 
 int SimulatedDay::waiting(int minute) const
 {
-    if (minute < FirstMinute || minute > LastMinute)
+    if (minute < FirstMinute || minute > LastMinute || m_waiting.isEmpty())
         return 0;
     return m_waiting[minute - FirstMinute];
 }

@@ -19,7 +19,9 @@ public:
     // How often someone without a licence asks again.
     static constexpr int RetryMinutes = 10;
 
-    SimulatedDay(quint32 seed, const QDate &day, int poolSize, int maxLicenses);
+    // countsOnly keeps the refusals and revocations alone (holders() and waiting() then say
+    // nobody): what a day between the server's start and today adds to its totals.
+    SimulatedDay(quint32 seed, const QDate &day, int poolSize, int maxLicenses, bool countsOnly = false);
 
     // The users (indices into the pool) holding a licence during minute m of the day, in the
     // order they got it, and how many wanted one and had none.

@@ -64,6 +64,17 @@ const SimulatedDay &UsageSimulator::simulatedDay(const QDate &day) const
     return *simulated;
 }
 
+QPair<qint64, qint64> UsageSimulator::dayTotals(const QDate &day) const
+{
+    auto found = m_dayTotals.constFind(day.toJulianDay());
+    if (found != m_dayTotals.cend())
+        return *found;
+    const SimulatedDay counts(m_seed, day, static_cast<int>(userPool().size()), m_maxLicenses, true);
+    const QPair<qint64, qint64> totals(counts.denials(0, 24 * 60), counts.revocations(0, 24 * 60));
+    m_dayTotals.insert(day.toJulianDay(), totals);
+    return totals;
+}
+
 QDateTime UsageSimulator::restartOn(const QDate &day) const
 {
     const quint32 parts[] = {m_seed, static_cast<quint32>(day.toJulianDay()), 0xc4a5u};
@@ -101,6 +112,12 @@ UsageSimulator::Snapshot UsageSimulator::at(const QDateTime &when) const
     s.waiting = today.waiting(minute);
     s.since = serverStart(when);
     for (QDate day = s.since.date(); day <= when.date(); day = day.addDays(1)) {
+        if (day != s.since.date() && day != when.date()) {
+            const QPair<qint64, qint64> whole = dayTotals(day);
+            s.denied += whole.first;
+            s.revoked += whole.second;
+            continue;
+        }
         const int from = day == s.since.date() ? minuteOf(s.since) : 0;
         const int to = day == when.date() ? minute + 1 : 24 * 60;
         const SimulatedDay &d = simulatedDay(day);

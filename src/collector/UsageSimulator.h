@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -61,6 +62,8 @@ public:
 
 private:
     const SimulatedDay &simulatedDay(const QDate &day) const;
+    // A whole day's refusals and revocations.
+    QPair<qint64, qint64> dayTotals(const QDate &day) const;
     QDateTime restartOn(const QDate &day) const; // invalid: none that day
 
     quint32 m_seed;
@@ -68,6 +71,7 @@ private:
     int m_maxLicenses;
     QDateTime m_firstStart;
     mutable QHash<qint64, std::shared_ptr<const SimulatedDay>> m_days; // days already simulated
+    mutable QHash<qint64, QPair<qint64, qint64>> m_dayTotals;
 };
 
 } // namespace seatwatch

@@ -18,4 +18,18 @@ AlertWatch::Step AlertWatch::observe(const AlertThreshold &threshold, int inUse,
     return step;
 }
 
+QList<AlertWatch::ExpiryWarning> AlertWatch::observeExpiry(const QByteArray &stateFile, int warnDays)
+{
+    QList<ExpiryWarning> warnings;
+    QSet<QString> hosts;
+    if (warnDays > 0) {
+        for (const HostExpiry &licence : expiryWarningsIn(stateFile)) {
+            warnings << ExpiryWarning{licence, !m_expiringHosts.contains(licence.host)};
+            hosts.insert(licence.host);
+        }
+    }
+    m_expiringHosts = hosts;
+    return warnings;
+}
+
 } // namespace seatwatch

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int MaxTimeoutSeconds = 24 * 60 * 60;
 constexpr int MaxCatchupDays = 366;
+constexpr int MaxExpiryWarnDays = 3660; // ten years: licences are bought for a few at most
 constexpr qint64 MaxFileBytes = 1024 * 1024; // a settings file is a few lines
 
 bool fail(QString *error, int lineNumber, const QString &reason)
@@ -88,6 +89,10 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             if (!boundedNumber(key, value, days ? 0 : 1, days ? MaxCatchupDays : MaxTimeoutSeconds,
                                days ? QStringLiteral("days") : QStringLiteral("seconds"), number, &reason))
                 return fail(error, n + 1, reason);
+        } else if (key == QLatin1String("expiry_warn_days")) {
+            QString reason;
+            if (!boundedNumber(key, value, 0, MaxExpiryWarnDays, QStringLiteral("days"), s.expiryWarnDays, &reason))
+                return fail(error, n + 1, reason);
         } else if (key == QLatin1String("archive")) {
             s.archive = value;
             // Said without the line, as the collector always said it; the reason is masked.
@@ -105,6 +110,10 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             s.alertCommand = QProcess::splitCommand(value);
             if (s.alertCommand.isEmpty())
                 return fail(error, n + 1, QStringLiteral("alert_command is empty"));
+        } else if (key == QLatin1String("work_hours")) {
+            QString reason;
+            if (!WorkingHours::parse(value, s.workHours, &reason))
+                return fail(error, n + 1, reason);
         } else if (key == QLatin1String("metrics_file")) {
             if (value.isEmpty())
                 return fail(error, n + 1, QStringLiteral("metrics_file is empty"));
@@ -120,11 +129,12 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
         }
     }
-    // alert_at alone is a window-only threshold (crossings are still logged); a command without
-    // a threshold would never run, which is surely a mistake worth saying.
-    if (!s.alertCommand.isEmpty() && !s.alertAt.isSet()) {
+    // alert_at alone is a window-only threshold (crossings are still logged); a command with
+    // neither a threshold nor the expiry warning would never run, which is surely a mistake.
+    if (!s.alertCommand.isEmpty() && !s.alertAt.isSet() && s.expiryWarnDays == 0) {
         if (error)
-            *error = QStringLiteral("getLicData.conf: alert_command needs alert_at; without a threshold it never runs");
+            *error = QStringLiteral("getLicData.conf: alert_command needs alert_at or expiry_warn_days above 0; "
+                                    "without either it never runs");
         return false;
     }
     settings = s;

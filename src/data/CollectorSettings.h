@@ -8,6 +8,7 @@
 #include "data/AlertThreshold.h"
 #include "data/ArchiveLocation.h"
 #include "data/ProgramFolder.h"
+#include "data/WorkingHours.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ struct CollectorSettings {
     QString metricsFile;     // metrics_file=, a relative path is below the program's folder
     int runDeadlineSeconds = 120; // run_deadline=: what one sample may take in all, every wait included
     int catchupDays = 7;          // catchup_days=: how many days before today the archive catch-up reads
+    int expiryWarnDays = 30;      // expiry_warn_days=: warn this many days before a licence expires; 0: never
+    WorkingHours workHours;       // work_hours=07:00-19:00: weekdays, for the "working hours only" filter
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;

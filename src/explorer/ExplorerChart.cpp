@@ -44,7 +44,7 @@ void ExplorerChart::relayout()
 const ExplorerChartLayout &ExplorerChart::layout() const
 {
     if (m_layoutSize != size()) {
-        m_layout.compute(m_points, m_granularity, m_from, m_to, size());
+        m_layout.compute(m_points, m_granularity, m_from, m_to, size(), fontMetrics());
         m_layoutSize = size();
     }
     return m_layout;
@@ -85,12 +85,8 @@ void ExplorerChart::paintEvent(QPaintEvent *)
         return;
     p.setFont(font());
     paintValueAxis(p, l.axis, r);
-    p.setPen(chartcolor::axisText());
-    for (const ExplorerTickMark &tick : l.ticks) {
-        p.fillRect(QRect(tick.x, r.bottom() + 1, 1, 4), chartcolor::zeroLine());
-        p.drawText(QRect(tick.x - 50, r.bottom() + 5, 100, height() - r.bottom() - 7), Qt::AlignHCenter | Qt::AlignTop,
-                   tick.label);
-    }
+    paintTimeAxis(p, l.ticks, r);
+    paintLegend(p, l);
 
     p.setClipRect(r.adjusted(0, -(r.top() + 1), 1, 1));
     const QColor bar = seriesColor(1);
@@ -103,9 +99,36 @@ void ExplorerChart::paintEvent(QPaintEvent *)
     for (const QRectF &mark : l.exhaustedMarks)
         p.fillRect(mark, exhaustedColor());
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(chartcolor::ceiling(), 1.5, Qt::DashLine));
+    p.setPen(ceilingPen());
     for (const QPolygonF &line : l.ceiling)
         p.drawPolyline(line);
+}
+
+// Dashed and dark where the "no licence free" marks are solid red blocks above the plot, so
+// neither is taken for the other even in grey.
+QPen ExplorerChart::ceilingPen()
+{
+    return QPen(chartcolor::ceiling(), 2, Qt::DashLine, Qt::FlatCap);
+}
+
+void ExplorerChart::paintLegend(QPainter &p, const ExplorerChartLayout &l) const
+{
+    for (const ExplorerLegendEntry &e : l.legend) {
+        switch (e.kind) {
+        case ExplorerLegendEntry::Kind::InUse:
+            p.fillRect(e.swatch, seriesColor(1));
+            break;
+        case ExplorerLegendEntry::Kind::Ceiling:
+            p.setPen(ceilingPen());
+            p.drawLine(e.swatch.left(), e.swatch.center().y(), e.swatch.right(), e.swatch.center().y());
+            break;
+        case ExplorerLegendEntry::Kind::NoneFree:
+            p.fillRect(QRect(e.swatch.left(), e.swatch.center().y() - 4, e.swatch.width(), 8), exhaustedColor());
+            break;
+        }
+        p.setPen(chartcolor::legendText());
+        p.drawText(e.text, Qt::AlignLeft | Qt::AlignVCenter, e.label);
+    }
 }
 
 void ExplorerChart::mouseMoveEvent(QMouseEvent *e)

@@ -1,13 +1,16 @@
 #pragma once
 // The explorer's chart: licences in use over a time range as bars, or as a filled area when
-// there are more points than pixels, with the licence ceiling as a line, a red mark over each
-// period in which no licence was free, date labels along the time axis and the value of the
-// point under the mouse. Data in through setSeries; nothing here reads the archive. Geometry
+// there are more points than pixels, with the licence ceiling as a dashed line, a red mark over
+// each period in which no licence was free, a legend naming the three, date labels along the
+// time axis and the value of the point under the mouse. Data in through setSeries; nothing here reads the archive. Geometry
 // comes from ExplorerChartLayout, axes and colours from the chart library.
 #include "archive/ArchiveTypes.h"
 #include "explorer/ExplorerChartLayout.h"
 
+#include <QPen>
 #include <QWidget>
+
+class QPainter;
 
 namespace seatwatch {
 
@@ -29,6 +32,9 @@ public:
     // The geometry as painted now.
     const ExplorerChartLayout &layout() const;
 
+    // How the ceiling is drawn, in the plot and in the legend.
+    static QPen ceilingPen();
+
     QSize sizeHint() const override { return {900, 360}; }
     QSize minimumSizeHint() const override { return {320, 200}; }
 
@@ -39,6 +45,7 @@ protected:
 
 private:
     void relayout();
+    void paintLegend(QPainter &p, const ExplorerChartLayout &l) const;
 
     QVector<UsagePoint> m_points;
     Granularity m_granularity = Granularity::DailyPeak;

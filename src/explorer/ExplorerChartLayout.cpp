@@ -7,15 +7,10 @@ namespace seatwatch {
 namespace {
 constexpr int LeftMargin = 48;
 constexpr int RightMargin = 12;
-constexpr int TopMargin = 14;
-constexpr int BottomMargin = 28;
-constexpr int LabelSpacing = 80; // pixels between calendar labels at the least
+constexpr int MarkStrip = 14; // between the legend and the plot: the red marks' own strip
+constexpr int LegendTop = 4;
+constexpr int Swatch = 14;
 } // namespace
-
-QRect ExplorerChartLayout::plotFor(QSize size)
-{
-    return QRect(QPoint(0, 0), size).adjusted(LeftMargin, TopMargin, -RightMargin, -BottomMargin);
-}
 
 qint64 ExplorerChartLayout::periodSeconds(const QVector<UsagePoint> &points, Granularity granularity)
 {
@@ -38,16 +33,19 @@ qint64 ExplorerChartLayout::periodSeconds(const QVector<UsagePoint> &points, Gra
 }
 
 void ExplorerChartLayout::compute(const QVector<UsagePoint> &points, Granularity granularity, const QDateTime &from,
-                                  const QDateTime &to, QSize size)
+                                  const QDateTime &to, QSize size, const QFontMetrics &fm)
 {
     m_from = from;
     m_to = to;
-    plot = plotFor(size);
+    const int legendHeight = std::max(fm.height(), Swatch) + 2;
+    plot = QRect(QPoint(0, 0), size)
+               .adjusted(LeftMargin, LegendTop + legendHeight + MarkStrip, -RightMargin, -(fm.height() + 12));
     bars.clear();
     columns.clear();
     ceiling.clear();
     exhaustedMarks.clear();
     ticks.clear();
+    placeLegend(granularity, fm, size);
     // Headroom of a tenth over the highest count or ceiling, so the ceiling's line stays clear
     // of the plot's top edge and of the exhausted marks above it.
     int top = 1;
@@ -58,8 +56,7 @@ void ExplorerChartLayout::compute(const QVector<UsagePoint> &points, Granularity
     area = points.size() > plot.width();
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
-    for (const CalendarTick &tick : calendarTicks(from, to, plot.width(), LabelSpacing))
-        ticks.append({int(xFor(tick.at)), tick.label});
+    ticks = layOutCalendarAxis(from, to, plot, fm);
     if (points.isEmpty())
         return;
 
@@ -107,7 +104,7 @@ void ExplorerChartLayout::placeCeiling(const QVector<UsagePoint> &points)
     int stepY = 0;
     auto flushExhausted = [&] {
         if (runStart >= 0)
-            exhaustedMarks.append(QRectF(runStart, plot.top() - 8, std::max(2.0, runEnd - runStart), 5));
+            exhaustedMarks.append(QRectF(runStart, plot.top() - 11, std::max(2.0, runEnd - runStart), 8));
         runStart = -1;
     };
     for (int i = 0; i < points.size(); ++i) {
@@ -139,6 +136,33 @@ void ExplorerChartLayout::placeCeiling(const QVector<UsagePoint> &points)
     }
     flushExhausted();
     ceiling.last() << QPointF(stepEnd, stepY);
+}
+
+// What each thing drawn means, in the order an eye meets them: bars, the ceiling, the marks.
+void ExplorerChartLayout::placeLegend(Granularity granularity, const QFontMetrics &fm, QSize size)
+{
+    legend.clear();
+    const QString inUse = granularity == Granularity::EachSample ? QStringLiteral("Licences in use")
+        : granularity == Granularity::HourlyPeak                 ? QStringLiteral("Licences in use (peak of the hour)")
+                                                                 : QStringLiteral("Licences in use (peak of the day)");
+    const std::pair<ExplorerLegendEntry::Kind, QString> entries[] = {
+        {ExplorerLegendEntry::Kind::InUse, inUse},
+        {ExplorerLegendEntry::Kind::Ceiling, QStringLiteral("Licences offered (ceiling)")},
+        {ExplorerLegendEntry::Kind::NoneFree, QStringLiteral("No licence free")}};
+    const int height = std::max(fm.height(), Swatch);
+    int x = LeftMargin;
+    for (const auto &[kind, label] : entries) {
+        const int swatchWidth = kind == ExplorerLegendEntry::Kind::Ceiling ? 3 * Swatch : Swatch;
+        ExplorerLegendEntry e;
+        e.kind = kind;
+        e.label = label;
+        e.swatch = QRect(x, LegendTop + (height - Swatch) / 2, swatchWidth, Swatch);
+        e.text = QRect(e.swatch.right() + 7, LegendTop, fm.horizontalAdvance(label) + 2, height);
+        if (e.text.right() > size.width() - RightMargin)
+            break; // too narrow for the rest: the entries shown stay whole
+        legend.append(e);
+        x = e.text.right() + 19;
+    }
 }
 
 double ExplorerChartLayout::xFor(const QDateTime &t) const

@@ -26,17 +26,17 @@ ExplorerConnection::~ExplorerConnection()
     drop();
 }
 
-void ExplorerConnection::open(const ArchiveLocation &location)
+void ExplorerConnection::open(const ArchiveLocation &location, const QString &programFolder, const QDate &today)
 {
     drop();
     m_worker = ExplorerWorker::start();
     const int generation = ++m_generation;
     connect(m_worker, &ExplorerWorker::opened, this,
-            [this, generation](bool ok, const QString &error, const QStringList &hosts) {
+            [this, generation](bool ok, const QString &error, const QStringList &hosts, const QString &latestHost) {
                 if (generation != m_generation)
                     return;
                 m_noAnswer->stop();
-                emit opened(ok, error, hosts);
+                emit opened(ok, error, hosts, latestHost);
             }, Qt::QueuedConnection);
     connect(m_worker, &ExplorerWorker::answered, this,
             [this, generation](const ExplorerAnswer &answer) {
@@ -47,8 +47,9 @@ void ExplorerConnection::open(const ArchiveLocation &location)
             }, Qt::QueuedConnection);
     ExplorerWorker *worker = m_worker;
     const int timeout = m_timeoutMs;
-    QMetaObject::invokeMethod(worker, [worker, location, timeout] { worker->open(location, timeout); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, location, timeout, programFolder, today] { worker->open(location, timeout, programFolder, today); },
+        Qt::QueuedConnection);
     m_noAnswer->start(m_timeoutMs + NoAnswerGraceMs);
 }
 

@@ -29,13 +29,14 @@ public:
     // A worker is there: opening, open, or failed to open and not dropped yet.
     bool hasWorker() const { return m_worker != nullptr; }
 
-    void open(const ArchiveLocation &location);
+    // programFolder and today go to the worker, which finds the host of the latest sample.
+    void open(const ArchiveLocation &location, const QString &programFolder, const QDate &today);
     // False when there is no worker to send it to.
     bool query(const ExplorerRequest &request);
     void drop(int waitMs = StopWaitMs);
 
 signals:
-    void opened(bool ok, const QString &error, const QStringList &hosts);
+    void opened(bool ok, const QString &error, const QStringList &hosts, const QString &latestHost);
     void answered(const seatwatch::ExplorerAnswer &answer);
     void noAnswer();
 

@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QWidget>
 
 namespace seatwatch {
 
@@ -52,6 +55,61 @@ bool savePng(const QString &fileName, const QImage &image, QString *error)
         return false;
     }
     return writeWholeFile(fileName, bytes, error);
+}
+
+QString explorerPictureTitle(const QString &host, const QString &rangeName, const QDate &from, const QDate &to,
+                             Granularity granularity)
+{
+    QString view;
+    switch (granularity) {
+    case Granularity::EachSample:
+        view = QStringLiteral("each sample");
+        break;
+    case Granularity::HourlyPeak:
+        view = QStringLiteral("hourly peaks");
+        break;
+    case Granularity::DailyPeak:
+        view = QStringLiteral("daily peaks");
+        break;
+    }
+    const QString format = QStringLiteral("MM-dd-yyyy");
+    return QStringLiteral("%1 · %2: %3 to %4 · %5")
+        .arg(host, rangeName, from.toString(format), to.toString(format), view);
+}
+
+QString exportFileName(const QString &host, const QDate &from, const QDate &to, const QString &suffix)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_.-]+"));
+    QString name = host.isEmpty() ? QStringLiteral("usage") : host;
+    name.replace(unsafe, QStringLiteral("-"));
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("%1-%2-to-%3.%4").arg(name, from.toString(format), to.toString(format), suffix);
+}
+
+QImage explorerPicture(const QString &title, QWidget *chart, const QString &summary)
+{
+    constexpr int Margin = 10;
+    QFont titleFont = chart->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+    const int width = chart->width();
+    const QRect textArea(Margin, 0, width - 2 * Margin, 10000);
+    const int flags = Qt::AlignLeft | Qt::TextWordWrap;
+    const QRect titleRect = QFontMetrics(titleFont).boundingRect(textArea, flags, title);
+    const QRect summaryRect = QFontMetrics(chart->font()).boundingRect(textArea, flags, summary);
+    const int chartTop = Margin + titleRect.height() + Margin / 2;
+    const int summaryTop = chartTop + chart->height() + Margin / 2;
+    QImage image(width, summaryTop + summaryRect.height() + Margin, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.setFont(titleFont);
+    p.drawText(textArea.translated(0, Margin), flags, title);
+    // Rendered rather than grabbed from the screen, so it works off any display.
+    chart->render(&p, QPoint(0, chartTop), QRegion(), QWidget::DrawWindowBackground);
+    p.setFont(chart->font());
+    p.drawText(textArea.translated(0, summaryTop), flags, summary);
+    return image;
 }
 
 } // namespace seatwatch

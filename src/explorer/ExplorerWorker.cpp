@@ -1,6 +1,7 @@
 #include "explorer/ExplorerWorker.h"
 
 #include "archive/SampleArchive.h"
+#include "explorer/LatestSampleHost.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -63,7 +64,8 @@ int ExplorerWorker::liveCount()
     return liveWorkers.loadAcquire();
 }
 
-void ExplorerWorker::open(const ArchiveLocation &location, int statementTimeoutMs)
+void ExplorerWorker::open(const ArchiveLocation &location, int statementTimeoutMs, const QString &programFolder,
+                          const QDate &today)
 {
     if (stopping())
         return;
@@ -71,9 +73,12 @@ void ExplorerWorker::open(const ArchiveLocation &location, int statementTimeoutM
     QString error;
     QStringList hosts;
     const bool ok = m_archive->openForReading(location, statementTimeoutMs, &error) && m_archive->hosts(hosts, &error);
-    if (!ok)
+    QString latest;
+    if (ok)
+        latest = latestSampleHost(ProgramFolder(programFolder), today, *m_archive, hosts);
+    else
         m_archive.reset();
-    emit opened(ok, error, hosts);
+    emit opened(ok, error, hosts, latest);
 }
 
 void ExplorerWorker::query(const ExplorerRequest &request)

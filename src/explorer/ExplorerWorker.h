@@ -3,7 +3,8 @@
 // connection: requests come in and answers go out through queued calls, so the window never
 // waits on a query. Only the newest request is answered; older ones still queued are dropped.
 // Failures come back as answers with ok false and a reason. A worker whose query hangs is
-// abandoned, never joined: start() gives it a thread that deletes both once it ends.
+// abandoned, never joined: start() gives it a thread that deletes both once it ends. Opening
+// also finds the host to show first (LatestSampleHost), so no file is read on the window's thread.
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
 
@@ -50,11 +51,14 @@ public:
     static int liveCount();
 
 public slots:
-    void open(const seatwatch::ArchiveLocation &location, int statementTimeoutMs);
+    // programFolder and today: where the day files are, for the host of the latest sample.
+    void open(const seatwatch::ArchiveLocation &location, int statementTimeoutMs, const QString &programFolder,
+              const QDate &today);
     void query(const seatwatch::ExplorerRequest &request);
 
 signals:
-    void opened(bool ok, const QString &error, const QStringList &hosts);
+    // latestHost: the host of the program folder's latest sample (empty without hosts).
+    void opened(bool ok, const QString &error, const QStringList &hosts, const QString &latestHost);
     void answered(const seatwatch::ExplorerAnswer &answer);
 
 private:

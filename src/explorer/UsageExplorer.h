@@ -4,40 +4,33 @@
 // with a summary line and PNG and CSV export. Queries run on an ExplorerWorker thread; the
 // window only sends requests and shows answers, and says in its status line when there is no
 // archive, the server cannot be reached, does not answer in time or the range is empty. A
-// worker that does not answer is abandoned, not waited for; closing the window drops the
-// connection and showing it again connects afresh. The program's folder, today's date and the
-// save-file chooser are injected.
+// worker that does not answer is abandoned, not waited for. Every opening of the window reads
+// getLicData.conf afresh and starts on the host of the latest sample; closing drops the
+// connection. The program's folder, today's date and the file chooser are injected.
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
+#include "explorer/ExplorerControls.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QPushButton;
-
 namespace seatwatch {
 
 class ExplorerChart;
 class ExplorerConnection;
+class FileChooser;
 struct ExplorerAnswer;
-struct ExplorerRequest;
 
 class UsageExplorer : public QWidget {
     Q_OBJECT
 public:
     enum class Range { Last7Days, Last30Days, Last12Months, Custom };
     using TodayFn = std::function<QDate()>;
-    // Returns the chosen file name, or an empty one when the user cancels.
-    using SaveChooser = std::function<QString(const QString &title, const QString &suggested, const QString &filter)>;
 
-    explicit UsageExplorer(const QString &programFolder, TodayFn today = {}, QWidget *parent = nullptr);
+    UsageExplorer(const QString &programFolder, FileChooser &chooser, TodayFn today = {}, QWidget *parent = nullptr);
     ~UsageExplorer() override;
 
-    void setSaveChooser(SaveChooser chooser) { m_chooseSave = std::move(chooser); }
     // How long the archive may take to answer: the server's statement timeout (from the next
     // connection on), and after a little more the window gives up on the connection (from the
     // next request on).
@@ -49,7 +42,9 @@ public:
 
     bool isBusy() const { return m_busy; }
     QString statusText() const;
-    ExplorerChart *chart() const { return m_chart; }
+    ExplorerChart *chart() const { return m_ui.chtUsage; }
+    // What an exported picture carries above the chart: host, range and view.
+    QString pictureTitle() const;
 
 public slots:
     bool exportPng(const QString &fileName);
@@ -64,11 +59,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void buildWidgets();
+    void connectControls();
     void openArchive();
-    void onOpened(bool ok, const QString &error, const QStringList &hosts);
+    void onOpened(bool ok, const QString &error, const QStringList &hosts, const QString &latestHost);
     void onAnswered(const ExplorerAnswer &answer);
     void onNoAnswer();
+    void onRangeChosen();
+    void onDateRefused(const QString &text, bool start);
+    void showSummary(const ExplorerAnswer &answer);
     void showFailure(const QString &status);
     void requestView();
     void setStatus(const QString &text);
@@ -76,27 +74,23 @@ private:
     Granularity chosenGranularity(const QDate &from, const QDate &to) const;
 
     TodayFn m_today;
-    SaveChooser m_chooseSave;
+    FileChooser &m_chooser;
     QString m_programFolder;
+    QString m_exportFolder; // where the last export went; the program folder at first
     ArchiveLocation m_location;
     ExplorerConnection *m_connection = nullptr;
     int m_requestId = 0;
     bool m_busy = false;
     bool m_open = false;
     bool m_reopenOnShow = false;
+    bool m_startOnLatestHost = true; // an opening of the window, not a reconnection
     QString m_shownHost;
+    QString m_askedRange; // the range's name for the newest request: the only one answered
+    QString m_shownRange;
+    QDate m_shownFrom;
+    QDate m_shownTo;
     Granularity m_shownGranularity = Granularity::DailyPeak;
-
-    QComboBox *m_host = nullptr;
-    QComboBox *m_range = nullptr;
-    QDateEdit *m_from = nullptr;
-    QDateEdit *m_to = nullptr;
-    QComboBox *m_granularity = nullptr;
-    QPushButton *m_exportPng = nullptr;
-    QPushButton *m_exportCsv = nullptr;
-    ExplorerChart *m_chart = nullptr;
-    QLabel *m_summary = nullptr;
-    QLabel *m_status = nullptr;
+    ExplorerControls m_ui;
 };
 
 } // namespace seatwatch

@@ -85,12 +85,13 @@ void TestUserGuide::coversWhatAUserNeeds_data()
     QTest::newRow("export") << "export" << QStringList{"Export Chart as PNG...", "Export Samples as CSV...",
                                                        "date,time,host,max,in_use,available,users"};
     QTest::newRow("render") << "render" << QStringList{"--render", "--output", "--size", "--no-legend", "817x305"};
-    QTest::newRow("alerts") << "alerts" << QStringList{"alert_at=90%", "amber", "alert_command", "{in_use}"};
+    QTest::newRow("alerts") << "alerts" << QStringList{"alert_at=90%", "amber", "alert_command", "{in_use}",
+                                                     "expiry_warn_days", "{expires}"};
     QTest::newRow("explorer") << "explorer" << QStringList{"Usage Explorer...", "Ctrl+E", "data/archive.sqlite",
                                                            "95th percentile", "getLicData --import"};
     QTest::newRow("collector") << "collector" << QStringList{"getLicData.conf", "program folder", "getLicData.log",
                                                              "archive", "alert_at", "metrics_file",
-                                                             "run_deadline", "catchup_days"};
+                                                             "run_deadline", "catchup_days", "expiry_warn_days"};
     QTest::newRow("unattended") << "unattended" << QStringList{"cron", "metrics_file=", "getLicData --report"};
     QTest::newRow("failures") << "failures" << QStringList{"No current data found", "getLicData.log",
                                                            "The sample was stored, but", "Last sample failed at"};

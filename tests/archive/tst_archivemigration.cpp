@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(dailyRows(reader), daysBefore);
         // The text's users became hours: on alpha's 2 March (samples 09:00, 09:30, 10:15, period
         // 30 min) ann is in the first two, covering 30 and 45 minutes, the second with none free.
-        QVector<UserHours> hours;
+        QVector<UserTime> hours;
         QVERIFY2(reader.userHours("alpha", QDate(2026, 3, 2), QDate(2026, 3, 2), hours, &error), qPrintable(error));
         QCOMPARE(hours.first().user, QString("ann"));
         QCOMPARE(hours.first().hours, 1.25);

@@ -66,26 +66,6 @@ QVector<ArchiveSample> dayFileSamples(const CollectorRig &rig, const QDate &day)
     return ::dayFileSamples(rig.folder().path(), day);
 }
 
-// The collector started with the wall clock set to `when` (libfaketime); the steady clock
-// its waits use stays real.
-int runAt(const CollectorRig &rig, const QString &when)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), rig.searchPath());
-    env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
-    // faketime preloads its library ahead of AddressSanitizer's runtime, which a sanitized
-    // collector would otherwise refuse at start.
-    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"),
-               (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("verify_asan_link_order=0"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("faketime"), {when, rig.collectorPath()});
-    if (!p.waitForFinished(120000))
-        return -1;
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-}
-
 // The server stopped (SIGSTOP to it and every process it started) for as long as this lives:
 // connections are accepted by the kernel and then hang, as with a server stuck on a dead disk.
 class FrozenServer {
@@ -249,16 +229,16 @@ private slots:
         QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
         const QString day1 = firstDay.toString(Qt::ISODate) + ' ';
         const QString day2 = firstDay.addDays(1).toString(Qt::ISODate) + ' ';
-        QCOMPARE(runAt(rig, day1 + "23:40:00"), 0);
+        QCOMPARE(rig.runAt(day1 + "23:40:00"), 0);
         // The archive's folder goes away and a file takes its name: the archive cannot be opened.
         QDir top(rig.folder().path());
         QVERIFY(top.rename("arch", "arch.away"));
         QVERIFY(rig.folder().writeFile("arch", "not a folder"));
-        QCOMPARE(runAt(rig, day1 + "23:50:00"), 6);
-        QCOMPARE(runAt(rig, day2 + "00:05:00"), 6);
+        QCOMPARE(rig.runAt(day1 + "23:50:00"), 6);
+        QCOMPARE(rig.runAt(day2 + "00:05:00"), 6);
         QVERIFY(top.remove("arch"));
         QVERIFY(top.rename("arch.away", "arch"));
-        QCOMPARE(runAt(rig, day2 + "00:15:00"), 0);
+        QCOMPARE(rig.runAt(day2 + "00:15:00"), 0);
 
         const QByteArray log = logOf(rig);
         const QString since = caughtUp == 2 ? day1 + "23:50" : day2 + "00:05";

@@ -58,7 +58,7 @@ const QVector<HoldingInterval> expectedIntervals{
 
 // ann: 1+1 + 1+1 + 1 = 5 min, 2 of them none free; bob: 1+1+1+3 (capped gap)+1 = 7, 2 none
 // free; cy: 1+1 = 2, 1 none free.
-QVector<UserHours> expectedHours()
+QVector<UserTime> expectedHours()
 {
     return {
         {"ann", 5 / 60.0, 2 / 60.0, 1, at("09:00"), at("09:13")},
@@ -145,14 +145,14 @@ private slots:
             times.append(s.takenAt);
             available.append(s.available);
         }
-        const QVector<UserHours> hours = userHoursOf(times, available, intervals);
+        const QVector<UserTime> hours = userHoursOf(times, available, intervals);
         QCOMPARE(hours[0].hours, 7 / 60.0);
         QCOMPARE(hours[1].daysSeen, 2);
         QCOMPARE(hours[1].lastSeen, next.takenAt);
         // Only the samples asked about count: the second day alone.
-        const QVector<UserHours> second = userHoursOf({next.takenAt}, {2}, intervals);
+        const QVector<UserTime> second = userHoursOf({next.takenAt}, {2}, intervals);
         QCOMPARE(second.size(), 1);
-        QCOMPARE(second[0], (UserHours{"bob", 1 / 60.0, 0, 1, next.takenAt, next.takenAt}));
+        QCOMPARE(second[0], (UserTime{"bob", 1 / 60.0, 0, 1, next.takenAt, next.takenAt}));
     }
 
     // However the samples arrive, the archive keeps the same intervals and gives back the
@@ -192,7 +192,7 @@ private slots:
         }
         QCOMPARE(storedIntervals(archive), expectedIntervals);
         QCOMPARE(sampleUsers(archive, "h"), expectedUsers);
-        QVector<UserHours> hours;
+        QVector<UserTime> hours;
         QVERIFY2(archive.userHours("h", QDate(2026, 12, 7), QDate(2026, 12, 7), hours, &error), qPrintable(error));
         QCOMPARE(hours, expectedHours());
         QVector<DailyRollup> days;

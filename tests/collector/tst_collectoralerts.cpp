@@ -3,6 +3,7 @@
 #include "ArchiveRows.h"
 #include "CollectorRig.h"
 #include "FileBytes.h"
+#include "PromtoolCheck.h"
 #include "collector/AlertCommand.h"
 #include "collector/AlertState.h"
 #include "data/DayFile.h"
@@ -10,7 +11,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace seatwatch;
@@ -118,6 +118,14 @@ void TestCollectorAlerts::placeholdersInEveryWord()
              (QStringList{"mail", "-s", "lic01: 37/40 (3 free) 12-05-2026 09:30", "{x}"}));
     d.LicHost = QStringLiteral("{in_use}"); // a value is never expanded again
     QCOMPARE(alertCommandLine({"{host}"}, d), QStringList{"{in_use}"});
+    // What the alert is about: the expiry date only for an expiry alert.
+    d.LicHost = QStringLiteral("lic01");
+    const QStringList words{"notify", "{event}", "{host} expires {expires}", "{in_use}/{max}", "[{expires}]"};
+    QCOMPARE(alertCommandLine(words, d, AlertEvent::Expiry, QDate(2026, 12, 24)),
+             (QStringList{"notify", "expiry", "lic01 expires 2026-12-24", "37/40", "[2026-12-24]"}));
+    QCOMPARE(alertCommandLine(words, d, AlertEvent::Usage, QDate(2026, 12, 24)),
+             (QStringList{"notify", "usage", "lic01 expires ", "37/40", "[]"}));
+    QCOMPARE(alertCommandLine(words, d), (QStringList{"notify", "usage", "lic01 expires ", "37/40", "[]"}));
 }
 
 void TestCollectorAlerts::alertOncePerCrossing()
@@ -213,27 +221,16 @@ void TestCollectorAlerts::failingAlertCommand()
 
 void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
 {
-    const QString promtool = QStandardPaths::findExecutable(QStringLiteral("promtool"));
-    if (promtool.isEmpty())
-        QFAIL("promtool is needed to check the metrics file (scripts/deps.sh installs Debian's prometheus)");
     CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(writeCountingCommand(rig, {37}));
     QVERIFY(rig.folder().writeFile("getLicData.conf", "command=clearlicense\nmetrics_file=seatwatch.prom\n"));
     const QString metrics = rig.folder().file("seatwatch.prom");
-    auto check = [&](const QByteArray &text) {
-        QProcess tool;
-        tool.setProcessChannelMode(QProcess::MergedChannels);
-        tool.start(promtool, {"check", "metrics"});
-        tool.write(text);
-        tool.closeWriteChannel();
-        return tool.waitForFinished(60000) && tool.exitCode() == 0 ? QByteArray() : "promtool: " + tool.readAll();
-    };
 
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     QCOMPARE(rig.run(), 0);
     const QByteArray good = fileBytes(metrics);
-    QCOMPARE(check(good), QByteArray());
+    QCOMPARE(promtoolProblems(good), QByteArray());
     for (const char *line : {"seatwatch_licenses_max{host=\"lic01\"} 40\n", "seatwatch_licenses_in_use{host=\"lic01\"} 37\n",
                              "seatwatch_licenses_available{host=\"lic01\"} 3\n", "seatwatch_collect_success 1\n",
                              "# TYPE seatwatch_licenses_in_use gauge\n", "# HELP seatwatch_collect_success "})
@@ -245,7 +242,7 @@ void TestCollectorAlerts::metricsAfterGoodAndFailedRun()
     QVERIFY(rig.writeCommand("exit 1"));
     QCOMPARE(rig.run(), 3);
     const QByteArray failed = fileBytes(metrics);
-    QCOMPARE(check(failed), QByteArray());
+    QCOMPARE(promtoolProblems(failed), QByteArray());
     QVERIFY2(failed.contains("seatwatch_collect_success 0\n"), failed.constData());
     QVERIFY2(!failed.contains("seatwatch_licenses_"), failed.constData()); // no invented values
     QCOMPARE(stamp.match(QString::fromLatin1(failed)).captured(1).toLongLong(), lastSuccess);

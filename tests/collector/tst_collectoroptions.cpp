@@ -19,6 +19,7 @@ private slots:
     void helpAndVersion_data();
     void helpAndVersion();
     void usageNamesEveryOption();
+    void monthlyReport();
 };
 
 void TestCollectorOptions::numbers_data()
@@ -114,11 +115,23 @@ void TestCollectorOptions::refused_data()
                                             << "--date needs a date YYYY-MM-DD, not \"2026-2-3\"";
     QTest::newRow("missing date") << QStringList{"--report", "--date"} << "--date needs a date YYYY-MM-DD, not \"\"";
     QTest::newRow("unknown format") << QStringList{"--report", "--format", "xml"}
-                                    << "--format needs text, csv or json, not \"xml\"";
+                                    << "--format needs text, csv, json or html, not \"xml\"";
     QTest::newRow("date without --report") << QStringList{"--date", "2026-12-05"}
-                                           << "--date and --format go with --report";
+                                           << "--date, --format, --month and --output go with --report";
     QTest::newRow("format without --report") << QStringList{"--format", "csv"}
-                                             << "--date and --format go with --report";
+                                             << "--date, --format, --month and --output go with --report";
+    QTest::newRow("month without --report") << QStringList{"--month", "2026-12"}
+                                            << "--date, --format, --month and --output go with --report";
+    QTest::newRow("no such month") << QStringList{"--report", "--month", "2026-13"}
+                                   << "--month needs a month YYYY-MM, not \"2026-13\"";
+    QTest::newRow("month as a date") << QStringList{"--report", "--month", "2026-12-01"}
+                                     << "--month needs a month YYYY-MM, not \"2026-12-01\"";
+    QTest::newRow("html of a day") << QStringList{"--report", "--format", "html"}
+                                   << "--output and --format html go with --month";
+    QTest::newRow("output of a day") << QStringList{"--report", "--output", "day.txt"}
+                                     << "--output and --format html go with --month";
+    QTest::newRow("a day and a month") << QStringList{"--report", "--month", "2026-12", "--date", "2026-12-05"}
+                                       << "--date and --month name different reports: give one";
     QTest::newRow("a flag given a value") << QStringList{"--report=yes"} << "Unexpected value after '--report'.";
     QTest::newRow("--migrate with --import") << QStringList{"--migrate", "--import"} << "--migrate goes alone";
     QTest::newRow("--migrate with --report") << QStringList{"--report", "--migrate"} << "--migrate goes alone";
@@ -168,9 +181,32 @@ void TestCollectorOptions::usageNamesEveryOption()
     QVERIFY2(usage.startsWith("Usage: getLicData [options] [folder]\n"), qPrintable(usage));
     QVERIFY(usage.endsWith('\n'));
     for (const char *option : {"--repeat <N>", "--seed <N>", "--backfill <N>", "--report", "--date <YYYY-MM-DD>",
-                               "--format <text|csv|json>", "--import", "--help", "--version", "folder"})
+                               "--format <text|csv|json|html>", "--month <YYYY-MM>", "--output <FILE>", "--import",
+                               "--help", "--version", "folder"})
         QVERIFY2(usage.contains(QLatin1String(option)), option);
     QVERIFY(!usage.contains("tst_collectoroptions"));
+}
+
+void TestCollectorOptions::monthlyReport()
+{
+    CollectorOptions options;
+    QString error;
+    QVERIFY2(parseCollectorArguments({"--report", "--month", "2026-02", "--format", "html", "--output", "/tmp/feb report.html"},
+                                     options, &error),
+             qPrintable(error));
+    QVERIFY(options.report);
+    QCOMPARE(options.reportMonth, QDate(2026, 2, 1));
+    QCOMPARE(options.monthFormat, CapacityReportFormat::Format::Html);
+    QCOMPARE(options.reportOutput, QStringLiteral("/tmp/feb report.html"));
+    QVERIFY(!options.reportDate.isValid());
+
+    CollectorOptions byDefault;
+    QVERIFY(parseCollectorArguments({"--report", "--month", "2026-12"}, byDefault, &error));
+    QCOMPARE(byDefault.monthFormat, CapacityReportFormat::Format::Text);
+    QVERIFY(byDefault.reportOutput.isEmpty());
+    QVERIFY(parseCollectorArguments({"--report", "--format", "json"}, byDefault, &error));
+    QVERIFY(!byDefault.reportMonth.isValid()); // the daily report, as before
+    QCOMPARE(byDefault.reportFormat, ReportFormat::Json);
 }
 
 QTEST_GUILESS_MAIN(TestCollectorOptions)

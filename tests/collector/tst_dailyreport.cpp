@@ -69,6 +69,8 @@ void TestDailyReport::initTestCase()
     QVERIFY(m_folder.writeFile("data/curData12_6.txt", day6));
     QVERIFY(m_folder.writeFile("data/curData12_9.txt", day9));
     QVERIFY(m_folder.writeFile("data/curData12_11.txt", day11));
+    // A night with nobody on a licence: no top users.
+    QVERIFY(m_folder.writeFile("data/curData12_12.txt", "12-12-2026;03:00;lic01;40;0;40;\r\n"));
     QVERIFY(m_folder.writeFile("data/curData12_7.txt", "12-07-2025;09:00;lic01;40;3;37;a\r\n"));
     QVERIFY(QDir(m_folder.path()).mkpath("data/curData12_10.txt")); // there, but not a file to read
     QVERIFY(QFile::copy(QStringLiteral(GETLICDATA_PATH), m_folder.file(collectorFileName())));
@@ -143,6 +145,19 @@ void TestDailyReport::formats_data()
         << QByteArray("lic01 on 2026-12-11\n  samples          5\n  max licences     6\n  peak in use      6 at 08:00\n"
                       "  average in use   4.00\n  minutes at max   40\n  distinct users   6\n"
                       "  top users        u1 1.17, u2 1.17, u3 1.00, u4 0.83, u5 0.33\n  denied           unknown\n  revoked          unknown\n");
+    QTest::newRow("text, nobody") << QStringList{"--report", "--date", "2026-12-12"}
+                                  << QByteArray("lic01 on 2026-12-12\n  samples          1\n  max licences     40\n"
+                                                "  peak in use      0 at 03:00\n  average in use   0.00\n"
+                                                "  minutes at max   0\n  distinct users   0\n  top users        -\n  denied           unknown\n  revoked          unknown\n");
+    QTest::newRow("csv, nobody") << QStringList{"--report", "--format", "csv", "--date", "2026-12-12"}
+                                 << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,"
+                                               "minutes_at_max,distinct_users,top_users,denied,revoked\n"
+                                               "lic01,2026-12-12,1,40,0,03:00,0.00,0,0,,,\n");
+    QTest::newRow("json, nobody") << QStringList{"--report", "--format", "json", "--date", "2026-12-12"}
+                                  << QByteArray("{\"host\": \"lic01\", \"date\": \"2026-12-12\", \"samples\": 1, "
+                                                "\"max_licences\": 40, \"peak_in_use\": 0, \"peak_time\": \"03:00\", "
+                                                "\"average_in_use\": 0.00, \"minutes_at_max\": 0, \"distinct_users\": 0, "
+                                                "\"top_users\": [], \"denied\": null, \"revoked\": null}\n");
     QTest::newRow("csv, a night between samples, six users")
         << QStringList{"--report", "--format", "csv", "--date", "2026-12-11"}
         << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users,"

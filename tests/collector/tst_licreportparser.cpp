@@ -291,6 +291,9 @@ void TestLicReportParser::statisticsAndLicences_data()
         << head + heading + "  40 12/24/2026 96b2c1d4.02 [Valid]\nLicense Usage Statistics:\n"
                             "    7 licenses denied since Mon Dec 07 2026 08:00:00.\n"
         << qint64(7) << qint64(-1) << dec7 << true << QDate(2026, 12, 24) << QStringList();
+    QTest::newRow("column header without the LICENSES heading")
+        << head + "Max-Users Expires Password [status]\n  40 2027-01-31 96b2c1d4.02 [Valid]\n" << qint64(-1)
+        << qint64(-1) << none << true << QDate(2027, 1, 31) << QStringList();
     QTest::newRow("a torn licence row is skipped, not fatal")
         << head + heading + "  ##### corrupted\n" << qint64(-1) << qint64(-1) << none << false << QDate()
         << QStringList{"not a licence row: \"##### corrupted\""};

@@ -132,7 +132,7 @@ void TestShippedConfig::alertRulesCheck()
     check.start(promtool, {"check", "rules", QStringLiteral(SEATWATCH_SOURCE_DIR "/dist/prometheus/seatwatch-rules.yml")});
     QVERIFY(check.waitForFinished(60000));
     const QByteArray said = check.readAll();
-    QVERIFY2(check.exitCode() == 0 && said.contains("SUCCESS: 2 rules found"), said.constData());
+    QVERIFY2(check.exitCode() == 0 && said.contains("SUCCESS: 4 rules found"), said.constData());
 }
 
 QTEST_GUILESS_MAIN(TestShippedConfig)

@@ -17,6 +17,8 @@ private slots:
     void archiveAndThresholdComeParsed();
     void badArchiveRefusedByTheOneParser_data();
     void badArchiveRefusedByTheOneParser();
+    void workHours_data();
+    void workHours();
 };
 
 void TestCollectorSettings::parse_data()
@@ -56,8 +58,18 @@ void TestCollectorSettings::parse_data()
                                                  << QStringList() << 0 << false << "(99880 more characters)";
     QTest::newRow("threshold for the window only") << "alert_at=90%\n" << true << "clearlicense" << QStringList()
                                                    << 60 << false << "";
-    QTest::newRow("alert command without a threshold") << "alert_command=logger x\n" << false << "" << QStringList()
-                                                       << 0 << false << "alert_command needs alert_at";
+    // The expiry warning (on by default) gives the command something to run for.
+    QTest::newRow("alert command for the expiry only") << "alert_command=logger x\n" << true << "clearlicense"
+                                                       << QStringList() << 60 << false << "";
+    QTest::newRow("alert command with nothing to run for") << "alert_command=logger x\nexpiry_warn_days=0\n" << false
+                                                           << "" << QStringList() << 0 << false
+                                                           << "alert_command needs alert_at or expiry_warn_days";
+    QTest::newRow("expiry days negative") << "expiry_warn_days=-1\n" << false << "" << QStringList() << 0 << false
+                                          << "line 1: expiry_warn_days \"-1\" is not a number of days in 0..3660";
+    QTest::newRow("expiry days in weeks") << "\nexpiry_warn_days=4w\n" << false << "" << QStringList() << 0 << false
+                                          << "line 2: expiry_warn_days \"4w\"";
+    QTest::newRow("expiry days past ten years") << "expiry_warn_days=3661\n" << false << "" << QStringList() << 0
+                                                << false << "expiry_warn_days \"3661\"";
     QTest::newRow("bad threshold") << "alert_at=lots\nalert_command=logger\n" << false << "" << QStringList() << 0
                                    << false << "line 1: alert_at \"lots\"";
     QTest::newRow("empty metrics file") << "metrics_file=\n" << false << "" << QStringList() << 0 << false
@@ -105,9 +117,14 @@ void TestCollectorSettings::missingFileGivesDefaults()
     QCOMPARE(settings.timeoutSeconds, 60);
     QCOMPARE(settings.runDeadlineSeconds, 120);
     QCOMPARE(settings.catchupDays, 7);
-    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\n", ProgramFolder(folder.path()), settings, nullptr));
+    QCOMPARE(settings.expiryWarnDays, 30);
+    QVERIFY(parseCollectorSettings("run_deadline=90\ncatchup_days=0\nexpiry_warn_days=0\n", ProgramFolder(folder.path()),
+                                   settings, nullptr));
     QCOMPARE(settings.runDeadlineSeconds, 90);
     QCOMPARE(settings.catchupDays, 0);
+    QCOMPARE(settings.expiryWarnDays, 0); // off
+    QVERIFY(parseCollectorSettings(" expiry_warn_days = 90 \n", ProgramFolder(folder.path()), settings, nullptr));
+    QCOMPARE(settings.expiryWarnDays, 90);
 }
 
 void TestCollectorSettings::fileBesideProgramIsRead()
@@ -180,6 +197,39 @@ void TestCollectorSettings::badArchiveRefusedByTheOneParser()
     QVERIFY(!parseCollectorSettings(text, ProgramFolder("/p"), s, &error));
     QTEST(error, "error");
     QCOMPARE(s.host, QStringLiteral("untouched"));
+}
+
+void TestCollectorSettings::workHours_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("hours");
+    QTest::addColumn<QString>("errorPart");
+
+    QTest::newRow("absent: 07:00-19:00") << "" << true << "07:00-19:00" << "";
+    QTest::newRow("set, with blanks") << "work_hours = 08:30 - 17:15\n" << true << "08:30-17:15" << "";
+    QTest::newRow("to midnight") << "work_hours=06:00-24:00\n" << true << "06:00-24:00" << "";
+    QTest::newRow("one digit hour") << "work_hours=7:00-19:00\n" << false << "" << "line 1: work_hours \"7:00-19:00\" is not HH:MM-HH:MM";
+    QTest::newRow("minute 60") << "work_hours=07:60-19:00\n" << false << "" << "names no time of day";
+    QTest::newRow("past 24:00") << "work_hours=07:00-24:01\n" << false << "" << "names no time of day";
+    QTest::newRow("over midnight") << "\nwork_hours=22:00-06:00\n" << false << "" << "line 2: work_hours \"22:00-06:00\" does not start before it ends";
+    QTest::newRow("empty span") << "work_hours=09:00-09:00\n" << false << "" << "does not start before it ends";
+}
+
+void TestCollectorSettings::workHours()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    CollectorSettings s;
+    QString error;
+    QCOMPARE(parseCollectorSettings(text, ProgramFolder("/p"), s, &error), ok);
+    if (ok) {
+        QFETCH(QString, hours);
+        QCOMPARE(s.workHours.text(), hours);
+    } else {
+        QFETCH(QString, errorPart);
+        QVERIFY2(error.contains(errorPart), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCollectorSettings)

@@ -5,6 +5,7 @@
 // shown, 1 on bad arguments, 2 when none came within a minute.
 #include "explorer/ExplorerChart.h"
 #include "explorer/UsageExplorer.h"
+#include "RecordingFileChooser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,10 +21,11 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: explorer_reader <program folder> <yyyy-MM-dd>\n";
         return 1;
     }
-    seatwatch::UsageExplorer explorer(args[1], [today] { return today; });
+    RecordingFileChooser chooser; // nothing is exported here
+    seatwatch::UsageExplorer explorer(args[1], chooser, [today] { return today; });
     auto report = [&explorer, &app] {
         QStringList hosts;
-        const auto *combo = explorer.findChild<QComboBox *>(QStringLiteral("cmbHost"));
+        const auto *combo = explorer.findChild<QComboBox *>(QStringLiteral("cmHost"));
         for (int i = 0; i < combo->count(); ++i)
             hosts << combo->itemText(i);
         QTextStream(stdout) << "status: " << explorer.statusText() << "\nhosts: " << hosts.join(QLatin1Char(','))

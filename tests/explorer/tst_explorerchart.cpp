@@ -33,7 +33,7 @@ QVector<UsagePoint> hourly(const QVector<std::array<int, 4>> &rows)
 ExplorerChartLayout laidOut(const QVector<UsagePoint> &points, QSize size = {900, 360})
 {
     ExplorerChartLayout l;
-    l.compute(points, Granularity::HourlyPeak, at(0), at(0).addDays(1), size);
+    l.compute(points, Granularity::HourlyPeak, at(0), at(0).addDays(1), size, QFontMetrics(QFont()));
     return l;
 }
 
@@ -149,7 +149,7 @@ private slots:
     }
 
     // The explorer drew its ceiling in red beside the red exhausted marks; with the shared
-    // palette, a red pixel is an exhausted mark and nothing else.
+    // palette, a red pixel is an exhausted mark (or its legend swatch) and nothing else.
     void onlyExhaustedMarksAreRed()
     {
         ExplorerChart chart;
@@ -166,7 +166,8 @@ private slots:
                 const int hue = c.hsvHue();
                 if (c.hsvSaturation() < 80 || hue < 0 || (hue > 20 && hue < 340))
                     continue;
-                QVERIFY2(l.exhaustedMarks[0].adjusted(-1, -1, 1, 1).contains(QPointF(x, y)),
+                QVERIFY2(l.exhaustedMarks[0].adjusted(-1, -1, 1, 1).contains(QPointF(x, y))
+                             || l.legend.last().swatch.contains(x, y),
                          qPrintable(QStringLiteral("red at %1,%2").arg(x).arg(y)));
                 ++red;
             }

@@ -11,6 +11,7 @@
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
 #include "explorer/UsageExplorer.h"
+#include "RecordingFileChooser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,6 +45,7 @@ qint64 msTaken(const std::function<void()> &step)
 
 class TestExplorerHang : public QObject {
     Q_OBJECT
+    RecordingFileChooser m_chooser;
     PgCluster m_cluster;
     QString m_uri;
 
@@ -70,7 +72,7 @@ class TestExplorerHang : public QObject {
 
     static void pickRange(QWidget &w, const QString &range)
     {
-        w.findChild<QComboBox *>("cmbRange")->setCurrentText(range);
+        w.findChild<QComboBox *>("cmRange")->setCurrentText(range);
     }
 
 private slots:
@@ -95,10 +97,10 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(writeConf(folder.path(), m_uri));
-        auto w = std::make_unique<UsageExplorer>(folder.path(), [] { return today; });
+        auto w = std::make_unique<UsageExplorer>(folder.path(), m_chooser, [] { return today; });
         w->setQueryTimeout(1000);
         w->show();
-        auto *chart = w->findChild<ExplorerChart *>("explorerChart");
+        auto *chart = w->findChild<ExplorerChart *>("chtUsage");
         QTRY_VERIFY_WITH_TIMEOUT(!w->isBusy() && chart->points().size() == 4, 30000);
 
         {
@@ -129,7 +131,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(chart->points().size(), 4);
         QVERIFY2(w->statusText().isEmpty(), qPrintable(w->statusText()));
-        QCOMPARE(w->findChild<QComboBox *>("cmbHost")->count(), 2);
+        QCOMPARE(w->findChild<QComboBox *>("cmHost")->count(), 2);
 
         // Destroyed while a query hangs.
         const auto running = stopServer();

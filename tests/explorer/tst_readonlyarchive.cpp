@@ -11,6 +11,7 @@
 #include "archive/SampleArchive.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/UsageExplorer.h"
+#include "RecordingFileChooser.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +34,7 @@ constexpr QFileDevice::Permissions readAndEnter = readOnly | QFileDevice::ExeOwn
 
 class TestReadOnlyArchive : public QObject {
     Q_OBJECT
+    RecordingFileChooser m_chooser;
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/seatwatch prog XXXXXX")};
     QString m_archive;
     QByteArray m_bytes;
@@ -92,12 +94,12 @@ private slots:
     // In this process (root): the archive is read and left unchanged.
     void explorerShowsItAndWritesNothing()
     {
-        UsageExplorer w(m_dir.path(), [] { return today; });
+        UsageExplorer w(m_dir.path(), m_chooser, [] { return today; });
         QSignalSpy shown(&w, &UsageExplorer::viewShown);
         QVERIFY(shown.wait(30000));
         QVERIFY2(w.statusText().isEmpty(), qPrintable(w.statusText()));
         QCOMPARE(w.chart()->points().size(), 4);
-        QCOMPARE(w.findChild<QComboBox *>("cmbHost")->count(), 2);
+        QCOMPARE(w.findChild<QComboBox *>("cmHost")->count(), 2);
         QCOMPARE(fileBytes(m_archive), m_bytes);
         // Root may write the folder, so SQLite may make its shared-memory files; its write-ahead
         // log stays empty.

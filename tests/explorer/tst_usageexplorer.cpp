@@ -7,13 +7,15 @@
 #include "KnownArchive.h"
 #include "SmallFileSystem.h"
 
+#include "RecordingFileChooser.h"
+
 #include "archive/SampleArchive.h"
+#include "explorer/DateField.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
 #include "explorer/UsageExplorer.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,11 +39,20 @@ template <typename T> T *child(QWidget &w, const char *name)
     return c;
 }
 
+// A date typed into a range field and confirmed with Enter.
+void typeDate(QWidget &w, const char *field, const QString &text)
+{
+    DateField *f = child<DateField>(w, field);
+    f->setText(text);
+    QTest::keyClick(f, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestUsageExplorer : public QObject {
     Q_OBJECT
     ArchiveBackends m_backends;
+    RecordingFileChooser m_chooser;
 
     // A program folder whose getLicData.conf names archiveValue.
     std::unique_ptr<QTemporaryDir> programFolder(const QString &archiveValue)
@@ -70,12 +81,9 @@ class TestUsageExplorer : public QObject {
     // A program folder holding the known archive in data/archive.sqlite (the default place).
     std::unique_ptr<QTemporaryDir> knownSqliteFolder()
     {
-        auto folder = programFolder("sqlite");
-        ArchiveLocation location;
+        auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/seatwatch prog XXXXXX"));
         QString error;
-        SampleArchive archive;
-        if (!parseArchiveSetting("sqlite", folder->path(), location, &error) || !archive.open(location, &error)
-            || !archive.storeBatch(knownSamples(), &error))
+        if (!storeKnownArchive(folder->path(), "sqlite", &error))
             qFatal("%s", qPrintable(error));
         return folder;
     }
@@ -98,16 +106,16 @@ private slots:
     {
         SKIP_WITHOUT_SERVER(m_backends);
         const auto folder = programFolder(knownArchive());
-        UsageExplorer w(folder->path(), [] { return today; });
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         QSignalSpy shown(&w, &UsageExplorer::viewShown);
         w.show();
         QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 1 && !w.isBusy(), 30000);
 
         // Last 30 days by default: hourly peaks chosen automatically.
-        auto *hosts = child<QComboBox>(w, "cmbHost");
+        auto *hosts = child<QComboBox>(w, "cmHost");
         QCOMPARE(hosts->count(), 2);
         QCOMPARE(hosts->currentText(), QStringLiteral("alpha"));
-        auto *chart = child<ExplorerChart>(w, "explorerChart");
+        auto *chart = child<ExplorerChart>(w, "chtUsage");
         QCOMPARE(chart->points().size(), 4);
         QVERIFY2(summaryOf(w).startsWith("Peak 12 on 03-03-2026 14:45 · average 9.2 in use · "
                                          "95th percentile of daily peak 12 · 2 hour(s) with no licence free · "
@@ -117,12 +125,12 @@ private slots:
         QVERIFY2(summaryOf(w).endsWith(" · denied requests unknown · licence expiry unknown"), qPrintable(summaryOf(w)));
         QVERIFY(w.statusText().isEmpty());
 
-        child<QComboBox>(w, "cmbGranularity")->setCurrentText("Daily peak");
+        child<QComboBox>(w, "cmGranularity")->setCurrentText("Daily peak");
         QTRY_COMPARE_WITH_TIMEOUT(chart->points().size(), 2, 30000);
         QCOMPARE(chart->points()[1].inUse, 12);
 
-        child<QComboBox>(w, "cmbGranularity")->setCurrentText("Automatic");
-        child<QComboBox>(w, "cmbRange")->setCurrentText("Last 7 days");
+        child<QComboBox>(w, "cmGranularity")->setCurrentText("Automatic");
+        child<QComboBox>(w, "cmRange")->setCurrentText("Last 7 days");
         QTRY_COMPARE_WITH_TIMEOUT(chart->points().size(), 6, 30000); // each sample
 
         // Hover over the bar of 08:00 on the 3rd (a bar spans the usual gap, 45 minutes here).
@@ -143,16 +151,16 @@ private slots:
     void emptyRangeSaysSo()
     {
         const auto folder = knownSqliteFolder();
-        UsageExplorer w(folder->path(), [] { return today; });
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         QVERIFY(firstViewShown(w));
-        child<QComboBox>(w, "cmbRange")->setCurrentText("From - to");
-        child<QDateEdit>(w, "dateFrom")->setDate(QDate(2025, 1, 1));
-        child<QDateEdit>(w, "dateTo")->setDate(QDate(2025, 1, 31));
+        child<QComboBox>(w, "cmRange")->setCurrentText("From - to");
+        typeDate(w, "dtFrom", "01-01-2025");
+        typeDate(w, "dtTo", "01-31-2025");
         QTRY_COMPARE_WITH_TIMEOUT(w.statusText(), QStringLiteral("No samples of alpha from 01-01-2025 to 01-31-2025."), 30000);
-        QVERIFY(child<ExplorerChart>(w, "explorerChart")->points().isEmpty());
+        QVERIFY(child<ExplorerChart>(w, "chtUsage")->points().isEmpty());
         QVERIFY(!child<QPushButton>(w, "butExportCsv")->isEnabled());
 
-        child<QDateEdit>(w, "dateFrom")->setDate(QDate(2025, 2, 5));
+        typeDate(w, "dtFrom", "02-05-2025");
         QCOMPARE(w.statusText(), QStringLiteral("The start date 02-05-2025 lies after the end date 01-31-2025."));
     }
 
@@ -170,38 +178,47 @@ private slots:
         QFETCH(QString, archiveValue);
         QFETCH(QString, message);
         const auto folder = programFolder(archiveValue);
-        UsageExplorer w(folder->path(), [] { return today; });
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 30000);
         QVERIFY2(w.statusText().startsWith(message), qPrintable(w.statusText()));
-        QVERIFY(child<QComboBox>(w, "cmbHost")->count() == 0);
+        QVERIFY(child<QComboBox>(w, "cmHost")->count() == 0);
         QVERIFY(!QFile::exists(folder->filePath("never/made.sqlite"))); // the explorer never creates one
     }
 
     void exports()
     {
         const auto folder = knownSqliteFolder();
-        UsageExplorer w(folder->path(), [] { return today; });
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         QVERIFY(firstViewShown(w));
-        child<QComboBox>(w, "cmbGranularity")->setCurrentText("Daily peak");
+        child<QComboBox>(w, "cmGranularity")->setCurrentText("Daily peak");
         QTRY_COMPARE_WITH_TIMEOUT(w.chart()->points().size(), 2, 30000);
 
         // Through the button and the injected chooser; cancelling writes nothing.
         const QTemporaryDir dir;
-        QString chosen;
-        w.setSaveChooser([&chosen](const QString &, const QString &, const QString &) { return chosen; });
+        m_chooser.saveRequests.clear();
+        m_chooser.chooseSave(QString());
         QTest::mouseClick(child<QPushButton>(w, "butExportCsv"), Qt::LeftButton);
+        QCOMPARE(m_chooser.saveRequests.size(), 1);
+        const SaveFileRequest asked = m_chooser.saveRequests.first();
+        QCOMPARE(asked.title, QStringLiteral("Export Data as CSV"));
+        QCOMPARE(asked.fileName, QStringLiteral("alpha-2026-02-02-to-2026-03-03.csv"));
+        QCOMPARE(asked.initialFolder, folder->path());
+        QCOMPARE(asked.filter, QStringLiteral("CSV File (*.csv)|*.csv"));
         QCOMPARE(QDir(dir.path()).entryList({"*.csv"}).size(), 0);
-        chosen = dir.filePath("view.csv");
+        const QString chosen = dir.filePath("view"); // no suffix typed: the filter's is added
+        m_chooser.chooseSave(chosen);
         QTest::mouseClick(child<QPushButton>(w, "butExportCsv"), Qt::LeftButton);
-        QFile csv(chosen);
+        QFile csv(chosen + ".csv");
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll(), QByteArray("host,period,start,in_use,max_licences,min_available,no_licence_free\r\n"
                                            "alpha,day,2026-03-02,10,10,0,yes\r\n"
                                            "alpha,day,2026-03-03,12,12,0,yes\r\n"));
-
-        QVERIFY(w.exportPng(dir.filePath("view.png")));
-        const QImage png(dir.filePath("view.png"));
-        QCOMPARE(png.size(), w.chart()->size());
+        // The next export starts in the folder of the last one.
+        m_chooser.chooseSave(dir.filePath("view.png"));
+        QTest::mouseClick(child<QPushButton>(w, "butExportPng"), Qt::LeftButton);
+        QCOMPARE(m_chooser.saveRequests.last().initialFolder, QFileInfo(dir.filePath("view.png")).absolutePath());
+        QCOMPARE(m_chooser.saveRequests.last().title, QStringLiteral("Export Chart as PNG"));
+        QCOMPARE(w.statusText(), QStringLiteral("Chart saved as %1.").arg(dir.filePath("view.png")));
 
         // A folder that does not exist: the reason, and no file.
         QVERIFY(!w.exportCsv(dir.filePath("missing/view.csv")));
@@ -217,7 +234,7 @@ private slots:
         if (!disk.mounted())
             SKIP_OUTSIDE_CI(disk.reason());
         const auto folder = knownSqliteFolder();
-        UsageExplorer w(folder->path(), [] { return today; });
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         w.resize(1600, 900);
         QVERIFY(firstViewShown(w));
         // Fill the disk to the last byte: the chart's PNG cannot fit.
@@ -235,9 +252,9 @@ private slots:
     {
         const auto folder = knownSqliteFolder();
         for (int i = 0; i < 5; ++i) {
-            auto w = std::make_unique<UsageExplorer>(folder->path(), [] { return today; });
-            QTRY_VERIFY_WITH_TIMEOUT(w->findChild<QComboBox *>("cmbHost")->count() > 0 || i % 2, 30000);
-            w->findChild<QComboBox *>("cmbRange")->setCurrentText("Last 12 months"); // a query goes out
+            auto w = std::make_unique<UsageExplorer>(folder->path(), m_chooser, [] { return today; });
+            QTRY_VERIFY_WITH_TIMEOUT(w->findChild<QComboBox *>("cmHost")->count() > 0 || i % 2, 30000);
+            w->findChild<QComboBox *>("cmRange")->setCurrentText("Last 12 months"); // a query goes out
             w.reset(); // joins the worker; must neither hang nor crash
         }
     }

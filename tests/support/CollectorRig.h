@@ -71,7 +71,9 @@ public:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), searchPath());
-        // faketime preloads its library ahead of AddressSanitizer's runtime.
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        // faketime preloads its library ahead of AddressSanitizer's runtime, which a sanitized
+        // collector would otherwise refuse at start.
         const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
         env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
                        + QStringLiteral("verify_asan_link_order=0"));

@@ -4,6 +4,10 @@
 // beta. Alpha's summary over both days: peak 12 first at 14:45 on the 3rd, (4+10+7+10+12+12)/6
 // in use, daily peaks 10 and 12, two hours with no licence free, users ann bob cy dan eve.
 #include "archive/ArchiveTypes.h"
+#include "archive/SampleArchive.h"
+#include "data/ProgramFolder.h"
+
+#include <QFile>
 
 inline seatwatch::ArchiveSample archiveSample(const QString &host, const QString &at, int max, int inUse, int available,
                                               const QString &users)
@@ -22,4 +26,21 @@ inline QVector<seatwatch::ArchiveSample> knownSamples()
         archiveSample("alpha", "2026-03-03 14:50:00", 12, 12, 0, "ann"),
         archiveSample("beta", "2026-03-02 09:00:00", 5, 1, 4, "zed"),
     };
+}
+
+// The known samples stored in the archive that setting names (archive= syntax, relative paths
+// below programFolder), and a getLicData.conf there naming it. False plus the reason.
+inline bool storeKnownArchive(const QString &programFolder, const QString &setting, QString *error)
+{
+    seatwatch::ArchiveLocation location;
+    seatwatch::SampleArchive archive;
+    if (!seatwatch::parseArchiveSetting(setting, programFolder, location, error) || !archive.open(location, error)
+        || !archive.storeBatch(knownSamples(), error))
+        return false;
+    QFile conf(seatwatch::ProgramFolder(programFolder).settingsFile());
+    if (conf.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && conf.write("host=alpha\narchive=" + setting.toUtf8() + "\n") > 0 && conf.flush())
+        return true;
+    *error = QStringLiteral("cannot write getLicData.conf: ") + conf.errorString();
+    return false;
 }

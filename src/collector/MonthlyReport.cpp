@@ -1,0 +1,57 @@
+#include "collector/MonthlyReport.h"
+
+#include "archive/SampleArchive.h"
+#include "planning/CapacityReport.h"
+
+namespace seatwatch {
+
+namespace {
+
+// A month of one host is read in one statement; a minute (or the server's lock) is plenty.
+constexpr int StatementTimeoutMs = 60 * 1000;
+
+MonthlyReportFailure failWith(MonthlyReportFailure kind, QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return kind;
+}
+
+} // namespace
+
+MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate &month,
+                                   CapacityReportFormat::Format format, QString &text, QString *error)
+{
+    const PlanningScope scope = CapacityReport::monthScope(month);
+    SampleArchive archive;
+    QString reason;
+    QStringList hosts;
+    if (!archive.openForReading(location, StatementTimeoutMs, &reason) || !archive.hosts(hosts, &reason))
+        return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
+    QVector<HostSeries> series;
+    for (const QString &host : hosts) {
+        QVector<UsagePoint> points;
+        if (!archive.series(host, scope.from, scope.to, Granularity::EachSample, points, &reason))
+            return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
+        if (points.isEmpty())
+            continue;
+        HostSeries s;
+        s.host = host;
+        s.samples.reserve(points.size());
+        for (const UsagePoint &p : points)
+            s.samples.append({p.start, p.inUse, p.maxLicences, p.minAvailable, std::nullopt});
+        series.append(s);
+    }
+    if (series.isEmpty())
+        return failWith(MonthlyReportFailure::NoSamples, error,
+                        QStringLiteral("no samples for %1 in the archive").arg(month.toString(QStringLiteral("yyyy-MM"))));
+    QVector<CapacitySection> sections;
+    for (const HostSeries &s : series)
+        sections.append(CapacityReport::section(s, month, std::nullopt));
+    if (series.size() > 1)
+        sections.append(CapacityReport::allHosts(series, month, std::nullopt));
+    text = CapacityReportFormat::format(sections, format);
+    return MonthlyReportFailure::None;
+}
+
+} // namespace seatwatch

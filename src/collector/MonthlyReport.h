@@ -1,0 +1,20 @@
+#pragma once
+// "getLicData --report --month YYYY-MM": the monthly capacity report read from the archive (so
+// imported day files count), one section per host and, with several hosts, one for all hosts
+// together. An archive that cannot be opened or read, or a month without samples, is false plus
+// a reason; nothing is written here (the caller prints the text or writes it durably).
+#include "data/ArchiveLocation.h"
+#include "planning/CapacityReportFormat.h"
+
+#include <QDate>
+#include <QString>
+
+namespace seatwatch {
+
+enum class MonthlyReportFailure { None, Archive, NoSamples };
+
+// Denials and users are not in the archive yet: they are reported as unknown.
+MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate &month,
+                                   CapacityReportFormat::Format format, QString &text, QString *error);
+
+} // namespace seatwatch

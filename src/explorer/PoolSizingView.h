@@ -1,0 +1,30 @@
+#pragma once
+// The pool-sizing table: one row per pool size with the hours short, the days affected and
+// the denials meanwhile; today's size marked, the suggested one highlighted and said in one
+// sentence above the table, with a footnote on whether denials were known. Data in through a
+// setter only.
+#include "planning/PoolSizing.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+
+namespace seatwatch {
+
+class PoolSizingView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PoolSizingView(QWidget *parent = nullptr);
+
+    void setPoolSizing(const PoolSizing &sizing);
+    const PoolSizing &poolSizing() const { return m_sizing; }
+
+private:
+    PoolSizing m_sizing;
+    QLabel *m_sentence;
+    QTableWidget *m_table;
+    QLabel *m_footnote;
+};
+
+} // namespace seatwatch

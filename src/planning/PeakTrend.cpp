@@ -1,0 +1,95 @@
+#include "planning/PeakTrend.h"
+
+#include "data/Percentile.h"
+
+#include <QMap>
+
+#include <cmath>
+
+namespace seatwatch {
+
+PeakTrend PeakTrend::compute(const HostSeries &series, const PlanningScope &scope)
+{
+    PeakTrend t;
+    QMap<qint64, DailyPeak> byDay; // by days since 1970
+    auto day = byDay.end();
+    for (const PlanningSample &s : series.samples) {
+        const qint64 at = s.takenAt.toSecsSinceEpoch();
+        if (!scope.coversSecs(at))
+            continue;
+        // The samples come in time order: most belong to the day of the one before.
+        const qint64 key = at / SecsPerDay;
+        if (day == byDay.end() || day.key() != key) {
+            day = byDay.find(key);
+            if (day == byDay.end()) {
+                day = byDay.insert(key, DailyPeak());
+                day->day = s.takenAt.date();
+            }
+        }
+        DailyPeak &d = *day;
+        d.peak = std::max(d.peak, s.inUse);
+        d.ceiling = std::max(d.ceiling, s.maxLicences);
+        t.m_ceiling = s.maxLicences;
+    }
+    t.m_days = byDay.values().toVector();
+    for (qsizetype i = 0; i < t.m_days.size(); ++i) {
+        QVector<int> window;
+        for (qsizetype j = i; j >= 0 && t.m_days[j].day.daysTo(t.m_days[i].day) < 7; --j)
+            window.append(t.m_days[j].peak);
+        t.m_days[i].p95Window = nearestRankPercentile(window, 95);
+    }
+
+    const qsizetype n = t.m_days.size();
+    if (n < MinDaysForTrend) {
+        t.m_note = QStringLiteral("no forecast: %1 of data, at least %2 days are needed for a trend")
+                       .arg(n == 1 ? QStringLiteral("1 day") : QStringLiteral("%1 days").arg(n))
+                       .arg(MinDaysForTrend);
+        return t;
+    }
+    const QDate first = t.m_days.first().day;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const DailyPeak &d : t.m_days) {
+        const double x = first.daysTo(d.day);
+        sx += x;
+        sy += d.peak;
+        sxx += x * x;
+        sxy += x * d.peak;
+    }
+    // n >= 14 distinct days, so the x values are never all equal.
+    t.m_slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    t.m_intercept = (sy - t.m_slope * sx) / n;
+    t.m_hasTrend = true;
+
+    const QDate last = t.m_days.last().day;
+    const QDate horizon = last.addMonths(ForecastMonths);
+    if (t.m_slope < 0 && t.trendAt(last) < t.m_ceiling) {
+        t.m_note = QStringLiteral("the trend is falling");
+        return t;
+    }
+    QDate reaches;
+    if (t.m_intercept >= t.m_ceiling) {
+        reaches = first;
+    } else if (t.m_slope > 0) {
+        const double x = (t.m_ceiling - t.m_intercept) / t.m_slope;
+        // The first whole day on which the line is at or above the ceiling.
+        reaches = first.addDays(qint64(std::ceil(x - 1e-9)));
+    }
+    if (!reaches.isValid() || reaches > horizon) {
+        t.m_note = QStringLiteral("not within 12 months");
+        return t;
+    }
+    t.m_reaches = reaches;
+    t.m_note = QStringLiteral("reaches the ceiling of %1 on %2")
+                   .arg(t.m_ceiling)
+                   .arg(reaches.toString(QStringLiteral("yyyy-MM-dd")));
+    return t;
+}
+
+double PeakTrend::trendAt(const QDate &day) const
+{
+    if (!m_hasTrend || m_days.isEmpty())
+        return 0;
+    return m_intercept + m_slope * m_days.first().day.daysTo(day);
+}
+
+} // namespace seatwatch

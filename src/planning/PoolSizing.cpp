@@ -1,0 +1,132 @@
+#include "planning/PoolSizing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace seatwatch {
+
+namespace {
+
+// The average month, so that "a month" means the same for any range.
+constexpr double DaysPerMonth = 365.2425 / 12;
+
+QString licencesText(int n)
+{
+    return n == 1 ? QStringLiteral("1 licence") : QStringLiteral("%1 licences").arg(n);
+}
+
+} // namespace
+
+PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &scope, double thresholdHoursPerMonth)
+{
+    PoolSizing result;
+    result.m_threshold = thresholdHoursPerMonth;
+    const QVector<qint64> cover = seriesCover(series);
+
+    // What each sample counted in the scope brings: its demand, its time there and its day.
+    struct Counted {
+        int demand;
+        qint64 secs;
+        qint64 day; // days since 1970, ascending with the samples
+        std::optional<int> denied;
+    };
+    QVector<Counted> counted;
+    for (qsizetype i = 0; i < series.samples.size(); ++i) {
+        const PlanningSample &s = series.samples[i];
+        const qint64 at = s.takenAt.toSecsSinceEpoch();
+        const qint64 secs = coverInScope(scope, at, cover[i]);
+        if (secs <= 0 && !scope.coversSecs(at))
+            continue;
+        counted.append({s.demand(), secs, at / SecsPerDay, s.deniedSincePrevious});
+        result.m_currentSize = s.maxLicences; // the last one counted: the size today
+        ++result.m_samples;
+        if (s.deniedSincePrevious)
+            ++result.m_samplesWithDenials;
+    }
+    if (counted.isEmpty())
+        return result;
+
+    const double months = std::max(1, scope.days()) / DaysPerMonth;
+    const int low = std::max(1, result.m_currentSize - SizesEachSide);
+    for (int size = low; size <= result.m_currentSize + SizesEachSide; ++size) {
+        PoolSizeRow row;
+        row.size = size;
+        row.current = size == result.m_currentSize;
+        qint64 secs = 0;
+        int days = 0;
+        qint64 lastDay = std::numeric_limits<qint64>::min();
+        qint64 denied = 0;
+        for (const Counted &c : counted) {
+            if (c.demand < size)
+                continue;
+            secs += c.secs;
+            if (c.secs > 0 && c.day != lastDay) {
+                ++days;
+                lastDay = c.day;
+            }
+            if (c.denied) {
+                denied += *c.denied;
+            }
+        }
+        row.hoursShort = secs / 3600.0;
+        row.hoursShortPerMonth = row.hoursShort / months;
+        row.daysAffected = days;
+        if (result.m_samplesWithDenials > 0)
+            row.denied = denied;
+        result.m_rows.append(row);
+    }
+    for (PoolSizeRow &row : result.m_rows) {
+        if (row.hoursShortPerMonth < thresholdHoursPerMonth) {
+            row.suggested = true;
+            result.m_suggested = row.size;
+            break;
+        }
+    }
+    return result;
+}
+
+QString PoolSizing::sentence() const
+{
+    if (m_rows.isEmpty())
+        return QStringLiteral("No samples in this range, so no pool size can be suggested.");
+    if (!m_suggested)
+        return QStringLiteral("Even %1 would have been short %2 h a month or more over this range.")
+            .arg(licencesText(m_rows.last().size), hoursText(m_threshold));
+    for (const PoolSizeRow &row : m_rows) {
+        if (!row.suggested)
+            continue;
+        // Under the threshold must not read as the threshold: 0.98 h under 1 h is "0.98", not "1.0".
+        QString hours = hoursText(row.hoursShortPerMonth);
+        if (hours.toDouble() >= m_threshold)
+            hours = QString::number(std::floor(row.hoursShortPerMonth * 100) / 100, 'f', 2);
+        return QStringLiteral("With %1 you would have been short %2 h a month over this range.")
+            .arg(licencesText(row.size), hours);
+    }
+    return QString();
+}
+
+QString PoolSizing::toCsv() const
+{
+    const auto flag = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+    QString out = QStringLiteral("pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,denied\n");
+    for (const PoolSizeRow &row : m_rows)
+        out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7\n")
+                   .arg(row.size)
+                   .arg(flag(row.current), flag(row.suggested), QString::number(row.hoursShort, 'f', 2),
+                        QString::number(row.hoursShortPerMonth, 'f', 2), QString::number(row.daysAffected),
+                        row.denied ? QString::number(*row.denied) : QString());
+    return out;
+}
+
+QString PoolSizing::footnote() const
+{
+    if (m_samples == 0 || m_samplesWithDenials == 0)
+        return QStringLiteral("Denials were not known in this range: demand is the number in use only.");
+    if (m_samplesWithDenials == m_samples)
+        return QStringLiteral("Denials were known: demand is the number in use plus the requests denied.");
+    return QStringLiteral("Denials were known for %1 of %2 samples: elsewhere demand is the number in use only.")
+        .arg(m_samplesWithDenials).arg(m_samples);
+}
+
+} // namespace seatwatch

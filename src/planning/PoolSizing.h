@@ -1,0 +1,53 @@
+#pragma once
+// Pool sizing: for pool sizes from the current size minus 10 to plus 10 (never below 1), the
+// hours in the scope when demand met or exceeded the size, the days affected and the denials
+// recorded meanwhile, and the smallest size that keeps the hours short under a threshold a
+// month. Demand at a sample is in use plus the denials since the previous sample where known,
+// counted at that sample only, for the time it covers (src/data/SampleCoverage). Pure; an
+// empty scope gives an empty table and says so in the sentence.
+#include "planning/PlanningTypes.h"
+
+#include <optional>
+
+namespace seatwatch {
+
+struct PoolSizeRow {
+    int size = 0;
+    bool current = false;   // the pool's size at the scope's last sample
+    bool suggested = false; // the smallest size under the threshold
+    double hoursShort = 0;  // covered hours with demand >= size
+    double hoursShortPerMonth = 0;
+    int daysAffected = 0;
+    std::optional<qint64> denied; // denials recorded while demand >= size; unknown without any known
+};
+
+class PoolSizing {
+public:
+    static constexpr double DefaultThresholdHoursPerMonth = 1.0;
+    static constexpr int SizesEachSide = 10;
+
+    static PoolSizing compute(const HostSeries &series, const PlanningScope &scope,
+                              double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth);
+
+    const QVector<PoolSizeRow> &rows() const { return m_rows; }
+    int currentSize() const { return m_currentSize; }
+    std::optional<int> suggestedSize() const { return m_suggested; }
+    double thresholdHoursPerMonth() const { return m_threshold; }
+    // "With 28 licences you would have been short 0.6 h a month over this range."
+    QString sentence() const;
+    // Whether the demand included denials: known for all, some or none of the samples.
+    QString footnote() const;
+    // The table: "pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,
+    // denied" (hours with two decimals, yes/no flags, denied empty when unknown).
+    QString toCsv() const;
+
+private:
+    QVector<PoolSizeRow> m_rows;
+    int m_currentSize = 0;
+    std::optional<int> m_suggested;
+    double m_threshold = DefaultThresholdHoursPerMonth;
+    int m_samples = 0;
+    int m_samplesWithDenials = 0;
+};
+
+} // namespace seatwatch

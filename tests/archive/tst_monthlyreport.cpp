@@ -1,0 +1,133 @@
+// "getLicData --report --month": the real collector, its archive (SQLite and the test's own
+// PostgreSQL server) filled by --import from day files written here, the month's figures as
+// computed by hand in tests/planning/tst_capacityreport.
+#include "ArchiveBackends.h"
+#include "CollectorRig.h"
+#include "data/ProgramFolder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace seatwatch;
+
+class TestMonthlyReport : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
+    void reportsFromTheArchive_data() { ArchiveBackends::addRows(); }
+    void reportsFromTheArchive();
+
+private:
+    // A program folder whose archive of the row's back end holds Tuesday 2026-12-08: lic01 every
+    // 20 minutes, then 30; lic02 once at 10:05, full.
+    bool prepare(CollectorRig &rig);
+    static int run(const CollectorRig &rig, const QStringList &arguments, QByteArray &out, QByteArray &err);
+    void textJsonCsv(const CollectorRig &rig);
+    void htmlWrittenToAFile(const CollectorRig &rig);
+
+    ArchiveBackends m_backends;
+};
+
+bool TestMonthlyReport::prepare(CollectorRig &rig)
+{
+    QFETCH(QString, backend);
+    ArchiveLocation location;
+    QString error;
+    if (!rig.setUp() || !m_backends.fresh(backend, location, &error))
+        return false;
+    const QString archive = backend == QLatin1String("sqlite") ? "sqlite:" + location.sqlitePath
+                                                               : m_backends.cluster().uri(location.database);
+    const ProgramFolder folder(rig.folder().path());
+    QByteArray out, err;
+    return rig.folder().writeFile("getLicData.conf", ("archive=" + archive + "\n").toUtf8())
+        && QDir().mkpath(folder.dataFolder())
+        && rig.folder().writeFile(QDir(folder.path()).relativeFilePath(folder.dayFile(QDate(2026, 12, 8))),
+                                  "12-08-2026;10:00;lic01;25;25;0;anna\r\n"
+                                  "12-08-2026;10:05;lic02;5;5;0;bert\r\n"
+                                  "12-08-2026;10:20;lic01;25;20;5;anna\r\n"
+                                  "12-08-2026;10:40;lic01;25;25;0;anna\r\n"
+                                  "12-08-2026;11:10;lic01;25;10;15;anna\r\n")
+        && run(rig, {"--import"}, out, err) == 0;
+}
+
+int TestMonthlyReport::run(const CollectorRig &rig, const QStringList &arguments, QByteArray &out, QByteArray &err)
+{
+    QProcess p;
+    rig.start(p, arguments);
+    if (!p.waitForFinished(120000))
+        return -1;
+    out = p.readAllStandardOutput();
+    err = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+}
+
+void TestMonthlyReport::reportsFromTheArchive()
+{
+    SKIP_WITHOUT_SERVER(m_backends);
+    CollectorRig rig;
+    QVERIFY(prepare(rig));
+    textJsonCsv(rig);
+    if (QTest::currentTestFailed())
+        return;
+    htmlWrittenToAFile(rig);
+    if (QTest::currentTestFailed())
+        return;
+    QByteArray out, err;
+    QCOMPARE(run(rig, {"--report", "--month", "2027-01"}, out, err), 1);
+    QCOMPARE(err, QByteArray("getLicData: no samples for 2027-01 in the archive\n"));
+    QVERIFY(out.isEmpty());
+}
+
+void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
+{
+    QByteArray out, err;
+    QCOMPARE(run(rig, {"--report", "--month", "2026-12"}, out, err), 0);
+    const QString text = QString::fromUtf8(out);
+    QVERIFY2(text.startsWith(QLatin1String("lic01, 2026-12\n  samples                4\n")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("  peak in use            25 at 2026-12-08 10:00\n")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("  hours no licence free  0.8\n")), qPrintable(text));
+    // Without denials in the archive, demand is in use only: 25, 20, 25, 10.
+    QVERIFY2(text.contains(QLatin1String("  pool size              With 21 licences you would have been short 0.8 h a month")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("  denied                 unknown\n")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("All hosts, 2026-12\n  samples                5\n")), qPrintable(text));
+
+    QCOMPARE(run(rig, {"--report", "--month", "2026-12", "--format", "json"}, out, err), 0);
+    QJsonParseError parseError;
+    const QJsonArray hosts = QJsonDocument::fromJson(out, &parseError).array();
+    QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
+    QCOMPARE(hosts.size(), 3);
+    const QJsonObject lic01 = hosts.at(0).toObject();
+    QCOMPARE(lic01.keys().size(), 13);
+    QCOMPARE(lic01.value("host").toString(), QStringLiteral("lic01"));
+    QCOMPARE(lic01.value("peak_at").toString(), QStringLiteral("2026-12-08 10:00"));
+    QVERIFY(lic01.value("denied").isNull());
+    QVERIFY(lic01.value("top_users").isNull());
+    QVERIFY(lic01.value("forecast_date").isNull());
+    QCOMPARE(lic01.value("suggested_pool_size").toInt(), 21);
+    QCOMPARE(hosts.at(2).toObject().value("peak_in_use").toInt(), 30);
+
+    QCOMPARE(run(rig, {"--report", "--month", "2026-12", "--format", "csv"}, out, err), 0);
+    const QList<QByteArray> lines = out.split('\n');
+    QVERIFY(lines.at(0).startsWith("host,month,samples,max_licences,peak_in_use,peak_at,"));
+    QVERIFY2(lines.at(1).startsWith("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,,21,,"), lines.at(1).constData());
+}
+
+void TestMonthlyReport::htmlWrittenToAFile(const CollectorRig &rig)
+{
+    const QString file = rig.folder().file(QStringLiteral("december report.html"));
+    QByteArray out, err;
+    QCOMPARE(run(rig, {"--report", "--month", "2026-12", "--format", "html", "--output", file}, out, err), 0);
+    QVERIFY(out.isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray html = f.readAll();
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    QVERIFY(html.contains("Content-Security-Policy\" content=\"default-src &#39;none&#39;;"));
+    QCOMPARE(html.count("<svg "), 6); // two pictures for each of lic01, lic02 and all hosts
+}
+
+QTEST_GUILESS_MAIN(TestMonthlyReport)
+#include "tst_monthlyreport.moc"

@@ -1,0 +1,191 @@
+#include "PlanningSeries.h"
+#include "planning/CapacityReportFormat.h"
+#include "planning/SvgWriter.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace seatwatch;
+
+namespace {
+
+const QDate Tuesday(2026, 12, 8);
+const QDate December(2026, 12, 1);
+
+// Every 20 minutes, then 30: covers 1200, 1200, 1800 and 1200 s; none free at 10:00 and 10:40.
+HostSeries lic01()
+{
+    return {QStringLiteral("lic01"),
+            {planningSample(Tuesday, "10:00", 25, 25, 0, 4), planningSample(Tuesday, "10:20", 20, 25, 5, 0),
+             planningSample(Tuesday, "10:40", 25, 25, 0), planningSample(Tuesday, "11:10", 10, 25, 15)}};
+}
+
+QVector<UserFigure> users()
+{
+    return {{QStringLiteral("carol"), 2.5, 1, {}, 0}, {QStringLiteral("bob"), 7.5, 1, {}, 0},
+            {QStringLiteral("alice"), 2.5, 1, {}, 0}};
+}
+
+const char *const Header = "host,month,samples,max_licences,peak_in_use,peak_at,p95_daily_peak,hours_no_licence_free,"
+                           "denied,suggested_pool_size,forecast_date,forecast_note,top_users\n";
+
+} // namespace
+
+class TestCapacityReport : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresByHand();
+    void jsonAndCsvExactly();
+    void unknownIsNullNotZero();
+    void allHostsTogether();
+    void textReport();
+    void htmlIsSelfContainedAndEscaped();
+    void formatNames();
+};
+
+void TestCapacityReport::figuresByHand()
+{
+    const CapacitySection s = CapacityReport::section(lic01(), Tuesday, users());
+    QCOMPARE(s.month, December);
+    QCOMPARE(s.samples, 4);
+    QCOMPARE(s.peakInUse, 25);
+    QCOMPARE(s.peakAt, QDateTime(Tuesday, QTime(10, 0), Qt::UTC)); // the first sample at the peak
+    QCOMPARE(s.p95DailyPeak, 25);
+    QCOMPARE(s.hoursNoLicenceFree, (1200 + 1800) / 3600.0);
+    QCOMPARE(s.denied, std::optional<qint64>(4));
+    // Demands 29, 20, 25, 10: at 20 the 4200 s are 1.15 h a month of December, at 21 3000 s are 0.82 h.
+    QCOMPARE(s.suggestedPoolSize, std::optional<int>(21));
+    QCOMPARE(s.poolSizingLine, QStringLiteral("With 21 licences you would have been short 0.8 h a month over this range."));
+    QCOMPARE(s.poolSizingFootnote,
+             QStringLiteral("Denials were known for 2 of 4 samples: elsewhere demand is the number in use only."));
+    QVERIFY(!s.forecastDate);
+    QCOMPARE(s.forecastNote, QStringLiteral("no forecast: 1 day of data, at least 14 days are needed for a trend"));
+    QCOMPARE(s.topUsers->size(), 3);
+    QCOMPARE(s.topUsers->at(0).user, QStringLiteral("bob"));
+    QCOMPARE(s.topUsers->at(1).user, QStringLiteral("alice")); // equal hours: by name
+    // Samples of November are not December's.
+    HostSeries withNovember = lic01();
+    withNovember.samples.prepend(planningSample(QDate(2026, 11, 30), "10:00", 30, 30, 0, 9));
+    const CapacitySection d = CapacityReport::section(withNovember, Tuesday, users());
+    QCOMPARE(d.samples, 4);
+    QCOMPARE(d.peakInUse, 25);
+    QCOMPARE(d.denied, std::optional<qint64>(4));
+}
+
+void TestCapacityReport::jsonAndCsvExactly()
+{
+    const QVector<CapacitySection> sections = {CapacityReport::section(lic01(), December, users())};
+    QCOMPARE(CapacityReportFormat::json(sections),
+             QStringLiteral(
+                 "[\n  {\"host\": \"lic01\", \"month\": \"2026-12\", \"samples\": 4, \"max_licences\": 25, "
+                 "\"peak_in_use\": 25, \"peak_at\": \"2026-12-08 10:00\", \"p95_daily_peak\": 25, "
+                 "\"hours_no_licence_free\": 0.8, \"denied\": 4, \"suggested_pool_size\": 21, \"forecast_date\": null, "
+                 "\"forecast_note\": \"no forecast: 1 day of data, at least 14 days are needed for a trend\", "
+                 "\"top_users\": [{\"user\": \"bob\", \"hours\": 7.5}, {\"user\": \"alice\", \"hours\": 2.5}, "
+                 "{\"user\": \"carol\", \"hours\": 2.5}]}\n]\n"));
+    QCOMPARE(CapacityReportFormat::csv(sections),
+             QString::fromLatin1(Header)
+                 + QStringLiteral("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,4,21,,\"no forecast: 1 day of data, at "
+                                  "least 14 days are needed for a trend\",bob:7.5 alice:2.5 carol:2.5\n"));
+}
+
+void TestCapacityReport::unknownIsNullNotZero()
+{
+    HostSeries quiet = lic01();
+    for (PlanningSample &s : quiet.samples)
+        s.deniedSincePrevious.reset();
+    const CapacitySection s = CapacityReport::section(quiet, December, std::nullopt);
+    const QString json = CapacityReportFormat::json({s});
+    QVERIFY2(json.contains(QLatin1String("\"denied\": null,")), qPrintable(json));
+    QVERIFY2(json.contains(QLatin1String("\"top_users\": null}")), qPrintable(json));
+    QVERIFY2(CapacityReportFormat::csv({s}).endsWith(QLatin1String("trend\",\n")), qPrintable(CapacityReportFormat::csv({s})));
+    const QString text = CapacityReportFormat::text({s});
+    QVERIFY2(text.contains(QLatin1String("  denied                 unknown\n")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("  top users              unknown\n")), qPrintable(text));
+
+    // A month without samples: no peak time, no size, nothing invented.
+    const CapacitySection empty = CapacityReport::section(lic01(), QDate(2027, 1, 1), std::nullopt);
+    QVERIFY(CapacityReportFormat::json({empty}).contains(QLatin1String("\"peak_at\": null, ")));
+    QVERIFY(CapacityReportFormat::json({empty}).contains(QLatin1String("\"suggested_pool_size\": null, ")));
+}
+
+void TestCapacityReport::allHostsTogether()
+{
+    // lic02's one sample at 10:05 joins lic01's 10:00 bucket of 20 minutes: 25 + 5 of 25 + 5.
+    const HostSeries lic02{QStringLiteral("lic02"), {planningSample(Tuesday, "10:05", 5, 5, 0, 1)}};
+    const CapacitySection all = CapacityReport::allHosts({lic01(), lic02}, December, users());
+    QCOMPARE(all.host, QStringLiteral("All hosts"));
+    QCOMPARE(all.samples, 5);
+    QCOMPARE(all.peakInUse, 30);
+    QCOMPARE(all.maxLicences, 30);
+    QCOMPARE(all.peakAt, QDateTime(Tuesday, QTime(10, 0), Qt::UTC));
+    QCOMPARE(all.denied, std::optional<qint64>(5));
+    QCOMPARE(all.heatmap.hoverText(2, 10),
+             QStringLiteral("Tue 10:00-11:00: peak 30 of 30, no licence free 67% of the time, 5 denied"));
+}
+
+void TestCapacityReport::textReport()
+{
+    const QString text = CapacityReportFormat::text({CapacityReport::section(lic01(), December, users())});
+    QCOMPARE(text, QStringLiteral("lic01, 2026-12\n"
+                                  "  samples                4\n"
+                                  "  max licences           25\n"
+                                  "  peak in use            25 at 2026-12-08 10:00\n"
+                                  "  P95 of daily peaks     25\n"
+                                  "  hours no licence free  0.8\n"
+                                  "  denied                 4\n"
+                                  "  pool size              With 21 licences you would have been short 0.8 h a month "
+                                  "over this range.\n"
+                                  "                         Denials were known for 2 of 4 samples: elsewhere demand is "
+                                  "the number in use only.\n"
+                                  "  forecast               no forecast: 1 day of data, at least 14 days are needed for a "
+                                  "trend\n"
+                                  "  top users              bob 7.5 h, alice 2.5 h, carol 2.5 h\n\n"));
+}
+
+void TestCapacityReport::htmlIsSelfContainedAndEscaped()
+{
+    QVector<UserFigure> odd = users();
+    odd.append({QStringLiteral("<script>alert('x')</script>&"), 9, 1, {}, 0});
+    HostSeries host = lic01();
+    host.host = QStringLiteral("lic\"01<>");
+    const QString html = CapacityReportFormat::html({CapacityReport::section(host, December, odd)});
+
+    QVERIFY(html.contains(QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src &#39;none&#39;;")));
+    QVERIFY(!html.contains(QLatin1String("<script")));
+    QVERIFY(html.contains(QLatin1String("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;")));
+    // Nothing that a browser would fetch: no links, sources or URLs but the SVG namespace.
+    QString stripped = html;
+    stripped.remove(QStringLiteral("xmlns=\"http://www.w3.org/2000/svg\""));
+    for (const char *fetch : {"src=", "href=", "url(", "http:", "https:", "@import"})
+        QVERIFY2(!stripped.contains(QLatin1String(fetch)), fetch);
+
+    // Two pictures, each well-formed XML in spite of the odd names, with the heatmap's hover texts.
+    static const QRegularExpression svgPart(QStringLiteral("<svg .*?</svg>"), QRegularExpression::DotMatchesEverythingOption);
+    int pictures = 0;
+    for (auto it = svgPart.globalMatch(html); it.hasNext(); ++pictures) {
+        QXmlStreamReader xml(it.next().captured(0));
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    }
+    QCOMPARE(pictures, 2);
+    QVERIFY(html.contains(QLatin1String("<title>Tue 10:00-11:00: peak 25 of 25, no licence free 67% of the time, 4 denied</title>")));
+    QVERIFY(html.contains(QLatin1String("<title>Daily peak, lic&quot;01&lt;&gt;, 2026-12</title>")));
+    QVERIFY(html.contains(ColourScale::at(2400.0 / 3600).hex())); // the 10:00 cell's colour
+}
+
+void TestCapacityReport::formatNames()
+{
+    CapacityReportFormat::Format f = CapacityReportFormat::Format::Text;
+    QVERIFY(CapacityReportFormat::parse(QStringLiteral("html"), f));
+    QCOMPARE(f, CapacityReportFormat::Format::Html);
+    QVERIFY(CapacityReportFormat::parse(QStringLiteral("csv"), f));
+    QCOMPARE(f, CapacityReportFormat::Format::Csv);
+    QVERIFY(!CapacityReportFormat::parse(QStringLiteral("pdf"), f));
+    QCOMPARE(SvgWriter::escape(QStringLiteral("a<b>&\"c'\x01")), QStringLiteral("a&lt;b&gt;&amp;&quot;c&#39; "));
+}
+
+QTEST_GUILESS_MAIN(TestCapacityReport)
+#include "tst_capacityreport.moc"
