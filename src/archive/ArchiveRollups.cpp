@@ -8,16 +8,28 @@ namespace seatwatch {
 
 namespace {
 
-bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, QString *error)
+QVariant countValue(const std::optional<qint64> &count)
+{
+    return count ? QVariant(qlonglong(*count)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+// withEvents: the table has version 3's denied and revoked (the migration to version 2 writes
+// the table without them).
+bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, bool withEvents, QString *error)
 {
     QSqlQuery q(db);
     if (!prepareSql(q, QStringLiteral(
             "INSERT INTO license_daily (host, day, samples, sum_in_use, peak_in_use, peak_at, max_licences,"
-            " min_available, exhausted_hours, users) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " min_available, exhausted_hours, users%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)"
             " ON CONFLICT (host, day) DO UPDATE SET samples = excluded.samples, sum_in_use = excluded.sum_in_use,"
             " peak_in_use = excluded.peak_in_use, peak_at = excluded.peak_at, max_licences = excluded.max_licences,"
             " min_available = excluded.min_available, exhausted_hours = excluded.exhausted_hours,"
-            " users = excluded.users"), QStringLiteral("storing a daily roll-up"), error))
+            " users = excluded.users%3")
+                           .arg(withEvents ? QStringLiteral(", denied, revoked") : QString(),
+                                withEvents ? QStringLiteral(", ?, ?") : QString(),
+                                withEvents ? QStringLiteral(", denied = excluded.denied, revoked = excluded.revoked")
+                                           : QString()),
+                    QStringLiteral("storing a daily roll-up"), error))
         return false;
     q.addBindValue(host);
     q.addBindValue(archiveDayText(r.day));
@@ -29,7 +41,16 @@ bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, QS
     q.addBindValue(r.minAvailable);
     q.addBindValue(int(r.exhaustedHours));
     q.addBindValue(textValue(r.users.join(QLatin1Char(' '))));
+    if (withEvents) {
+        q.addBindValue(countValue(r.events.denied));
+        q.addBindValue(countValue(r.events.revoked));
+    }
     return execSql(q, QStringLiteral("storing a daily roll-up"), error);
+}
+
+std::optional<qint64> countFrom(const QVariant &value)
+{
+    return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
 }
 
 ArchiveSample sampleFrom(const QSqlQuery &q, int first)
@@ -44,6 +65,29 @@ ArchiveSample sampleFrom(const QSqlQuery &q, int first)
 }
 
 } // namespace
+
+QString rollupColumns(ArchiveDialect dialect)
+{
+    return QStringLiteral("samples, sum_in_use, peak_in_use, %1, max_licences, min_available, exhausted_hours, users,"
+                          " denied, revoked").arg(timeText(dialect, QStringLiteral("peak_at")));
+}
+
+DailyRollup rollupFromRow(const QSqlQuery &q, int first, const QDate &day)
+{
+    DailyRollup r;
+    r.day = day;
+    r.samples = q.value(first).toInt();
+    r.sumInUse = q.value(first + 1).toLongLong();
+    r.peakInUse = q.value(first + 2).toInt();
+    r.peakAt = archiveTime(q.value(first + 3).toString());
+    r.maxLicences = q.value(first + 4).toInt();
+    r.minAvailable = q.value(first + 5).toInt();
+    r.exhaustedHours = quint32(q.value(first + 6).toLongLong());
+    r.users = q.value(first + 7).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    r.events.denied = countFrom(q.value(first + 8));
+    r.events.revoked = countFrom(q.value(first + 9));
+    return r;
+}
 
 bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
 {
@@ -61,8 +105,9 @@ bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the samples of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(q, QStringLiteral("SELECT %1, max_licences, in_use, available, users FROM license_samples"
-                                      " WHERE host = ? AND taken_at >= ? AND taken_at < ? ORDER BY taken_at")
+    if (!prepareSql(q, QStringLiteral("SELECT %1, max_licences, in_use, available, denied_delta, revoked_delta"
+                                      " FROM license_sample_rows WHERE host = ? AND taken_at >= ? AND taken_at < ?"
+                                      " ORDER BY taken_at")
                            .arg(timeText(dialect, QStringLiteral("taken_at"))), purpose, error))
         return false;
     q.addBindValue(host);
@@ -71,8 +116,17 @@ bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     if (!execSql(q, purpose, error))
         return false;
     QVector<ArchiveSample> samples;
-    while (q.next())
-        samples.append(sampleFrom(q, 0));
+    while (q.next()) {
+        ArchiveSample s;
+        s.takenAt = archiveTime(q.value(0).toString());
+        s.maxLicences = q.value(1).toInt();
+        s.inUse = q.value(2).toInt();
+        s.available = q.value(3).toInt();
+        s.deniedDelta = countFrom(q.value(4));
+        s.revokedDelta = countFrom(q.value(5));
+        samples.append(s);
+    }
+    q.finish();
     if (samples.isEmpty()) {
         QSqlQuery del(db);
         if (!prepareSql(del, QStringLiteral("DELETE FROM license_daily WHERE host = ? AND day = ?"),
@@ -82,7 +136,43 @@ bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
         del.addBindValue(archiveDayText(day));
         return execSql(del, QStringLiteral("removing a daily roll-up"), error);
     }
-    return storeRollup(db, host, rollupDay(samples), error);
+    DailyRollup rollup = rollupDay(samples);
+    // The day's users are its intervals' (they lie within the day).
+    QSqlQuery u(db);
+    u.setForwardOnly(true);
+    const QString users = QStringLiteral("reading the users of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(u, QStringLiteral("SELECT DISTINCT user_name FROM license_holdings WHERE host = ? AND end_at >= ?"
+                                      " AND end_at < ? ORDER BY user_name"), users, error))
+        return false;
+    u.addBindValue(host);
+    u.addBindValue(archiveTimeText(naiveTime(day, QTime(0, 0))));
+    u.addBindValue(archiveTimeText(naiveTime(day.addDays(1), QTime(0, 0))));
+    if (!execSql(u, users, error))
+        return false;
+    while (u.next())
+        rollup.users.append(u.value(0).toString());
+    u.finish();
+    rollup.users.sort(); // the database's collation may differ from Qt's order
+    return storeRollup(db, host, rollup, true, error);
+}
+
+bool extendDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
+               const QVector<ArchiveSample> &later, QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose = QStringLiteral("reading the daily roll-up of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_daily WHERE host = ? AND day = ?")
+                           .arg(rollupColumns(dialect)), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveDayText(day));
+    if (!execSql(q, purpose, error))
+        return false;
+    DailyRollup earlier;
+    if (q.next())
+        earlier = rollupFromRow(q, 0, day);
+    q.finish();
+    return storeRollup(db, host, mergeRollups(earlier, rollupDay(later)), true, error);
 }
 
 bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
@@ -101,7 +191,7 @@ bool rebuildRollups(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         return false;
     QString host;
     QVector<ArchiveSample> day;
-    auto flush = [&]() { return day.isEmpty() || storeRollup(db, host, rollupDay(day), error); };
+    auto flush = [&]() { return day.isEmpty() || storeRollup(db, host, rollupDay(day), false, error); };
     while (q.next()) {
         const QString h = q.value(0).toString();
         ArchiveSample s = sampleFrom(q, 1);

@@ -1,6 +1,7 @@
 #include "archive/ArchiveSchema.h"
 
 #include "archive/ArchiveRollups.h"
+#include "archive/HoldingStore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -49,8 +50,72 @@ bool createDaily(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         && rebuildRollups(db, dialect, error);
 }
 
+// What version 3's license_samples view gives as a sample's users: whose holding interval
+// holds its time (intervals lie within one day), in the order they came.
+QString usersOfSample(ArchiveDialect dialect)
+{
+    if (dialect == ArchiveDialect::Postgres)
+        return QStringLiteral(
+            "COALESCE((SELECT string_agg(h.user_name, ' ' ORDER BY h.start_at, h.user_name) FROM license_holdings h"
+            " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < CAST(r.taken_at AS DATE) + 1"
+            " AND h.start_at <= r.taken_at), '')");
+    return QStringLiteral(
+        "COALESCE((SELECT group_concat(user_name, ' ') FROM (SELECT h.user_name FROM license_holdings h"
+        " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < date(r.taken_at, '+1 day')"
+        " AND h.start_at <= r.taken_at ORDER BY h.start_at, h.user_name)), '')");
+}
+
+// 3: the licence server's denial and revocation totals with their deltas, the earliest expiry,
+// and the users moved from each sample's text into holding intervals (a year of samples would
+// otherwise repeat every name each minute). license_samples becomes a view with its former
+// columns, so queries written against it keep working.
+bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    const QString ts = timestampType(dialect);
+    const QString rowColumns = QStringLiteral("host, taken_at, max_licences, in_use, available");
+    const QString newColumns = QStringLiteral(
+        "denied_total, revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry");
+    return runSql(db, QStringLiteral(
+               "CREATE TABLE license_sample_rows ("
+               " host TEXT NOT NULL,"
+               " taken_at %1 NOT NULL,"
+               " max_licences INTEGER NOT NULL,"
+               " in_use INTEGER NOT NULL,"
+               " available INTEGER NOT NULL,"
+               " denied_total BIGINT,"
+               " revoked_total BIGINT,"
+               " counting_since %1,"
+               " denied_delta BIGINT,"
+               " revoked_delta BIGINT,"
+               " expiry_known SMALLINT NOT NULL DEFAULT 0,"
+               " earliest_expiry DATE,"
+               " CONSTRAINT license_sample_rows_host_taken_at UNIQUE (host, taken_at))").arg(ts),
+               QStringLiteral("creating license_sample_rows"), error)
+        && runSql(db, QStringLiteral("INSERT INTO license_sample_rows (%1) SELECT %1 FROM license_samples").arg(rowColumns),
+                  QStringLiteral("copying the samples"), error)
+        && runSql(db, QStringLiteral(
+               "CREATE TABLE license_holdings ("
+               " host TEXT NOT NULL,"
+               " user_name TEXT NOT NULL,"
+               " start_at %1 NOT NULL,"
+               " end_at %1 NOT NULL,"
+               " PRIMARY KEY (host, end_at, user_name))%2")
+                          .arg(ts, dialect == ArchiveDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString()),
+                  QStringLiteral("creating license_holdings"), error)
+        && fillHoldingsFromUsers(db, dialect, error)
+        && runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN denied BIGINT"),
+                  QStringLiteral("adding license_daily.denied"), error)
+        && runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN revoked BIGINT"),
+                  QStringLiteral("adding license_daily.revoked"), error)
+        && runSql(db, QStringLiteral("DROP TABLE license_samples"), QStringLiteral("dropping the old samples table"), error)
+        && runSql(db, QStringLiteral("CREATE VIEW license_samples AS SELECT r.host, r.taken_at, r.max_licences,"
+                                     " r.in_use, r.available, %1 AS users, %2 FROM license_sample_rows r")
+                          .arg(usersOfSample(dialect), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
+                  QStringLiteral("creating the license_samples view"), error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
-const Migration migrations[] = {createSamples, createDaily};
+const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

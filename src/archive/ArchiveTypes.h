@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 namespace seatwatch {
 
 struct ArchiveSample {
@@ -18,10 +20,56 @@ struct ArchiveSample {
     int available = 0;
     QString users; // blank-separated, as in the day file
 
+    // The licence server's running totals and the time they count from; unset (NULL in the
+    // archive) when the report gave none, as for every sample read from a day file.
+    std::optional<qint64> deniedTotal;
+    std::optional<qint64> revokedTotal;
+    QDateTime countingSince;
+    // Since the host's previous sample whose total is known. The archive computes them when it
+    // stores the sample (what a writer sets is ignored); unset for a host's first known total.
+    std::optional<qint64> deniedDelta;
+    std::optional<qint64> revokedDelta;
+    // The earliest licence expiry; expiryKnown with an invalid date: no licence expires.
+    bool expiryKnown = false;
+    QDate earliestExpiry;
+
     bool operator==(const ArchiveSample &o) const
     {
         return host == o.host && takenAt == o.takenAt && maxLicences == o.maxLicences && inUse == o.inUse
-            && available == o.available && users == o.users;
+            && available == o.available && users == o.users && deniedTotal == o.deniedTotal
+            && revokedTotal == o.revokedTotal && countingSince == o.countingSince && deniedDelta == o.deniedDelta
+            && revokedDelta == o.revokedDelta && expiryKnown == o.expiryKnown && earliestExpiry == o.earliestExpiry;
+    }
+};
+
+// One user's time on licence at one host over a range, counted by SampleCoverage's rule.
+struct UserTime {
+    QString user;
+    double hours = 0;
+    double hoursNoneFree = 0; // of them, while no licence was free
+    int daysSeen = 0;
+    QDateTime firstSeen;
+    QDateTime lastSeen;
+
+    bool operator==(const UserTime &o) const
+    {
+        return user == o.user && qAbs(hours - o.hours) < 1e-9 && qAbs(hoursNoneFree - o.hoursNoneFree) < 1e-9
+            && daysSeen == o.daysSeen && firstSeen == o.firstSeen && lastSeen == o.lastSeen;
+    }
+};
+
+
+// Denials and revocations summed over a range; unset when no sample in it has a known delta.
+struct EventTotals {
+    std::optional<qint64> denied;
+    std::optional<qint64> revoked;
+
+    bool operator==(const EventTotals &o) const { return denied == o.denied && revoked == o.revoked; }
+    // Adds a delta: unknown plus known is the known part.
+    static void add(std::optional<qint64> &sum, const std::optional<qint64> &delta)
+    {
+        if (delta)
+            sum = sum.value_or(0) + *delta;
     }
 };
 
@@ -33,11 +81,13 @@ struct UsagePoint {
     int inUse = 0;       // the peak within the period
     int maxLicences = 0; // the ceiling: the highest number of licences offered in the period
     int minAvailable = 0;
+    std::optional<qint64> denied; // since the previous sample, or within the hour or day
 
     bool exhausted() const { return minAvailable <= 0; }
     bool operator==(const UsagePoint &o) const
     {
-        return start == o.start && inUse == o.inUse && maxLicences == o.maxLicences && minAvailable == o.minAvailable;
+        return start == o.start && inUse == o.inUse && maxLicences == o.maxLicences && minAvailable == o.minAvailable
+            && denied == o.denied;
     }
 };
 
@@ -52,10 +102,11 @@ struct DailyRollup {
     int minAvailable = 0;
     quint32 exhaustedHours = 0; // bit h set: some sample in hour h had no licence free
     QStringList users;          // distinct, sorted
+    EventTotals events;         // the day's denials and revocations
 
     bool operator==(const DailyRollup &o) const
     {
-        return day == o.day && samples == o.samples && sumInUse == o.sumInUse && peakInUse == o.peakInUse
+        return events == o.events && day == o.day && samples == o.samples && sumInUse == o.sumInUse && peakInUse == o.peakInUse
             && peakAt == o.peakAt && maxLicences == o.maxLicences && minAvailable == o.minAvailable
             && exhaustedHours == o.exhaustedHours && users == o.users;
     }
@@ -69,6 +120,9 @@ struct UsageSummary {
     int dailyPeakP95 = 0;
     int hoursExhausted = 0; // hours in which some sample had no licence free
     int distinctUsers = 0;
+    EventTotals events;        // denials and revocations in the range
+    bool expiryKnown = false;  // the latest known earliest expiry in the range
+    QDate earliestExpiry;      // invalid with expiryKnown: no licence expires
 };
 
 // A naive date and time from "yyyy-MM-dd HH:mm:ss" (a "T" instead of the blank is taken too);

@@ -13,7 +13,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <set>
 
 namespace seatwatch {
 
@@ -28,22 +27,6 @@ constexpr int PostgresConnectTimeoutSeconds = 5;
 QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 {
     return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
-}
-
-// One statement may not touch a row twice: of two samples of the same host and minute the later
-// one wins, as it would stored one after the other.
-QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
-{
-    QHash<QPair<QString, QDateTime>, qsizetype> last;
-    for (qsizetype i = 0; i < samples.size(); ++i)
-        last.insert({samples[i].host, samples[i].takenAt}, i);
-    if (last.size() == samples.size())
-        return samples;
-    QVector<ArchiveSample> kept;
-    for (qsizetype i = 0; i < samples.size(); ++i)
-        if (last.value({samples[i].host, samples[i].takenAt}) == i)
-            kept.append(samples[i]);
-    return kept;
 }
 
 // SQLite follows a link at the file or its companions and would create a database at a
@@ -97,6 +80,63 @@ bool SampleArchive::open(const ArchiveLocation &location, QString *error, int sc
         close();
         return false;
     }
+    return true;
+}
+
+bool SampleArchive::openUnmigrated(const ArchiveLocation &location, int &version, QString *error)
+{
+    close();
+    m_readOnly = false;
+    if (!connect(location, error))
+        return false;
+    QString reason;
+    if (!readSchemaVersion(m_db, version, &reason)
+        || (version == 0 && !migrateArchive(m_db, m_dialect, ArchiveSchemaVersion, &reason))) {
+        if (error)
+            *error = QStringLiteral("cannot prepare the archive %1: %2").arg(location.describe(), reason);
+        close();
+        return false;
+    }
+    if (version == 0)
+        version = ArchiveSchemaVersion;
+    if (version > ArchiveSchemaVersion) {
+        if (error)
+            *error = QStringLiteral("cannot use the archive %1: it has schema version %2; this program knows versions up to %3")
+                         .arg(location.describe()).arg(version).arg(ArchiveSchemaVersion);
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool SampleArchive::migrate(QString *error)
+{
+    QString reason;
+    // A migration rewrites every row: no deadline's timeouts apply to it.
+    if (m_dialect == ArchiveDialect::Postgres
+        && !runSql(m_db, QStringLiteral("SELECT set_config('lock_timeout', '0', false), set_config('statement_timeout', '0', false)"),
+                   QStringLiteral("lifting the timeouts"), &reason)) {
+        if (error)
+            *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
+        return false;
+    }
+    if (m_dialect == ArchiveDialect::Sqlite
+        && !runSql(m_db, QStringLiteral("PRAGMA busy_timeout = %1").arg(SqliteBusyTimeoutMs), QStringLiteral("setting the busy timeout"), &reason)) {
+        if (error)
+            *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
+        return false;
+    }
+    int before = 0;
+    if (!readSchemaVersion(m_db, before, &reason) || !migrateArchive(m_db, m_dialect, ArchiveSchemaVersion, &reason)) {
+        if (error)
+            *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
+        return false;
+    }
+    // A migration that rewrote the rows leaves the old pages free inside the file: give them
+    // back. Best effort only: another connection's read keeps it from running, and the free
+    // pages are used again by the next samples anyway.
+    if (m_dialect == ArchiveDialect::Sqlite && before > 0 && before < ArchiveSchemaVersion)
+        runSql(m_db, QStringLiteral("VACUUM"), QStringLiteral("compacting the archive"), nullptr);
     return true;
 }
 
@@ -198,83 +238,6 @@ bool SampleArchive::limitWaits(QString *error)
     return runSql(m_db, QStringLiteral("SELECT set_config('lock_timeout', '%1', false),"
                                        " set_config('statement_timeout', '%1', false)").arg(qMax<qint64>(1, left)),
                   QStringLiteral("setting the lock and statement timeouts"), error);
-}
-
-bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)
-{
-    // A server costs a round trip per statement, so PostgreSQL takes many rows at once; SQLite
-    // runs in-process and looks parameters up by a linear search, so one row per execution of
-    // a statement prepared once is fastest there.
-    const qsizetype perStatement = m_dialect == ArchiveDialect::Postgres ? 250 : 1;
-    const QString purpose = QStringLiteral("storing samples of %1").arg(samples.isEmpty() ? QString() : samples.first().host);
-    QSqlQuery full(m_db);
-    qsizetype preparedRows = 0;
-    for (qsizetype first = 0; first < samples.size(); first += perStatement) {
-        const qsizetype n = qMin(perStatement, samples.size() - first);
-        QSqlQuery partial(m_db);
-        QSqlQuery &q = n == perStatement ? full : partial;
-        if (n != perStatement || preparedRows != n) {
-            const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?, ?, ?)"));
-            if (!prepareSql(q, QStringLiteral(
-                    "INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users) VALUES %1"
-                    " ON CONFLICT (host, taken_at) DO UPDATE SET max_licences = excluded.max_licences,"
-                    " in_use = excluded.in_use, available = excluded.available, users = excluded.users")
-                                   .arg(tuples.join(QStringLiteral(", "))), purpose, error))
-                return false;
-            if (n == perStatement)
-                preparedRows = n;
-        }
-        for (qsizetype i = first; i < first + n; ++i) {
-            const ArchiveSample &s = samples.at(i);
-            const qsizetype base = (i - first) * 6;
-            q.bindValue(int(base), s.host);
-            q.bindValue(int(base + 1), archiveTimeText(s.takenAt));
-            q.bindValue(int(base + 2), s.maxLicences);
-            q.bindValue(int(base + 3), s.inUse);
-            q.bindValue(int(base + 4), s.available);
-            q.bindValue(int(base + 5), textValue(s.users));
-        }
-        if (!execSql(q, QStringLiteral("storing the sample of %1 at %2")
-                            .arg(samples.at(first).host, archiveTimeText(samples.at(first).takenAt)), error))
-            return false;
-    }
-    return true;
-}
-
-bool SampleArchive::store(const ArchiveSample &sample, QString *error)
-{
-    return storeBatch({sample}, error);
-}
-
-bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *error)
-{
-    if (!isOpen()) {
-        if (error)
-            *error = QStringLiteral("the archive is not open");
-        return false;
-    }
-    std::set<std::pair<QString, QDate>> days;
-    for (const ArchiveSample &s : samples) {
-        if (s.host.isEmpty() || !s.takenAt.isValid()) {
-            if (error)
-                *error = QStringLiteral("a sample without host or time cannot be archived");
-            return false;
-        }
-        days.insert({s.host, s.takenAt.date()});
-    }
-    WriteTransaction tx(m_db, m_dialect);
-    if (!tx.begin(error))
-        return false;
-    // Sorted, so two writers of overlapping days always lock in the same order.
-    for (const auto &d : days)
-        if (!lockDay(m_db, m_dialect, d.first, d.second, error))
-            return false;
-    if (!upsert(latestPerMinute(samples), error))
-        return false;
-    for (const auto &d : days)
-        if (!refreshDay(m_db, m_dialect, d.first, d.second, error))
-            return false;
-    return tx.commit(error);
 }
 
 } // namespace seatwatch

@@ -11,6 +11,7 @@
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
+#include "archive/CounterDelta.h"
 #include "util/RunDeadline.h"
 
 #include <QSqlDatabase>
@@ -31,6 +32,12 @@ public:
 
     // Connects and migrates to schemaVersion (only tests ask for less than the newest).
     bool open(const ArchiveLocation &location, QString *error, int schemaVersion = -1);
+    // Connects without migrating an archive that holds rows (a new, empty one is set up):
+    // version is the archive's schema version, for the caller to migrate outside its deadline
+    // with migrate(). A newer version than this program knows is refused.
+    bool openUnmigrated(const ArchiveLocation &location, int &version, QString *error);
+    // Brings the open archive to the newest version, waiting as long as that takes.
+    bool migrate(QString *error);
     // For a reader that may not write: creates nothing, migrates nothing. A PostgreSQL
     // statement running longer than statementTimeoutMs (0: no limit) is cancelled by the server;
     // SQLite waits that long for a lock (0: not at all). (SampleArchiveReading.cpp)
@@ -41,7 +48,8 @@ public:
     ArchiveDialect dialect() const { return m_dialect; }
     QSqlDatabase &database() { return m_db; }
 
-    // A later sample of the same host and minute replaces the earlier one.
+    // A later sample of the same host and minute replaces the earlier one. Each sample's
+    // denial and revocation deltas are computed here against the host's previous known total.
     bool store(const ArchiveSample &sample, QString *error);
     bool storeBatch(const QVector<ArchiveSample> &samples, QString *error);
     // The candidates whose host and minute have no row yet (the catch-up after an outage).
@@ -57,11 +65,21 @@ public:
                       QString *error);
     bool summary(const QString &host, const QDate &from, const QDate &to, UsageSummary &summary, QString *error);
     bool sampleCount(qint64 &count, QString *error);
+    // Per user, sorted by name, over the whole days from..to (SampleArchiveHoldings.cpp).
+    bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
+                   QString *error);
+    // The denials and revocations of the whole days from..to; unset when none is known.
+    bool eventTotals(const QString &host, const QDate &from, const QDate &to, EventTotals &totals, QString *error);
+    // The earliest expiry the latest sample up to the end of day `to` that knew one gave.
+    bool latestExpiry(const QString &host, const QDate &to, bool &known, QDate &earliest, QString *error);
 
 private:
     bool connect(const ArchiveLocation &location, QString *error);
     bool connectSqliteForReading(const ArchiveLocation &location, QString *error);
-    bool upsert(const QVector<ArchiveSample> &samples, QString *error);
+    bool upsert(const QVector<ArchiveSample> &samples, QString *error); // (SampleArchiveWriting.cpp)
+    bool previousTotal(const QString &host, const QDateTime &before, const QString &column,
+                       std::optional<CounterReading> &reading, QString *error);
+    bool computeDeltas(QVector<ArchiveSample> &sortedSamples, QString *error);
     bool pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
                      const QString &purpose, QVector<UsagePoint> &points, QString *error);
 

@@ -2,6 +2,7 @@
 // and what the collector's catch-up asks (the last sample of a host, the minutes it lacks).
 #include "archive/SampleArchive.h"
 
+#include "archive/ArchiveRollups.h"
 #include "archive/UsageSummary.h"
 
 #include <QMap>
@@ -63,6 +64,8 @@ bool SampleArchive::pointsQuery(const QString &sql, const QString &host, const Q
         p.inUse = q.value(1).toInt();
         p.maxLicences = q.value(2).toInt();
         p.minAvailable = q.value(3).toInt();
+        if (!q.value(4).isNull())
+            p.denied = q.value(4).toLongLong();
         points.append(p);
     }
     return true;
@@ -75,17 +78,17 @@ bool SampleArchive::series(const QString &host, const QDate &from, const QDate &
     QString sql;
     switch (granularity) {
     case Granularity::EachSample:
-        sql = QStringLiteral("SELECT %1, in_use, max_licences, available FROM license_samples"
+        sql = QStringLiteral("SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
                              " WHERE host = ? AND taken_at >= ? AND taken_at < ? ORDER BY taken_at")
                   .arg(timeText(m_dialect, at));
         break;
     case Granularity::HourlyPeak:
-        sql = QStringLiteral("SELECT %1, MAX(in_use), MAX(max_licences), MIN(available) FROM license_samples"
+        sql = QStringLiteral("SELECT %1, MAX(in_use), MAX(max_licences), MIN(available), SUM(denied_delta) FROM license_sample_rows"
                              " WHERE host = ? AND taken_at >= ? AND taken_at < ? GROUP BY 1 ORDER BY 1")
                   .arg(hourText(m_dialect, at));
         break;
     case Granularity::DailyPeak:
-        sql = QStringLiteral("SELECT %1, peak_in_use, max_licences, min_available FROM license_daily"
+        sql = QStringLiteral("SELECT %1, peak_in_use, max_licences, min_available, denied FROM license_daily"
                              " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
                   .arg(dayText(m_dialect, QStringLiteral("day")));
         break;
@@ -99,10 +102,8 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the daily figures of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
-                                      " exhausted_hours, users FROM license_daily"
-                                      " WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
-                           .arg(dayText(m_dialect, QStringLiteral("day")), timeText(m_dialect, QStringLiteral("peak_at"))),
+    if (!prepareSql(q, QStringLiteral("SELECT %1, %2 FROM license_daily WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
+                           .arg(dayText(m_dialect, QStringLiteral("day")), rollupColumns(m_dialect)),
                     purpose, error))
         return false;
     q.addBindValue(host);
@@ -111,19 +112,8 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     if (!execSql(q, purpose, error))
         return false;
     days.clear();
-    while (q.next()) {
-        DailyRollup r;
-        r.day = pointTime(q.value(0).toString()).date();
-        r.samples = q.value(1).toInt();
-        r.sumInUse = q.value(2).toLongLong();
-        r.peakInUse = q.value(3).toInt();
-        r.peakAt = archiveTime(q.value(4).toString());
-        r.maxLicences = q.value(5).toInt();
-        r.minAvailable = q.value(6).toInt();
-        r.exhaustedHours = quint32(q.value(7).toLongLong());
-        r.users = q.value(8).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        days.append(r);
-    }
+    while (q.next())
+        days.append(rollupFromRow(q, 1, pointTime(q.value(0).toString()).date()));
     return true;
 }
 
@@ -134,14 +124,14 @@ bool SampleArchive::summary(const QString &host, const QDate &from, const QDate 
     if (!dailyRollups(host, from, to, days, error))
         return false;
     summary = summarize(days);
-    return true;
+    return latestExpiry(host, to, summary.expiryKnown, summary.earliestExpiry, error);
 }
 
 bool SampleArchive::sampleCount(qint64 &count, QString *error)
 {
     QSqlQuery q(m_db);
     const QString purpose = QStringLiteral("counting the samples");
-    if (!prepareSql(q, QStringLiteral("SELECT COUNT(*) FROM license_samples"), purpose, error)
+    if (!prepareSql(q, QStringLiteral("SELECT COUNT(*) FROM license_sample_rows"), purpose, error)
         || !execSql(q, purpose, error))
         return false;
     count = q.next() ? q.value(0).toLongLong() : 0;
@@ -154,7 +144,7 @@ bool SampleArchive::lastSampleTime(const QString &host, QDateTime &takenAt, QStr
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the last archived sample of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
                            .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
         return false;
     q.addBindValue(host);
@@ -181,7 +171,7 @@ bool SampleArchive::missingSamples(const QVector<ArchiveSample> &candidates, QVe
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         const QString purpose = QStringLiteral("reading the archived minutes of %1").arg(it.key());
-        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_samples WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
+        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
                                .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
             return false;
         q.addBindValue(it.key());

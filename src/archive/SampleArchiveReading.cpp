@@ -23,9 +23,13 @@ bool SampleArchive::openForReading(const ArchiveLocation &location, int statemen
     else if (version == 0)
         reason = QStringLiteral("the archive %1 holds no samples yet: the collector sets it up with its first sample")
                      .arg(location.describe());
-    else if (version != ArchiveSchemaVersion)
-        reason = QStringLiteral("the archive %1 has schema version %2 and this program reads version %3; "
-                                "getLicData brings it up to date when it next stores a sample")
+    else if (version < ArchiveSchemaVersion)
+        reason = QStringLiteral("the archive %1 has schema version %2 and this program reads version %3: "
+                                "run getLicData --migrate (or let the collector store its next sample)")
+                     .arg(location.describe()).arg(version).arg(ArchiveSchemaVersion);
+    else if (version > ArchiveSchemaVersion)
+        reason = QStringLiteral("the archive %1 has schema version %2 and this program reads versions up to %3: "
+                                "it was written by a newer Seatwatch")
                      .arg(location.describe()).arg(version).arg(ArchiveSchemaVersion);
     else
         return true;

@@ -35,9 +35,35 @@ DailyRollup rollupDay(const QVector<ArchiveSample> &samples)
             r.exhaustedHours |= 1u << s.takenAt.time().hour();
         for (const QString &u : s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             users.insert(u);
+        EventTotals::add(r.events.denied, s.deniedDelta);
+        EventTotals::add(r.events.revoked, s.revokedDelta);
     }
     r.users = QStringList(users.begin(), users.end());
     r.users.sort();
+    return r;
+}
+
+DailyRollup mergeRollups(const DailyRollup &earlier, const DailyRollup &later)
+{
+    if (earlier.samples <= 0)
+        return later;
+    if (later.samples <= 0)
+        return earlier;
+    DailyRollup r = earlier;
+    r.samples += later.samples;
+    r.sumInUse += later.sumInUse;
+    if (later.peakInUse > r.peakInUse) { // a tie keeps the earlier, first time
+        r.peakInUse = later.peakInUse;
+        r.peakAt = later.peakAt;
+    }
+    r.maxLicences = std::max(r.maxLicences, later.maxLicences);
+    r.minAvailable = std::min(r.minAvailable, later.minAvailable);
+    r.exhaustedHours |= later.exhaustedHours;
+    r.users += later.users;
+    r.users.sort();
+    r.users.erase(std::unique(r.users.begin(), r.users.end()), r.users.end());
+    EventTotals::add(r.events.denied, later.events.denied);
+    EventTotals::add(r.events.revoked, later.events.revoked);
     return r;
 }
 
@@ -60,6 +86,8 @@ UsageSummary summarize(const QVector<DailyRollup> &days)
         s.hoursExhausted += qPopulationCount(d.exhaustedHours);
         for (const QString &u : d.users)
             users.insert(u);
+        EventTotals::add(s.events.denied, d.events.denied);
+        EventTotals::add(s.events.revoked, d.events.revoked);
     }
     s.averageInUse = s.samples > 0 ? double(sum) / s.samples : 0.0;
     s.dailyPeakP95 = nearestRankPercentile(peaks, 95);
@@ -77,18 +105,28 @@ Granularity automaticGranularity(const QDate &from, const QDate &to)
     return Granularity::DailyPeak;
 }
 
+QString deniedText(const std::optional<qint64> &denied)
+{
+    return denied ? QStringLiteral("%1 denied requests").arg(*denied) : QStringLiteral("denied requests unknown");
+}
+
 QString summaryLine(const UsageSummary &s)
 {
     if (s.samples == 0)
         return QStringLiteral("No samples in this range.");
+    const QString expiry = !s.expiryKnown ? QStringLiteral("licence expiry unknown")
+        : s.earliestExpiry.isValid()      ? QStringLiteral("earliest licence expiry %1")
+                                           .arg(s.earliestExpiry.toString(QStringLiteral("MM-dd-yyyy")))
+                                          : QStringLiteral("no licence expires");
     return QStringLiteral("Peak %1 on %2 · average %3 in use · 95th percentile of daily peak %4 · "
-                          "%5 hour(s) with no licence free · %6 distinct user(s)")
+                          "%5 hour(s) with no licence free · %6 distinct user(s) · %7 · %8")
         .arg(s.peak)
         .arg(s.peakAt.toString(QStringLiteral("MM-dd-yyyy HH:mm")))
         .arg(s.averageInUse, 0, 'f', 1)
         .arg(s.dailyPeakP95)
         .arg(s.hoursExhausted)
-        .arg(s.distinctUsers);
+        .arg(s.distinctUsers)
+        .arg(deniedText(s.events.denied), expiry);
 }
 
 } // namespace seatwatch

@@ -12,6 +12,10 @@ QStringList splitUsers(const QString &users);
 // The roll-up of one host's samples of one day (all samples must share the day).
 DailyRollup rollupDay(const QVector<ArchiveSample> &samples);
 
+// The roll-up of a day from the roll-up of its earlier samples and that of its later ones
+// (every sample of `later` after every sample of `earlier`; an empty one is no samples).
+DailyRollup mergeRollups(const DailyRollup &earlier, const DailyRollup &later);
+
 // Peak (and its first time), average in use, 95th percentile of the daily peaks, hours with
 // no licence free and distinct users over whole days.
 UsageSummary summarize(const QVector<DailyRollup> &days);
@@ -19,7 +23,11 @@ UsageSummary summarize(const QVector<DailyRollup> &days);
 // Each sample up to 7 days, hourly peaks up to 62 days, daily peaks beyond.
 Granularity automaticGranularity(const QDate &from, const QDate &to);
 
-// "Peak 25 on 12-05-2026 09:30 · average 12.4 in use · ..." for the explorer's summary line.
+// "12 denied requests", or "denied requests unknown" when no denial count is known.
+QString deniedText(const std::optional<qint64> &denied);
+
+// "Peak 25 on 12-05-2026 09:30 · average 12.4 in use · ... · 12 denied requests · earliest
+// licence expiry 12-24-2026" for the explorer's summary line.
 QString summaryLine(const UsageSummary &summary);
 
 } // namespace seatwatch

@@ -5,6 +5,7 @@
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
 #include "collector/MonthlyReport.h"
+#include "collector/ReportEvents.h"
 #include "collector/SampleStore.h"
 #include "collector/SimulatedServer.h"
 #include "collector/SkippedLog.h"
@@ -112,7 +113,7 @@ int Collector::run(const QStringList &arguments)
     if (options.report && options.reportMonth.isValid())
         return static_cast<int>(monthlyReport(options)); // reads the archive only: no log
     if (options.report)
-        return static_cast<int>(report(options)); // reads the day file only: no settings, no log
+        return static_cast<int>(report(options)); // reads the day file and the archive: no log
     if (QString why; !checkRegularOrMissing(logFileName(), &why)) {
         // Nothing may be written through it, so the reason goes to standard error only.
         print(stderr, QStringLiteral("getLicData: %1: cannot write %2: %3\n")
@@ -126,6 +127,8 @@ int Collector::run(const QStringList &arguments)
     CollectorExit code = CollectorExit::Ok;
     if (options.import)
         code = import(settings, options);
+    else if (options.migrate)
+        code = migrateOnly(settings);
     else if (options.backfillDays >= 0)
         code = backfill(settings, options);
     else
@@ -186,10 +189,14 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
             alertFailed = true;
         // After an archive failure the rest of a --repeat run only writes the day file; the
         // next run catches the archive up from it.
-        if (archiveError.isEmpty() && !archiveSample(archive, sample, deadline, &archiveError))
+        if (archiveError.isEmpty() && !archiveSample(archive, sample, report, deadline, &archiveError))
             log(errorKind(CollectorExit::ArchiveFailed),
                 QStringLiteral("sample stored; archive not updated: ") + archiveError);
         watchdog.disarm();
+        if (archiveError.isEmpty() && archive.needsMigration()
+            && !migrateArchive(archive, sample, report, settings.runDeadlineSeconds, &archiveError))
+            log(errorKind(CollectorExit::ArchiveFailed),
+                QStringLiteral("sample stored; archive not updated: ") + archiveError);
     }
     if (code == CollectorExit::Ok && !archiveError.isEmpty())
         code = CollectorExit::ArchiveFailed;
@@ -209,11 +216,12 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
     return code;
 }
 
-bool Collector::archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline,
-                              QString *error)
+bool Collector::archiveSample(CollectorArchive &archive, const LicData &sample, const LicReport &report,
+                              const RunDeadline &deadline, QString *error)
 {
     enterStep(CollectorExit::ArchiveFailed, "updating the archive");
-    if (!archive.archive(sample, error)) {
+    ArchiveSample archived;
+    if (!CollectorArchive::sampleOf(sample, report, archived, error) || !archive.archive(archived, error)) {
         *error += deadlineNote(deadline);
         return false;
     }
@@ -287,8 +295,15 @@ CollectorExit Collector::import(const CollectorSettings &settings, const Collect
 
 CollectorExit Collector::report(const CollectorOptions &options)
 {
+    ReportEvents events;
+    QString unknown;
+    const bool archived = events.open(m_programFolder, &unknown);
     const DayReport day = dayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
-                                    options.reportFormat);
+                                    options.reportFormat, [&](DaySummary &s) { events.fill(s); });
+    if (archived)
+        unknown = events.failure();
+    if (!unknown.isEmpty() && day.reason.isEmpty())
+        print(stderr, QStringLiteral("getLicData: denied and revoked unknown: %1\n").arg(unknown).toLocal8Bit());
     for (const QString &line : {day.notice, day.reason}) {
         if (!line.isEmpty())
             print(stderr, QStringLiteral("getLicData: %1\n").arg(line).toLocal8Bit());

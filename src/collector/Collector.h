@@ -67,7 +67,13 @@ private:
                const QString &stateError, const RunDeadline &deadline);
     bool runAlertCommand(const CollectorSettings &settings, const LicData &sample, AlertEvent event,
                          const QDate &expires, const QString &what, const RunDeadline &deadline);
-    bool archiveSample(CollectorArchive &archive, const LicData &sample, const RunDeadline &deadline, QString *error);
+    bool archiveSample(CollectorArchive &archive, const LicData &sample, const LicReport &report,
+                       const RunDeadline &deadline, QString *error);
+    // The archive's migration after an upgrade, outside the run's deadline (the run's first
+    // archive step found it waiting); then the run's sample is stored.
+    bool migrateArchive(CollectorArchive &archive, const LicData &sample, const LicReport &report, int deadlineSeconds,
+                        QString *error);
+    CollectorExit migrateOnly(const CollectorSettings &settings); // --migrate
     // What the run is doing, for the watchdog: the exit code and the words of the log line.
     void enterStep(CollectorExit code, const char *what)
     {

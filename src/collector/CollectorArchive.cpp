@@ -1,8 +1,8 @@
 #include "collector/CollectorArchive.h"
 
+#include "archive/ArchiveSchema.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
-#include "data/LicLineWriter.h"
 #include "data/LineSource.h"
 #include "data/ProgramFolder.h"
 #include "util/RegularFile.h"
@@ -37,25 +37,55 @@ bool CollectorArchive::open(QString *error)
         return true;
     auto archive = std::make_unique<SampleArchive>();
     archive->setDeadline(m_deadline);
-    if (!archive->open(m_location, error))
+    int version = 0;
+    if (!archive->openUnmigrated(m_location, version, error))
         return false;
+    m_fromVersion = version < ArchiveSchemaVersion ? version : 0;
     m_archive = std::move(archive);
     return true;
 }
 
-bool CollectorArchive::archive(const LicData &sample, QString *error)
+bool CollectorArchive::openForMigration(int &version, QString *error)
+{
+    if (!open(error))
+        return false;
+    version = m_fromVersion > 0 ? m_fromVersion : ArchiveSchemaVersion;
+    return true;
+}
+
+bool CollectorArchive::migrate(QString *error)
+{
+    if (!open(error))
+        return false;
+    if (m_archive->migrate(error)) {
+        m_fromVersion = 0;
+        return true;
+    }
+    m_archive.reset();
+    return false;
+}
+
+bool CollectorArchive::sampleOf(const LicData &sample, const LicReport &report, ArchiveSample &archived, QString *error)
+{
+    // The day file's own texts (already cleaned as the line holds them), so rows match lines.
+    if (!archiveSample(sample, archived)) {
+        if (error)
+            *error = QStringLiteral("the sample cannot be archived: its date or time is not one");
+        return false;
+    }
+    archived.deniedTotal = report.deniedTotal;
+    archived.revokedTotal = report.revokedTotal;
+    archived.countingSince = report.countingSince;
+    archived.expiryKnown = report.expiryKnown;
+    archived.earliestExpiry = report.earliestExpiry;
+    return true;
+}
+
+bool CollectorArchive::archive(const ArchiveSample &latest, QString *error)
 {
     m_catchUp = CatchUp();
     if (isOff())
         return true;
-    // The sample as its day-file line reads back, so archive rows always match the lines.
-    ArchiveSample latest;
-    QString reason;
-    if (!parseDayFileLine(QString::fromUtf8(formatLicLine(sample)).chopped(2), latest, &reason)) {
-        if (error)
-            *error = QStringLiteral("the sample cannot be archived: ") + reason;
-        return false;
-    }
     // SQLite answers a few write races at once instead of waiting for its busy timeout (a
     // read snapshot another collector's commit made stale, a new file's journal mode being
     // set elsewhere). Such a race passes on a fresh connection; rows are upserts, so a second
@@ -112,6 +142,8 @@ bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, QString *er
 {
     if (!open(error))
         return false;
+    if (needsMigration())
+        return true; // stored after the migration, from the day file and this sample
     m_archive->setDeadline(m_deadline);
     if (!m_archive->limitWaits(error))
         return false;

@@ -7,6 +7,7 @@
 // stored; archive not updated". Every wait is bounded by the run's deadline.
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
+#include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 #include "util/RunDeadline.h"
 
@@ -33,9 +34,21 @@ public:
 
     bool isOff() const { return m_location.kind == ArchiveLocation::Kind::Off; }
     void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
+    // The archive's sample of a day-file sample and the report it came from: the same texts as
+    // the line, plus the report's totals and expiry.
+    static bool sampleOf(const LicData &sample, const LicReport &report, ArchiveSample &archived, QString *error);
     // Stores sample (written to its day file just before) and what the day files hold that the
-    // archive lacks. Opens the archive on first use.
-    bool archive(const LicData &sample, QString *error);
+    // archive lacks. Opens the archive on first use. An archive of an older schema is left
+    // alone (nothing stored, no failure): see needsMigration().
+    bool archive(const ArchiveSample &sample, QString *error);
+    // After archive(): the archive waits for migrate(), which the run calls outside its deadline.
+    bool needsMigration() const { return m_fromVersion > 0; }
+    int versionBeforeMigration() const { return m_fromVersion; }
+    // Opens the archive without migrating it; version: its schema version before any migration.
+    bool openForMigration(int &version, QString *error);
+    const ArchiveLocation &location() const { return m_location; }
+    // Opens the archive if need be and migrates it, however long that takes (--migrate too).
+    bool migrate(QString *error);
     const CatchUp &lastCatchUp() const { return m_catchUp; }
     // --import: every day file of folder.
     bool importFolder(const QString &folder, ImportReport &report, QString *error);
@@ -51,6 +64,7 @@ private:
     RunDeadline m_deadline;
     CatchUp m_catchUp;
     std::unique_ptr<SampleArchive> m_archive;
+    int m_fromVersion = 0; // the archive's version while it waits for migrate(); 0: none waits
 };
 
 } // namespace seatwatch

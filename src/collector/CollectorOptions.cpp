@@ -46,6 +46,8 @@ struct CommandLine {
     const QCommandLineOption import{QStringLiteral("import"),
                                     QStringLiteral("Read every day file of the data folder, or of the folder given, "
                                                    "into the archive.")};
+    const QCommandLineOption migrate{QStringLiteral("migrate"),
+                                     QStringLiteral("Bring the archive to this program's schema version and exit.")};
     const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
                                   QStringLiteral("Print this help and exit.")};
     const QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -59,7 +61,7 @@ struct CommandLine {
                            "folder; see docs/collector.md. Exit codes: 0 done, 1 bad arguments (or no report),\n"
                            "2 bad getLicData.conf, 3 licence command failed, 4 report unreadable, 5 sample not\n"
                            "stored, 6 archive not updated, 7 alert failed, 8 metrics not written."));
-        parser.addOptions({repeat, seed, backfill, report, date, format, month, output, import, help, version});
+        parser.addOptions({repeat, seed, backfill, report, date, format, month, output, import, migrate, help, version});
         parser.addPositionalArgument(QStringLiteral("folder"),
                                      QStringLiteral("With --import: the folder to read instead of the data folder."),
                                      QStringLiteral("[folder]"));
@@ -179,6 +181,9 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
     }
     o.report = cl.parser.isSet(cl.report);
     o.import = cl.parser.isSet(cl.import);
+    o.migrate = cl.parser.isSet(cl.migrate);
+    if (o.migrate && (o.import || o.report || o.backfillDays >= 0))
+        return failWith(error, QStringLiteral("--migrate goes alone"));
     const QStringList positional = cl.parser.positionalArguments();
     if (!positional.isEmpty() && (!o.import || positional.size() > 1))
         return failWith(error, unknownArgument(positional.at(o.import ? 1 : 0)));

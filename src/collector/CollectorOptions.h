@@ -26,6 +26,7 @@ struct CollectorOptions {
     QString reportOutput;  // --output FILE: the monthly report written there instead of standard output
     bool import = false;   // --import [folder]: read day files into the archive
     QString importFolder;  // empty: the data folder
+    bool migrate = false;  // --migrate: bring the archive's schema up to date, nothing else
     bool help = false;     // --help, -h, -?: print collectorUsage() and do nothing else
     bool version = false;  // --version, -v: print collectorVersionLine() and do nothing else
 };

@@ -22,6 +22,11 @@ namespace {
 
 QString fixed2(double v) { return QString::number(v, 'f', 2); }
 
+QString countText(const std::optional<qint64> &count, const QString &unknown)
+{
+    return count ? QString::number(*count) : unknown;
+}
+
 // "user hours" pairs of the top users, each pair as pairFormat with %1 the user, %2 the hours.
 QString topUsersText(const QList<UserHours> &users, const QString &pairFormat, const QString &separator,
                      const std::function<QString(const QString &)> &quote)
@@ -162,7 +167,7 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
     QString out;
     if (format == ReportFormat::Csv)
         out = QStringLiteral("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,"
-                             "distinct_users,top_users\n");
+                             "distinct_users,top_users,denied,revoked\n");
     if (format == ReportFormat::Json && summaries.size() > 1)
         out = QStringLiteral("[\n");
     for (qsizetype i = 0; i < summaries.size(); ++i) {
@@ -177,12 +182,15 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
                                              [](const QString &u) { return u; });
             out += QStringLiteral("  top users        ") + (top.isEmpty() ? QStringLiteral("-") : top)
                 + QLatin1Char('\n');
+            out += QStringLiteral("  denied           %1\n  revoked          %2\n")
+                       .arg(countText(s.denied, QStringLiteral("unknown")), countText(s.revoked, QStringLiteral("unknown")));
         } else if (format == ReportFormat::Csv) {
             out += QStringList{csvField(s.host), date, QString::number(s.samples), QString::number(s.maxLicences),
                                QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
                                QString::number(s.minutesAtMax), QString::number(s.distinctUsers),
                                csvField(topUsersText(s.topUsers, QStringLiteral("%1:%2"), QStringLiteral(" "),
-                                                     [](const QString &u) { return u; }))}
+                                                     [](const QString &u) { return u; })),
+                               countText(s.denied, QString()), countText(s.revoked, QString())}
                        .join(QLatin1Char(','))
                 + QLatin1Char('\n');
         } else {
@@ -192,7 +200,8 @@ QByteArray formatDaySummaries(const QList<DaySummary> &summaries, ReportFormat f
                                jsonString(s.host), date, s);
             out += QStringLiteral(", \"top_users\": [")
                 + topUsersText(s.topUsers, QStringLiteral("{\"user\": %1, \"hours\": %2}"), QStringLiteral(", "), jsonString)
-                + QStringLiteral("]}");
+                + QStringLiteral("], \"denied\": %1, \"revoked\": %2}")
+                       .arg(countText(s.denied, QStringLiteral("null")), countText(s.revoked, QStringLiteral("null")));
             out += QLatin1String(summaries.size() > 1 && i + 1 < summaries.size() ? ",\n" : "\n");
         }
     }
@@ -228,7 +237,7 @@ bool summarizeDayFile(const QString &fileName, DaySummarizer &summary, int *skip
     return true;
 }
 
-DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format)
+DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format, const DayEvents &events)
 {
     const QString fileName = ProgramFolder(programFolder).dayFile(date);
     DayReport report;
@@ -240,7 +249,10 @@ DayReport dayReport(const QString &programFolder, const QDate &date, ReportForma
         report.notice = QStringLiteral("%1 lines of %2 are not samples and were skipped")
                             .arg(skipped)
                             .arg(QDir::toNativeSeparators(fileName));
-    const QList<DaySummary> summaries = summary.summaries();
+    QList<DaySummary> summaries = summary.summaries();
+    if (events)
+        for (DaySummary &s : summaries)
+            events(s);
     if (summaries.isEmpty())
         report.reason = QStringLiteral("no samples for %1 in %2")
                             .arg(date.toString(Qt::ISODate), QDir::toNativeSeparators(fileName));

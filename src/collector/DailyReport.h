@@ -19,6 +19,9 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+#include <optional>
+
 namespace seatwatch {
 
 // How many users a summary names, by hours held.
@@ -35,6 +38,10 @@ struct DaySummary {
     int minutesAtMax = 0;
     int distinctUsers = 0;
     QList<UserHours> topUsers; // most hours first, then by name; at most TopUserCount
+    // Denials and revocations over the day, from the archive (the day file holds no totals);
+    // unset when unknown: written "unknown" in text, empty in CSV, null in JSON.
+    std::optional<qint64> denied;
+    std::optional<qint64> revoked;
 };
 
 enum class ReportFormat { Text, Csv, Json };
@@ -87,7 +94,11 @@ struct DayReport {
     QString notice;  // beside either: how many lines of the day file are not samples, or empty
 };
 
+// Fills a summary's denied and revoked (from the archive); may leave them unknown.
+using DayEvents = std::function<void(DaySummary &summary)>;
+
 // The date's report from its day file below programFolder; a missing file is a day without samples.
-DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format);
+DayReport dayReport(const QString &programFolder, const QDate &date, ReportFormat format,
+                    const DayEvents &events = {});
 
 } // namespace seatwatch

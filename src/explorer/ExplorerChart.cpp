@@ -2,6 +2,7 @@
 
 #include "chart/ChartPainter.h"
 #include "chart/ChartPalette.h"
+#include "archive/UsageSummary.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -69,6 +70,8 @@ QString ExplorerChart::pointText(int index) const
     QString text = QStringLiteral("%1: %2 in use of %3").arg(when).arg(p.inUse).arg(p.maxLicences);
     if (p.exhausted())
         text += QStringLiteral(", no licence free");
+    text += QStringLiteral(", ") + deniedText(p.denied)
+        + (p.denied && m_granularity == Granularity::EachSample ? QStringLiteral(" since the previous sample") : QString());
     return text;
 }
 

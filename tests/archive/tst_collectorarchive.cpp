@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -98,6 +99,56 @@ private slots:
         const auto expected = lastPerMinute(dayFileSamples(rig));
         QCOMPARE(dayFileSamples(rig).size(), 4);
         QCOMPARE(archivedRows(archive), expected.values().toVector());
+    }
+
+    // The report's statistics block and licence table reach the archive with the sample: the
+    // totals, their delta against the host's previous known total (stored five minutes
+    // earlier) and the earliest expiry; the users as the day file has them.
+    void reportFactsAreStored_data() { ArchiveBackends::addRows(); }
+    void reportFactsAreStored()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        ArchiveLocation location;
+        const QString setting = freshSetting(location);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", ("host=lic01\narchive=" + setting + "\n").toUtf8()));
+        QString error;
+        {
+            SampleArchive archive;
+            QVERIFY2(archive.open(location, &error), qPrintable(error));
+            QDateTime earlier = QDateTime::currentDateTime().addSecs(-300);
+            earlier = naiveTime(earlier.date(), QTime(earlier.time().hour(), earlier.time().minute()));
+            ArchiveSample before{"lic01", earlier, 40, 1, 39, "ann"};
+            before.deniedTotal = 3;
+            before.revokedTotal = 0;
+            before.countingSince = archiveTime("2026-12-07 08:00:00");
+            QVERIFY2(archive.store(before, &error), qPrintable(error));
+        }
+        QVERIFY(rig.writeReportFile("License server on host \"lic01\".\nMaximum active users allowed: 40\n"
+                                    "Current active users: 2\nAvailable licenses: 38\n\nACTIVE users:\n"
+                                    "User Priority Time-out in\nann none 30 minutes (at 09:30)\n"
+                                    "bob none 30 minutes (at 09:30)\n\nLicense Usage Statistics:\n"
+                                    "    7 licenses denied since Mon Dec 07 2026 08:00:00.\n"
+                                    "    1 licenses revoked since Mon Dec 07 2026 08:00:00.\n\n"
+                                    "LICENSES:\n  Max-Users  Expires    Password [status]\n"
+                                    "          40     12/24/2026 96b2c1d4.7e0a5f13.02 [Valid]\n"));
+        QCOMPARE(rig.run(), 0);
+        SampleArchive archive;
+        QVERIFY2(archive.openForReading(location, 0, &error), qPrintable(error));
+        QSqlQuery q(archive.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT denied_total, denied_delta, revoked_total, revoked_delta, %1, expiry_known,"
+                                      " %2, users FROM license_samples ORDER BY taken_at DESC")
+                           .arg(timeText(archive.dialect(), "counting_since"), dayText(archive.dialect(), "earliest_expiry"))));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), 7);
+        QCOMPARE(q.value(1).toLongLong(), 4);
+        QCOMPARE(q.value(2).toLongLong(), 1);
+        QCOMPARE(q.value(3).toLongLong(), 1);
+        QCOMPARE(q.value(4).toString(), QString("2026-12-07 08:00:00"));
+        QCOMPARE(q.value(5).toInt(), 1);
+        QCOMPARE(q.value(6).toString(), QString("2026-12-24"));
+        QCOMPARE(sortedUsers(q.value(7).toString()), QString("ann bob"));
     }
 
     void defaultArchiveIsBelowTheProgramFolder()

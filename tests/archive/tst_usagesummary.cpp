@@ -37,6 +37,25 @@ private slots:
         QCOMPARE(rollupDay({}).samples, 0);
     }
 
+    // A day's roll-up extended by later samples (the collector's run) equals the roll-up of
+    // all of them, wherever the day is cut: the first peak stays first on a tie, denials add
+    // up and unknown stays unknown until something is known.
+    void extendedRollupIsTheWholeDays()
+    {
+        QVector<ArchiveSample> day{at("2026-05-01 07:10:00", 9, 9, 0, "ann  bob"),
+                                   at("2026-05-01 08:00:00", 10, 2, 8, ""),
+                                   at("2026-05-01 12:00:00", 10, 9, 1, "bob cy"),
+                                   at("2026-05-01 23:59:00", 12, 3, -1, "ann dan")};
+        day[2].deniedDelta = 4;
+        day[3].deniedDelta = 0;
+        day[3].revokedDelta = 1;
+        const DailyRollup whole = rollupDay(day);
+        QCOMPARE(whole.events.denied, std::optional<qint64>(4));
+        for (int cut = 0; cut <= day.size(); ++cut)
+            QCOMPARE(mergeRollups(rollupDay(day.mid(0, cut)), rollupDay(day.mid(cut))), whole);
+        QVERIFY(!mergeRollups(rollupDay(day.mid(0, 2)), rollupDay(day.mid(1, 1))).events.denied);
+    }
+
     void percentile_data()
     {
         QTest::addColumn<QVector<int>>("values");

@@ -133,6 +133,8 @@ void TestCollectorOptions::refused_data()
     QTest::newRow("a day and a month") << QStringList{"--report", "--month", "2026-12", "--date", "2026-12-05"}
                                        << "--date and --month name different reports: give one";
     QTest::newRow("a flag given a value") << QStringList{"--report=yes"} << "Unexpected value after '--report'.";
+    QTest::newRow("--migrate with --import") << QStringList{"--migrate", "--import"} << "--migrate goes alone";
+    QTest::newRow("--migrate with --report") << QStringList{"--report", "--migrate"} << "--migrate goes alone";
 }
 
 void TestCollectorOptions::refused()

@@ -98,70 +98,70 @@ void TestDailyReport::formats_data()
                                      << QByteArray("lic01 on 2026-12-05\n  samples          6\n  max licences     40\n"
                                                    "  peak in use      40 at 09:20\n  average in use   34.50\n"
                                                    "  minutes at max   30\n  distinct users   5\n"
-                                                   "  top users        a 0.75, c 0.42, e 0.42, b 0.33, d 0.33\n"
+                                                   "  top users        a 0.75, c 0.42, e 0.42, b 0.33, d 0.33\n  denied           unknown\n  revoked          unknown\n"
                                                    "lic02 on 2026-12-05\n  samples          2\n  max licences     5\n"
                                                    "  peak in use      5 at 09:10\n  average in use   3.00\n"
                                                    "  minutes at max   10\n  distinct users   2\n"
-                                                   "  top users        x 0.33, y 0.17\n");
+                                                   "  top users        x 0.33, y 0.17\n  denied           unknown\n  revoked          unknown\n");
     QTest::newRow("csv, two hosts")
         << QStringList{"--report", "--format", "csv", "--date", "2026-12-05"}
         << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users,"
-                      "top_users\n"
-                      "lic01,2026-12-05,6,40,40,09:20,34.50,30,5,a:0.75 c:0.42 e:0.42 b:0.33 d:0.33\n"
-                      "lic02,2026-12-05,2,5,5,09:10,3.00,10,2,x:0.33 y:0.17\n");
+                      "top_users,denied,revoked\n"
+                      "lic01,2026-12-05,6,40,40,09:20,34.50,30,5,a:0.75 c:0.42 e:0.42 b:0.33 d:0.33,,\n"
+                      "lic02,2026-12-05,2,5,5,09:10,3.00,10,2,x:0.33 y:0.17,,\n");
     QTest::newRow("json, two hosts: an array")
         << QStringList{"--report", "--date", "2026-12-05", "--format", "json"}
         << QByteArray("[\n{\"host\": \"lic01\", \"date\": \"2026-12-05\", \"samples\": 6, \"max_licences\": 40, "
                       "\"peak_in_use\": 40, \"peak_time\": \"09:20\", \"average_in_use\": 34.50, \"minutes_at_max\": 30, "
                       "\"distinct_users\": 5, \"top_users\": [{\"user\": \"a\", \"hours\": 0.75}, {\"user\": \"c\", "
                       "\"hours\": 0.42}, {\"user\": \"e\", \"hours\": 0.42}, {\"user\": \"b\", \"hours\": 0.33}, "
-                      "{\"user\": \"d\", \"hours\": 0.33}]},\n{\"host\": \"lic02\", \"date\": \"2026-12-05\", \"samples\": 2, "
+                      "{\"user\": \"d\", \"hours\": 0.33}], \"denied\": null, \"revoked\": null},\n{\"host\": \"lic02\", \"date\": \"2026-12-05\", \"samples\": 2, "
                       "\"max_licences\": 5, \"peak_in_use\": 5, \"peak_time\": \"09:10\", \"average_in_use\": 3.00, "
                       "\"minutes_at_max\": 10, \"distinct_users\": 2, \"top_users\": [{\"user\": \"x\", \"hours\": 0.33}, "
-                      "{\"user\": \"y\", \"hours\": 0.17}]}\n]\n");
+                      "{\"user\": \"y\", \"hours\": 0.17}], \"denied\": null, \"revoked\": null}\n]\n");
     QTest::newRow("json, one host: an object")
         << QStringList{"--report", "--date", "2026-12-06", "--format", "json"}
         << QByteArray("{\"host\": \"lic01\", \"date\": \"2026-12-06\", \"samples\": 2, \"max_licences\": 40, "
                       "\"peak_in_use\": 4, \"peak_time\": \"08:30\", \"average_in_use\": 3.00, \"minutes_at_max\": 0, "
                       "\"distinct_users\": 4, \"top_users\": [{\"user\": \"a\", \"hours\": 1.00}, {\"user\": \"b\", "
-                      "\"hours\": 1.00}, {\"user\": \"c\", \"hours\": 0.50}, {\"user\": \"d\", \"hours\": 0.50}]}\n");
+                      "\"hours\": 1.00}, {\"user\": \"c\", \"hours\": 0.50}, {\"user\": \"d\", \"hours\": 0.50}], \"denied\": null, \"revoked\": null}\n");
     QTest::newRow("text, odd host") << QStringList{"--report", "--date", "2026-12-09"}
                                     << QByteArray("lic%3,\"a\" on 2026-12-09\n  samples          1\n"
                                                   "  max licences     10\n  peak in use      4 at 09:00\n"
                                                   "  average in use   4.00\n  minutes at max   0\n"
-                                                  "  distinct users   1\n  top users        u 0.02\n");
+                                                  "  distinct users   1\n  top users        u 0.02\n  denied           unknown\n  revoked          unknown\n");
     QTest::newRow("csv, odd host")
         << QStringList{"--report", "--format", "csv", "--date", "2026-12-09"}
         << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users,"
-                      "top_users\n"
-                      "\"lic%3,\"\"a\"\"\",2026-12-09,1,10,4,09:00,4.00,0,1,u:0.02\n");
+                      "top_users,denied,revoked\n"
+                      "\"lic%3,\"\"a\"\"\",2026-12-09,1,10,4,09:00,4.00,0,1,u:0.02,,\n");
     QTest::newRow("json, odd host")
         << QStringList{"--report", "--date", "2026-12-09", "--format", "json"}
         << QByteArray("{\"host\": \"lic%3,\\\"a\\\"\", \"date\": \"2026-12-09\", \"samples\": 1, \"max_licences\": 10, "
                       "\"peak_in_use\": 4, \"peak_time\": \"09:00\", \"average_in_use\": 4.00, \"minutes_at_max\": 0, "
-                      "\"distinct_users\": 1, \"top_users\": [{\"user\": \"u\", \"hours\": 0.02}]}\n");
+                      "\"distinct_users\": 1, \"top_users\": [{\"user\": \"u\", \"hours\": 0.02}], \"denied\": null, \"revoked\": null}\n");
     QTest::newRow("text, a night between samples, six users")
         << QStringList{"--report", "--date", "2026-12-11"}
         << QByteArray("lic01 on 2026-12-11\n  samples          5\n  max licences     6\n  peak in use      6 at 08:00\n"
                       "  average in use   4.00\n  minutes at max   40\n  distinct users   6\n"
-                      "  top users        u1 1.17, u2 1.17, u3 1.00, u4 0.83, u5 0.33\n");
+                      "  top users        u1 1.17, u2 1.17, u3 1.00, u4 0.83, u5 0.33\n  denied           unknown\n  revoked          unknown\n");
     QTest::newRow("text, nobody") << QStringList{"--report", "--date", "2026-12-12"}
                                   << QByteArray("lic01 on 2026-12-12\n  samples          1\n  max licences     40\n"
                                                 "  peak in use      0 at 03:00\n  average in use   0.00\n"
-                                                "  minutes at max   0\n  distinct users   0\n  top users        -\n");
+                                                "  minutes at max   0\n  distinct users   0\n  top users        -\n  denied           unknown\n  revoked          unknown\n");
     QTest::newRow("csv, nobody") << QStringList{"--report", "--format", "csv", "--date", "2026-12-12"}
                                  << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,"
-                                               "minutes_at_max,distinct_users,top_users\n"
-                                               "lic01,2026-12-12,1,40,0,03:00,0.00,0,0,\n");
+                                               "minutes_at_max,distinct_users,top_users,denied,revoked\n"
+                                               "lic01,2026-12-12,1,40,0,03:00,0.00,0,0,,,\n");
     QTest::newRow("json, nobody") << QStringList{"--report", "--format", "json", "--date", "2026-12-12"}
                                   << QByteArray("{\"host\": \"lic01\", \"date\": \"2026-12-12\", \"samples\": 1, "
                                                 "\"max_licences\": 40, \"peak_in_use\": 0, \"peak_time\": \"03:00\", "
                                                 "\"average_in_use\": 0.00, \"minutes_at_max\": 0, \"distinct_users\": 0, "
-                                                "\"top_users\": []}\n");
+                                                "\"top_users\": [], \"denied\": null, \"revoked\": null}\n");
     QTest::newRow("csv, a night between samples, six users")
         << QStringList{"--report", "--format", "csv", "--date", "2026-12-11"}
         << QByteArray("host,date,samples,max_licences,peak_in_use,peak_time,average_in_use,minutes_at_max,distinct_users,"
-                      "top_users\nlic01,2026-12-11,5,6,6,08:00,4.00,40,6,u1:1.17 u2:1.17 u3:1.00 u4:0.83 u5:0.33\n");
+                      "top_users,denied,revoked\nlic01,2026-12-11,5,6,6,08:00,4.00,40,6,u1:1.17 u2:1.17 u3:1.00 u4:0.83 u5:0.33,,\n");
 }
 
 void TestDailyReport::formats()

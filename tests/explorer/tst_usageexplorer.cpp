@@ -121,6 +121,8 @@ private slots:
                                          "95th percentile of daily peak 12 · 2 hour(s) with no licence free · "
                                          "5 distinct user(s)"),
                  qPrintable(summaryOf(w)));
+        // Samples without the licence server's totals or licence table: said, not taken as 0.
+        QVERIFY2(summaryOf(w).endsWith(" · denied requests unknown · licence expiry unknown"), qPrintable(summaryOf(w)));
         QVERIFY(w.statusText().isEmpty());
 
         child<QComboBox>(w, "cmGranularity")->setCurrentText("Daily peak");
@@ -138,8 +140,8 @@ private slots:
         const QPoint at(int(x), plot.bottom() - 2);
         QMouseEvent move(QEvent::MouseMove, at, chart->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(chart, &move);
-        QTRY_COMPARE(chart->hoverText(), QStringLiteral("03-03-2026 08:00: 10 in use of 12"));
-        QCOMPARE(chart->pointText(4), QStringLiteral("03-03-2026 14:45: 12 in use of 12, no licence free"));
+        QTRY_COMPARE(chart->hoverText(), QStringLiteral("03-03-2026 08:00: 10 in use of 12, denied requests unknown"));
+        QCOMPARE(chart->pointText(4), QStringLiteral("03-03-2026 14:45: 12 in use of 12, no licence free, denied requests unknown"));
 
         hosts->setCurrentText("beta");
         QTRY_COMPARE_WITH_TIMEOUT(chart->points().size(), 1, 30000);

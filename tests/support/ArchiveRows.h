@@ -1,6 +1,7 @@
 #pragma once
 // What the tests compare the archive with: its rows in time order, and a day file's samples
-// read the way the import reads them.
+// read the way the import reads them. Users are compared as sorted sets of names: the archive
+// keeps who held a licence when, not the order a report listed them in.
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
@@ -8,6 +9,14 @@
 
 #include <QFile>
 #include <QSqlQuery>
+
+inline QString sortedUsers(const QString &users)
+{
+    QStringList names = users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    names.sort();
+    names.removeDuplicates();
+    return names.join(QLatin1Char(' '));
+}
 
 inline QVector<seatwatch::ArchiveSample> archivedRows(seatwatch::SampleArchive &archive)
 {
@@ -18,7 +27,7 @@ inline QVector<seatwatch::ArchiveSample> archivedRows(seatwatch::SampleArchive &
                .arg(seatwatch::timeText(archive.dialect(), QStringLiteral("taken_at"))));
     while (q.next())
         rows.append({q.value(0).toString(), seatwatch::archiveTime(q.value(1).toString()), q.value(2).toInt(),
-                     q.value(3).toInt(), q.value(4).toInt(), q.value(5).toString()});
+                     q.value(3).toInt(), q.value(4).toInt(), sortedUsers(q.value(5).toString())});
     return rows;
 }
 
@@ -29,5 +38,7 @@ inline QVector<seatwatch::ArchiveSample> dayFileSamples(const QString &programFo
     seatwatch::ImportReport report;
     if (file.open(QIODevice::ReadOnly))
         seatwatch::readDayFile(file, file.fileName(), samples, report, nullptr);
+    for (seatwatch::ArchiveSample &s : samples)
+        s.users = sortedUsers(s.users);
     return samples;
 }

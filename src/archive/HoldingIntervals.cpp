@@ -1,0 +1,104 @@
+#include "archive/HoldingIntervals.h"
+
+#include "data/SampleCoverage.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+
+namespace seatwatch {
+
+QVector<HoldingInterval> holdingIntervals(const QVector<ArchiveSample> &sortedSamples)
+{
+    QVector<HoldingInterval> done;
+    QHash<QString, HoldingInterval> open; // by user: the stretch still running at the last sample
+    QDate day;
+    for (const ArchiveSample &s : sortedSamples) {
+        const QStringList names = s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QSet<QString> here(names.begin(), names.end());
+        for (auto it = open.begin(); it != open.end();) {
+            if (s.takenAt.date() != day || !here.contains(it.key())) {
+                done.append(it.value());
+                it = open.erase(it);
+            } else {
+                it->end = s.takenAt;
+                ++it;
+            }
+        }
+        day = s.takenAt.date();
+        for (const QString &user : names)
+            if (!open.contains(user))
+                open.insert(user, HoldingInterval{user, s.takenAt, s.takenAt});
+    }
+    for (const HoldingInterval &i : std::as_const(open))
+        done.append(i);
+    std::sort(done.begin(), done.end(), [](const HoldingInterval &a, const HoldingInterval &b) {
+        return a.start != b.start ? a.start < b.start : a.user < b.user;
+    });
+    return done;
+}
+
+QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &at)
+{
+    QVector<const HoldingInterval *> holding;
+    for (const HoldingInterval &i : intervals)
+        if (i.start <= at && at <= i.end)
+            holding.append(&i);
+    std::sort(holding.begin(), holding.end(), [](const HoldingInterval *a, const HoldingInterval *b) {
+        return a->start != b->start ? a->start < b->start : a->user < b->user;
+    });
+    QStringList users;
+    for (const HoldingInterval *i : holding)
+        users.append(i->user);
+    return users;
+}
+
+QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
+                               const QVector<HoldingInterval> &intervals)
+{
+    // Prefix sums of the covered seconds, all and while none was free: an interval's share is
+    // then two subtractions, however long it is.
+    const QVector<qint64> covered = coveredSecs(sortedTimes);
+    QVector<qint64> all(sortedTimes.size() + 1, 0), noneFree(sortedTimes.size() + 1, 0);
+    for (qsizetype i = 0; i < sortedTimes.size(); ++i) {
+        all[i + 1] = all[i] + covered[i];
+        noneFree[i + 1] = noneFree[i] + (available.value(i) <= 0 ? covered[i] : 0);
+    }
+    struct Tally {
+        qint64 secs = 0;
+        qint64 secsNoneFree = 0;
+        QSet<QDate> days;
+        QDateTime first, last;
+    };
+    QMap<QString, Tally> tallies;
+    for (const HoldingInterval &iv : intervals) {
+        const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
+        const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
+        if (i >= j)
+            continue; // outside the samples asked about
+        Tally &t = tallies[iv.user];
+        t.secs += all[j] - all[i];
+        t.secsNoneFree += noneFree[j] - noneFree[i];
+        t.days.insert(sortedTimes[i].date()); // an interval lies within one day
+        if (!t.first.isValid() || sortedTimes[i] < t.first)
+            t.first = sortedTimes[i];
+        if (!t.last.isValid() || sortedTimes[j - 1] > t.last)
+            t.last = sortedTimes[j - 1];
+    }
+    QVector<UserTime> result;
+    for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
+        UserTime u;
+        u.user = it.key();
+        u.hours = it->secs / 3600.0;
+        u.hoursNoneFree = it->secsNoneFree / 3600.0;
+        u.daysSeen = int(it->days.size());
+        u.firstSeen = it->first;
+        u.lastSeen = it->last;
+        result.append(u);
+    }
+    return result;
+}
+
+} // namespace seatwatch

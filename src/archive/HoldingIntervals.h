@@ -1,0 +1,33 @@
+#pragma once
+// Who held a licence when, kept compactly: one interval per user, host and stretch of the
+// host's consecutive samples that list the user, ending at midnight at the latest (so a day's
+// intervals are that day's alone). A sample's users are the users whose interval holds its
+// time. Hours come from the host's own sample times under SampleCoverage's rule, so a gap in
+// sampling inside an interval counts no more than the rule lets a sample stand for. Pure
+// functions over values already read; nothing here fails.
+#include "archive/ArchiveTypes.h"
+
+namespace seatwatch {
+
+struct HoldingInterval {
+    QString user;
+    QDateTime start; // the first sample listing the user
+    QDateTime end;   // the last one of the stretch
+
+    bool operator==(const HoldingInterval &o) const { return user == o.user && start == o.start && end == o.end; }
+};
+
+// The intervals of one host's samples, sorted by time. A name listed twice in one sample
+// counts once.
+QVector<HoldingInterval> holdingIntervals(const QVector<ArchiveSample> &sortedSamples);
+
+// The users of the sample at `at`: whose interval holds it, in the order they came (then by name).
+QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &at);
+
+// Per user, sorted by name: hours, hours while no licence was free, days seen, first and last
+// seen, over the samples of one host at sortedTimes (available: each sample's free licences).
+// Only intervals' parts on those samples count.
+QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
+                               const QVector<HoldingInterval> &intervals);
+
+} // namespace seatwatch

@@ -1,0 +1,212 @@
+#include "archive/HoldingStore.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+
+namespace seatwatch {
+
+namespace {
+
+QString dayStart(const QDate &day)
+{
+    return archiveTimeText(naiveTime(day, QTime(0, 0)));
+}
+
+} // namespace
+
+bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
+                    const QVector<HoldingInterval> &intervals, QString *error)
+{
+    // As the samples: many rows a statement for a server, one prepared row for SQLite.
+    const qsizetype perStatement = dialect == ArchiveDialect::Postgres ? 250 : 1;
+    const QString purpose = QStringLiteral("storing the licence holdings of %1").arg(host);
+    QSqlQuery full(db);
+    bool fullPrepared = false;
+    for (qsizetype first = 0; first < intervals.size(); first += perStatement) {
+        const qsizetype n = qMin(perStatement, intervals.size() - first);
+        QSqlQuery partial(db);
+        QSqlQuery &q = n == perStatement ? full : partial;
+        if (n != perStatement || !fullPrepared) {
+            const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?)"));
+            if (!prepareSql(q, QStringLiteral("INSERT INTO license_holdings (host, user_name, start_at, end_at) VALUES %1")
+                                   .arg(tuples.join(QStringLiteral(", "))), purpose, error))
+                return false;
+            fullPrepared = fullPrepared || n == perStatement;
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            const HoldingInterval &iv = intervals.at(first + i);
+            q.bindValue(int(i * 4), host);
+            q.bindValue(int(i * 4 + 1), iv.user);
+            q.bindValue(int(i * 4 + 2), archiveTimeText(iv.start));
+            q.bindValue(int(i * 4 + 3), archiveTimeText(iv.end));
+        }
+        if (!execSql(q, purpose, error))
+            return false;
+    }
+    return true;
+}
+
+bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
+                    const QVector<ArchiveSample> &sortedNew, QString *error)
+{
+    if (sortedNew.isEmpty())
+        return true;
+    QVector<HoldingInterval> fresh = holdingIntervals(sortedNew);
+    const QDateTime first = sortedNew.first().takenAt;
+    if (lastBefore.isValid() && lastBefore.date() == first.date()) {
+        // Who still held a licence at the host's last sample: a user listed again goes on.
+        QSqlQuery q(db);
+        const QString purpose = QStringLiteral("reading the open licence holdings of %1").arg(host);
+        if (!prepareSql(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND end_at = ?"),
+                        purpose, error))
+            return false;
+        q.addBindValue(host);
+        q.addBindValue(archiveTimeText(lastBefore));
+        if (!execSql(q, purpose, error))
+            return false;
+        QSet<QString> open;
+        while (q.next())
+            open.insert(q.value(0).toString());
+        // Extended per new end, so a run of one sample is one statement.
+        QHash<QDateTime, QStringList> extendTo;
+        for (auto it = fresh.begin(); it != fresh.end();) {
+            if (it->start == first && open.contains(it->user)) {
+                extendTo[it->end].append(it->user);
+                it = fresh.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // A few hundred names a statement keeps under every back end's limit of parameters.
+        constexpr qsizetype NamesPerStatement = 500;
+        for (auto it = extendTo.cbegin(); it != extendTo.cend(); ++it) {
+            const QString update = QStringLiteral("extending the licence holdings of %1").arg(host);
+            for (qsizetype at = 0; at < it.value().size(); at += NamesPerStatement) {
+                const QStringList names = it.value().mid(at, NamesPerStatement);
+                QSqlQuery u(db);
+                const QStringList marks(names.size(), QStringLiteral("?"));
+                if (!prepareSql(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND end_at = ?"
+                                                  " AND user_name IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                                update, error))
+                    return false;
+                u.addBindValue(archiveTimeText(it.key()));
+                u.addBindValue(host);
+                u.addBindValue(archiveTimeText(lastBefore));
+                for (const QString &user : names)
+                    u.addBindValue(user);
+                if (!execSql(u, update, error))
+                    return false;
+            }
+        }
+    }
+    return insertHoldings(db, dialect, host, fresh, error);
+}
+
+bool readHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &from,
+                  const QDateTime &to, QVector<HoldingInterval> &intervals, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the licence holdings of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT user_name, %1, %2 FROM license_holdings"
+                                      " WHERE host = ? AND end_at >= ? AND start_at < ?")
+                           .arg(timeText(dialect, QStringLiteral("start_at")), timeText(dialect, QStringLiteral("end_at"))),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveTimeText(from));
+    q.addBindValue(archiveTimeText(to));
+    if (!execSql(q, purpose, error))
+        return false;
+    intervals.clear();
+    while (q.next())
+        intervals.append({q.value(0).toString(), archiveTime(q.value(1).toString()), archiveTime(q.value(2).toString())});
+    return true;
+}
+
+bool rewriteDayHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
+                        const QVector<ArchiveSample> &changed, QString *error)
+{
+    const QDateTime from = naiveTime(day, QTime(0, 0));
+    const QDateTime to = naiveTime(day.addDays(1), QTime(0, 0));
+    QVector<HoldingInterval> before;
+    if (!readHoldings(db, dialect, host, from, to, before, error))
+        return false;
+    QHash<QDateTime, QString> given;
+    for (const ArchiveSample &s : changed)
+        given.insert(s.takenAt, s.users);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the sample times of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at >= ?"
+                                      " AND taken_at < ? ORDER BY taken_at").arg(timeText(dialect, QStringLiteral("taken_at"))),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(dayStart(day));
+    q.addBindValue(archiveTimeText(to));
+    if (!execSql(q, purpose, error))
+        return false;
+    QVector<ArchiveSample> samples;
+    while (q.next()) {
+        ArchiveSample s;
+        s.takenAt = archiveTime(q.value(0).toString());
+        s.users = given.contains(s.takenAt) ? given.value(s.takenAt) : usersAt(before, s.takenAt).join(QLatin1Char(' '));
+        samples.append(s);
+    }
+    q.finish();
+    QSqlQuery del(db);
+    const QString removing = QStringLiteral("removing the licence holdings of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(del, QStringLiteral("DELETE FROM license_holdings WHERE host = ? AND end_at >= ? AND end_at < ?"),
+                    removing, error))
+        return false;
+    del.addBindValue(host);
+    del.addBindValue(dayStart(day));
+    del.addBindValue(archiveTimeText(to));
+    return execSql(del, removing, error) && insertHoldings(db, dialect, host, holdingIntervals(samples), error);
+}
+
+} // namespace seatwatch
+
+namespace seatwatch {
+
+bool fillHoldingsFromUsers(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the users of every sample");
+    if (!prepareSql(q, QStringLiteral("SELECT host, %1, users FROM license_samples"
+                                      " ORDER BY host, taken_at").arg(timeText(dialect, QStringLiteral("taken_at"))),
+                    purpose, error)
+        || !execSql(q, purpose, error))
+        return false;
+    // A day at a time: intervals end at midnight, so a day's samples give its intervals alone.
+    QHash<QString, QVector<HoldingInterval>> byHost;
+    QString host;
+    QVector<ArchiveSample> day;
+    auto flush = [&] {
+        if (!day.isEmpty())
+            byHost[host] += holdingIntervals(day);
+        day.clear();
+    };
+    while (q.next()) {
+        ArchiveSample s;
+        const QString h = q.value(0).toString();
+        s.takenAt = archiveTime(q.value(1).toString());
+        s.users = q.value(2).toString();
+        if (h != host || (!day.isEmpty() && s.takenAt.date() != day.constFirst().takenAt.date())) {
+            flush();
+            host = h;
+        }
+        day.append(s);
+    }
+    flush();
+    q.finish();
+    for (auto it = byHost.cbegin(); it != byHost.cend(); ++it)
+        if (!insertHoldings(db, dialect, it.key(), it.value(), error))
+            return false;
+    return true;
+}
+
+} // namespace seatwatch

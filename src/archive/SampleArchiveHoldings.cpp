@@ -1,0 +1,88 @@
+// The archive's answers about who held the licences and what the licence server counted:
+// per-user hours from the holding intervals, denials and revocations from the daily roll-ups,
+// the earliest licence expiry from the samples.
+#include "archive/SampleArchive.h"
+
+#include "archive/HoldingStore.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace seatwatch {
+
+bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
+                              QString *error)
+{
+    const QDateTime start = naiveTime(from, QTime(0, 0));
+    const QDateTime end = naiveTime(to.addDays(1), QTime(0, 0));
+    // The host's sample times of the range: the rule's covered time needs every one of them.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the sample times of %1").arg(host);
+    // Seconds, not text: a year holds half a million samples, and a number is read far faster.
+    const QString seconds = m_dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM taken_at) AS BIGINT)")
+                                                                  : QStringLiteral("CAST(strftime('%s', taken_at) AS INTEGER)");
+    if (!prepareSql(q, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = ? AND taken_at >= ?"
+                                      " AND taken_at < ? ORDER BY taken_at").arg(seconds), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveTimeText(start));
+    q.addBindValue(archiveTimeText(end));
+    if (!execSql(q, purpose, error))
+        return false;
+    QVector<QDateTime> times;
+    QVector<int> available;
+    while (q.next()) {
+        times.append(QDateTime::fromSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC));
+        available.append(q.value(1).toInt());
+    }
+    q.finish();
+    QVector<HoldingInterval> intervals;
+    if (!readHoldings(m_db, m_dialect, host, start, end, intervals, error))
+        return false;
+    users = userHoursOf(times, available, intervals);
+    return true;
+}
+
+bool SampleArchive::eventTotals(const QString &host, const QDate &from, const QDate &to, EventTotals &totals,
+                                QString *error)
+{
+    QSqlQuery q(m_db);
+    const QString purpose = QStringLiteral("reading the denials of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT SUM(denied), SUM(revoked) FROM license_daily"
+                                      " WHERE host = ? AND day >= ? AND day <= ?"), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveDayText(from));
+    q.addBindValue(archiveDayText(to));
+    if (!execSql(q, purpose, error))
+        return false;
+    totals = EventTotals();
+    // SUM over nothing known is NULL: unknown, not 0.
+    if (q.next()) {
+        if (!q.value(0).isNull())
+            totals.denied = q.value(0).toLongLong();
+        if (!q.value(1).isNull())
+            totals.revoked = q.value(1).toLongLong();
+    }
+    return true;
+}
+
+bool SampleArchive::latestExpiry(const QString &host, const QDate &to, bool &known, QDate &earliest, QString *error)
+{
+    QSqlQuery q(m_db);
+    const QString purpose = QStringLiteral("reading the licence expiry of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at < ?"
+                                      " AND expiry_known = 1 ORDER BY taken_at DESC LIMIT 1")
+                           .arg(dayText(m_dialect, QStringLiteral("earliest_expiry"))), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveTimeText(naiveTime(to.addDays(1), QTime(0, 0))));
+    if (!execSql(q, purpose, error))
+        return false;
+    known = q.next();
+    earliest = known && !q.value(0).isNull() ? QDate::fromString(q.value(0).toString(), Qt::ISODate) : QDate();
+    return true;
+}
+
+} // namespace seatwatch

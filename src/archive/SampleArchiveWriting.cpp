@@ -1,0 +1,229 @@
+// The archive's write side: samples with their counter deltas, the daily roll-ups and the
+// licence holdings, one transaction per batch.
+#include "archive/SampleArchive.h"
+
+#include "archive/ArchiveRollups.h"
+#include "archive/CounterDelta.h"
+#include "archive/HoldingStore.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <set>
+
+namespace seatwatch {
+
+namespace {
+
+// One statement may not touch a row twice: of two samples of the same host and minute the later
+// one wins, as it would stored one after the other.
+QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
+{
+    QHash<QPair<QString, QDateTime>, qsizetype> last;
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        last.insert({samples[i].host, samples[i].takenAt}, i);
+    if (last.size() == samples.size())
+        return samples;
+    QVector<ArchiveSample> kept;
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        if (last.value({samples[i].host, samples[i].takenAt}) == i)
+            kept.append(samples[i]);
+    return kept;
+}
+
+QVariant countValue(const std::optional<qint64> &count)
+{
+    return count ? QVariant(qlonglong(*count)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+QVariant timeValue(const QDateTime &time)
+{
+    return time.isValid() ? QVariant(archiveTimeText(time)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant dayValue(const QDate &day)
+{
+    return day.isValid() ? QVariant(archiveDayText(day)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+constexpr int SampleColumns = 12;
+
+} // namespace
+
+bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)
+{
+    // A server costs a round trip per statement, so PostgreSQL takes many rows at once; SQLite
+    // runs in-process and looks parameters up by a linear search, so one row per execution of
+    // a statement prepared once is fastest there.
+    const qsizetype perStatement = m_dialect == ArchiveDialect::Postgres ? 250 : 1;
+    const QString purpose = QStringLiteral("storing samples of %1").arg(samples.isEmpty() ? QString() : samples.first().host);
+    QSqlQuery full(m_db);
+    qsizetype preparedRows = 0;
+    for (qsizetype first = 0; first < samples.size(); first += perStatement) {
+        const qsizetype n = qMin(perStatement, samples.size() - first);
+        QSqlQuery partial(m_db);
+        QSqlQuery &q = n == perStatement ? full : partial;
+        if (n != perStatement || preparedRows != n) {
+            const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            if (!prepareSql(q, QStringLiteral(
+                    "INSERT INTO license_sample_rows (host, taken_at, max_licences, in_use, available, denied_total,"
+                    " revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry)"
+                    " VALUES %1 ON CONFLICT (host, taken_at) DO UPDATE SET max_licences = excluded.max_licences,"
+                    " in_use = excluded.in_use, available = excluded.available,"
+                    " denied_total = excluded.denied_total, revoked_total = excluded.revoked_total,"
+                    " counting_since = excluded.counting_since, denied_delta = excluded.denied_delta,"
+                    " revoked_delta = excluded.revoked_delta, expiry_known = excluded.expiry_known,"
+                    " earliest_expiry = excluded.earliest_expiry")
+                                   .arg(tuples.join(QStringLiteral(", "))), purpose, error))
+                return false;
+            if (n == perStatement)
+                preparedRows = n;
+        }
+        for (qsizetype i = first; i < first + n; ++i) {
+            const ArchiveSample &s = samples.at(i);
+            const int base = int((i - first) * SampleColumns);
+            q.bindValue(base, s.host);
+            q.bindValue(base + 1, archiveTimeText(s.takenAt));
+            q.bindValue(base + 2, s.maxLicences);
+            q.bindValue(base + 3, s.inUse);
+            q.bindValue(base + 4, s.available);
+            q.bindValue(base + 5, countValue(s.deniedTotal));
+            q.bindValue(base + 6, countValue(s.revokedTotal));
+            q.bindValue(base + 7, timeValue(s.countingSince));
+            q.bindValue(base + 8, countValue(s.deniedDelta));
+            q.bindValue(base + 9, countValue(s.revokedDelta));
+            q.bindValue(base + 10, s.expiryKnown ? 1 : 0);
+            q.bindValue(base + 11, dayValue(s.earliestExpiry));
+        }
+        if (!execSql(q, QStringLiteral("storing the sample of %1 at %2")
+                            .arg(samples.at(first).host, archiveTimeText(samples.at(first).takenAt)), error))
+            return false;
+    }
+    return true;
+}
+
+// The host's latest known value of column ("denied_total", "revoked_total") before `before`.
+bool SampleArchive::previousTotal(const QString &host, const QDateTime &before, const QString &column,
+                                  std::optional<CounterReading> &reading, QString *error)
+{
+    QSqlQuery q(m_db);
+    const QString purpose = QStringLiteral("reading the previous %1 of %2").arg(column, host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1, %2 FROM license_sample_rows WHERE host = ? AND taken_at < ?"
+                                      " AND %1 IS NOT NULL ORDER BY taken_at DESC LIMIT 1")
+                           .arg(column, timeText(m_dialect, QStringLiteral("counting_since"))), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveTimeText(before));
+    if (!execSql(q, purpose, error))
+        return false;
+    reading.reset();
+    if (q.next())
+        reading = CounterReading{q.value(0).toLongLong(), archiveTime(q.value(1).toString())};
+    return true;
+}
+
+// Each sample's deltas against the sample before it (in the batch or the archive) whose total
+// is known. sortedSamples: one host, ascending.
+bool SampleArchive::computeDeltas(QVector<ArchiveSample> &sortedSamples, QString *error)
+{
+    const auto firstKnown = std::find_if(sortedSamples.begin(), sortedSamples.end(), [](const ArchiveSample &s) {
+        return s.deniedTotal || s.revokedTotal;
+    });
+    for (ArchiveSample &s : sortedSamples)
+        s.deniedDelta = s.revokedDelta = std::nullopt;
+    if (firstKnown == sortedSamples.end())
+        return true;
+    std::optional<CounterReading> denied, revoked;
+    if (!previousTotal(firstKnown->host, firstKnown->takenAt, QStringLiteral("denied_total"), denied, error)
+        || !previousTotal(firstKnown->host, firstKnown->takenAt, QStringLiteral("revoked_total"), revoked, error))
+        return false;
+    for (auto it = firstKnown; it != sortedSamples.end(); ++it) {
+        if (it->deniedTotal) {
+            const CounterReading now{*it->deniedTotal, it->countingSince};
+            it->deniedDelta = counterDelta(denied, now);
+            denied = now;
+        }
+        if (it->revokedTotal) {
+            const CounterReading now{*it->revokedTotal, it->countingSince};
+            it->revokedDelta = counterDelta(revoked, now);
+            revoked = now;
+        }
+    }
+    return true;
+}
+
+bool SampleArchive::store(const ArchiveSample &sample, QString *error)
+{
+    return storeBatch({sample}, error);
+}
+
+bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *error)
+{
+    if (!isOpen()) {
+        if (error)
+            *error = QStringLiteral("the archive is not open");
+        return false;
+    }
+    std::set<std::pair<QString, QDate>> days;
+    QMap<QString, QVector<ArchiveSample>> byHost;
+    for (const ArchiveSample &s : latestPerMinute(samples)) {
+        if (s.host.isEmpty() || !s.takenAt.isValid()) {
+            if (error)
+                *error = QStringLiteral("a sample without host or time cannot be archived");
+            return false;
+        }
+        days.insert({s.host, s.takenAt.date()});
+        byHost[s.host].append(s);
+    }
+    WriteTransaction tx(m_db, m_dialect);
+    if (!tx.begin(error))
+        return false;
+    // Sorted, so two writers of overlapping days always lock in the same order.
+    for (const auto &d : days)
+        if (!lockDay(m_db, m_dialect, d.first, d.second, error))
+            return false;
+    // Days whose new samples all follow the day's earlier ones: their roll-ups are extended.
+    std::set<std::pair<QString, QDate>> appended;
+    for (auto it = byHost.begin(); it != byHost.end(); ++it) {
+        QVector<ArchiveSample> &hostSamples = it.value();
+        std::stable_sort(hostSamples.begin(), hostSamples.end(),
+                         [](const ArchiveSample &a, const ArchiveSample &b) { return a.takenAt < b.takenAt; });
+        QDateTime lastBefore;
+        if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error)
+            || !upsert(hostSamples, error))
+            return false;
+        // Samples after the host's last one only extend its holdings; others rewrite their days.
+        if (!lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore) {
+            if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
+                return false;
+            for (const ArchiveSample &s : std::as_const(hostSamples))
+                appended.insert({it.key(), s.takenAt.date()});
+            continue;
+        }
+        QMap<QDate, QVector<ArchiveSample>> byDay;
+        for (const ArchiveSample &s : std::as_const(hostSamples))
+            byDay[s.takenAt.date()].append(s);
+        for (auto day = byDay.cbegin(); day != byDay.cend(); ++day)
+            if (!rewriteDayHoldings(m_db, m_dialect, it.key(), day.key(), day.value(), error))
+                return false;
+    }
+    for (const auto &d : days) {
+        if (!appended.count(d)) {
+            if (!refreshDay(m_db, m_dialect, d.first, d.second, error))
+                return false;
+            continue;
+        }
+        QVector<ArchiveSample> later;
+        for (const ArchiveSample &s : std::as_const(byHost[d.first]))
+            if (s.takenAt.date() == d.second)
+                later.append(s);
+        if (!extendDay(m_db, m_dialect, d.first, d.second, later, error))
+            return false;
+    }
+    return tx.commit(error);
+}
+
+} // namespace seatwatch

@@ -1,0 +1,283 @@
+// An archive written by the previous version (schema 2, users as text in every sample) brought
+// to version 3 by the real getLicData --migrate on both back ends: every row kept, each
+// sample's users read back through license_samples, the explorer refusing the old version
+// with the command to run, and a migration killed half-way (SIGKILL) leaving version 2 whole.
+#include "ArchiveBackends.h"
+#include "CollectorRig.h"
+#include "KnownArchive.h"
+
+#include "archive/ArchiveSchema.h"
+#include "archive/SampleArchive.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace seatwatch;
+
+namespace {
+
+const QString names24 = [] {
+    QStringList n;
+    for (int i = 1; i <= 24; ++i)
+        n.append(QStringLiteral("name%1").arg(i, 4, 10, QLatin1Char('0')));
+    return n.join(' ');
+}();
+
+// Rows as the version-2 table and the version-3 view both give them, users as a sorted set
+// (the view lists them in the order they came, the text in the order the report had them).
+QStringList sampleRows(SampleArchive &archive)
+{
+    QSqlQuery q(archive.database());
+    q.exec(QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples"
+                          " ORDER BY host, taken_at").arg(timeText(archive.dialect(), "taken_at")));
+    QStringList rows;
+    while (q.next()) {
+        QStringList users = q.value(5).toString().split(' ', Qt::SkipEmptyParts);
+        users.sort();
+        rows.append(QStringLiteral("%1 %2 %3 %4 %5 [%6]").arg(q.value(0).toString(), q.value(1).toString())
+                        .arg(q.value(2).toInt()).arg(q.value(3).toInt()).arg(q.value(4).toInt()).arg(users.join(' ')));
+    }
+    return rows;
+}
+
+// license_daily's version-2 columns, which version 3 keeps as they were.
+QStringList dailyRows(SampleArchive &archive)
+{
+    QSqlQuery q(archive.database());
+    q.exec(QStringLiteral("SELECT host, %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
+                          " exhausted_hours, users FROM license_daily ORDER BY host, day")
+               .arg(dayText(archive.dialect(), "day"), timeText(archive.dialect(), "peak_at")));
+    QStringList rows;
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < 10; ++i)
+            fields.append(q.value(i).toString());
+        rows.append(fields.join('|'));
+    }
+    return rows;
+}
+
+int schemaVersion(SampleArchive &archive)
+{
+    int version = -1;
+    QString error;
+    readSchemaVersion(archive.database(), version, &error);
+    return version;
+}
+
+} // namespace
+
+class TestArchiveMigration : public QObject {
+    Q_OBJECT
+    ArchiveBackends m_backends;
+
+    // A version-2 archive as the previous release left it: samples written at version 1,
+    // roll-ups computed by the migration to 2. bigRows > 0 adds that many minutes of host "big"
+    // with 25 users each, one of whom changes every minute.
+    bool versionTwo(ArchiveLocation &location, QString &setting, int bigRows)
+    {
+        QFETCH(QString, backend);
+        QString error;
+        if (!m_backends.fresh(backend, location, &error))
+            return qWarning() << error, false;
+        setting = backend == "sqlite" ? "sqlite:" + location.sqlitePath : m_backends.cluster().uri(location.database);
+        {
+            SampleArchive v1;
+            if (!v1.open(location, &error, 1))
+                return qWarning() << error, false;
+            for (const ArchiveSample &s : knownSamples()) {
+                QSqlQuery q(v1.database());
+                q.prepare("INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users)"
+                          " VALUES (?, ?, ?, ?, ?, ?)");
+                for (const QVariant &v : {QVariant(s.host), QVariant(archiveTimeText(s.takenAt)), QVariant(s.maxLicences),
+                                          QVariant(s.inUse), QVariant(s.available), QVariant(s.users)})
+                    q.addBindValue(v);
+                if (!q.exec())
+                    return qWarning() << q.lastError().text(), false;
+            }
+            const QString users = QStringLiteral("'%1 r' || (i %% 997)").arg(names24).replace("%%", "%");
+            const QString sql = v1.dialect() == ArchiveDialect::Sqlite
+                ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                                 " INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users)"
+                                 " SELECT 'big', strftime('%Y-%m-%d %H:%M:%S', '2026-01-01 00:00:00', '+' || i || ' minutes'),"
+                                 " 30, 25, 5, %2 FROM n").arg(bigRows - 1).arg(users)
+                : QStringLiteral("INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users)"
+                                 " SELECT 'big', TIMESTAMP '2026-01-01 00:00:00' + i * INTERVAL '1 minute', 30, 25, 5, %2"
+                                 " FROM generate_series(0, %1) AS i").arg(bigRows - 1).arg(users);
+            QSqlQuery q(v1.database());
+            if (bigRows > 0 && !q.exec(sql))
+                return qWarning() << q.lastError().text(), false;
+        }
+        SampleArchive v2;
+        return v2.open(location, &error, 2) || (qWarning() << error, false);
+    }
+
+    static bool writeConf(const CollectorRig &rig, const QString &setting)
+    {
+        return rig.folder().writeFile("getLicData.conf", ("mode=simulate\nhost=lic01\narchive=" + setting + "\n").toUtf8());
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
+
+    void migrateKeepsEveryRow_data() { ArchiveBackends::addRows(); }
+    void migrateKeepsEveryRow()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        ArchiveLocation location;
+        QString setting;
+        QVERIFY(versionTwo(location, setting, 3000));
+        QStringList before, daysBefore;
+        QString error;
+        {
+            SampleArchive old;
+            QVERIFY2(old.open(location, &error, 2), qPrintable(error));
+            before = sampleRows(old);
+            daysBefore = dailyRows(old);
+        }
+        QCOMPARE(daysBefore.size(), 3 + 2 + 1); // big's three days, alpha's two, beta's one
+        QCOMPARE(before.size(), knownSamples().size() + 3000);
+
+        // The explorer reads no version it does not know, and says what to run.
+        SampleArchive reader;
+        QVERIFY(!reader.openForReading(location, 0, &error));
+        QVERIFY2(error.contains("schema version 2") && error.contains("getLicData --migrate"), qPrintable(error));
+
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(writeConf(rig, setting));
+        QProcess migrate;
+        rig.start(migrate, {"--migrate"});
+        QVERIFY(migrate.waitForFinished(120000));
+        QCOMPARE(migrate.exitCode(), 0);
+        QVERIFY2(migrate.readAllStandardOutput().contains("migrated from schema version 2 to 3"),
+                 qPrintable(migrate.readAllStandardError()));
+
+        QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
+        QCOMPARE(schemaVersion(reader), 3);
+        QCOMPARE(sampleRows(reader), before);
+        QCOMPARE(dailyRows(reader), daysBefore);
+        // The text's users became hours: on alpha's 2 March (samples 09:00, 09:30, 10:15, period
+        // 30 min) ann is in the first two, covering 30 and 45 minutes, the second with none free.
+        QVector<UserTime> hours;
+        QVERIFY2(reader.userHours("alpha", QDate(2026, 3, 2), QDate(2026, 3, 2), hours, &error), qPrintable(error));
+        QCOMPARE(hours.first().user, QString("ann"));
+        QCOMPARE(hours.first().hours, 1.25);
+        QCOMPARE(hours.first().hoursNoneFree, 0.75);
+        reader.close();
+
+        // A second run finds nothing to do; the collector then stores its sample on version 3.
+        QProcess again;
+        rig.start(again, {"--migrate"});
+        QVERIFY(again.waitForFinished(60000));
+        QCOMPARE(again.exitCode(), 0);
+        QVERIFY(again.readAllStandardOutput().contains("at schema version 3 already"));
+        QCOMPARE(rig.run(), 0);
+    }
+
+    // The collector's first run after an upgrade migrates by itself, after storing its sample
+    // in the day file and outside its run_deadline: a migration longer than the deadline
+    // (150,000 samples take several seconds; run_deadline=2) still ends, and the run's sample
+    // is archived after it.
+    void firstRunMigrates_data() { ArchiveBackends::addRows(); }
+    void firstRunMigrates()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        ArchiveLocation location;
+        QString setting;
+        QVERIFY(versionTwo(location, setting, 150000));
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(rig.folder().writeFile("getLicData.conf",
+                                       ("mode=simulate\nhost=lic01\nrun_deadline=2\narchive=" + setting + "\n").toUtf8()));
+        QByteArray standardError;
+        QCOMPARE(rig.run({}, &standardError), 0);
+        QFile log(rig.folder().file("data/getLicData.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        const QRegularExpressionMatch took =
+            QRegularExpression("migrated from schema version 2 to 3 in ([0-9.]+) s").match(QString::fromUtf8(text));
+        QVERIFY2(took.hasMatch(), text.constData());
+        QVERIFY2(took.captured(1).toDouble() > 2, "the migration was quicker than the deadline: the test shows nothing");
+        SampleArchive reader;
+        QString error;
+        QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
+        qint64 count = 0;
+        QVERIFY(reader.sampleCount(count, &error));
+        QCOMPARE(count, knownSamples().size() + 150000 + 1);
+    }
+
+    // Killed while it rewrites the rows: the archive stays at version 2 with every row and its
+    // users text, and the next --migrate finishes the job.
+    void killedMigration_data() { ArchiveBackends::addRows(); }
+    void killedMigration()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(QString, backend);
+        ArchiveLocation location;
+        QString setting;
+        constexpr int BigRows = 150000;
+        QVERIFY(versionTwo(location, setting, BigRows));
+        QStringList before;
+        QString error;
+        {
+            SampleArchive old;
+            QVERIFY2(old.open(location, &error, 2), qPrintable(error));
+            before = sampleRows(old);
+        }
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(writeConf(rig, setting));
+        QProcess migrate;
+        rig.start(migrate, {"--migrate"});
+        QVERIFY(migrate.waitForStarted());
+        // Half-way: the new rows are being written (SQLite's write-ahead log grows; PostgreSQL
+        // runs one of the migration's statements).
+        SampleArchive watcher;
+        ArchiveLocation elsewhere;
+        if (backend == "postgresql")
+            QVERIFY2(m_backends.fresh(backend, elsewhere, &error) && watcher.open(elsewhere, &error), qPrintable(error));
+        auto midway = [&] {
+            if (backend == "sqlite")
+                return QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
+            QSqlQuery q(watcher.database());
+            return q.exec("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid()"
+                          " AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%')")
+                && q.next() && q.value(0).toInt() > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(midway() || migrate.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(migrate.state() == QProcess::Running, "the migration ended before it could be killed");
+        migrate.kill(); // SIGKILL
+        QVERIFY(migrate.waitForFinished(30000));
+        QCOMPARE(migrate.exitStatus(), QProcess::CrashExit);
+        watcher.close();
+
+        {
+            SampleArchive after;
+            if (backend == "postgresql") {
+                // The server notices the lost connection and rolls its transaction back.
+                QTRY_VERIFY_WITH_TIMEOUT(after.open(location, &error, 2), 30000);
+            } else {
+                QVERIFY2(after.open(location, &error, 2), qPrintable(error));
+            }
+            QCOMPARE(schemaVersion(after), 2);
+            QCOMPARE(sampleRows(after), before);
+        }
+        QProcess again;
+        rig.start(again, {"--migrate"});
+        QVERIFY(again.waitForFinished(300000));
+        QCOMPARE(again.exitCode(), 0);
+        SampleArchive reader;
+        QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
+        QCOMPARE(schemaVersion(reader), 3);
+        qint64 count = 0;
+        QVERIFY(reader.sampleCount(count, &error));
+        QCOMPARE(count, before.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchiveMigration)
+#include "tst_archivemigration.moc"
