@@ -215,8 +215,16 @@ private slots:
         const QString users = names.join(' ');
         QCOMPARE(users.size(), 256 * 1024 - 1);
         QString error;
-        for (const char *minute : {"10:00", "10:01"})
-            QVERIFY2(archive.store(ArchiveSample{"h", at(minute), 40000, 32768, 7232, users}, &error), qPrintable(error));
+        for (const char *minute : {"10:00", "10:01"}) {
+            ArchiveSample sample;
+            sample.host = QStringLiteral("h");
+            sample.takenAt = at(minute);
+            sample.maxLicences = 40000;
+            sample.inUse = 32768;
+            sample.available = 7232;
+            sample.users = users;
+            QVERIFY2(archive.store(sample, &error), qPrintable(error));
+        }
         QCOMPARE(sampleUsers(archive, "h"), (QStringList{users, users}));
         const QVector<HoldingInterval> intervals = storedIntervals(archive);
         QCOMPARE(intervals.size(), names.size());
