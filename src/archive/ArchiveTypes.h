@@ -2,6 +2,8 @@
 // Plain values the archive stores and answers with. Times are naive wall-clock times (the
 // day file's date and minute), carried in QDateTime as UTC (Qt::UTC) so that no daylight-saving
 // rule ever shifts or drops a minute.
+#include "data/UserHours.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -42,21 +44,6 @@ struct ArchiveSample {
     }
 };
 
-// One user's time on licence at one host over a range, counted by SampleCoverage's rule.
-struct UserTime {
-    QString user;
-    double hours = 0;
-    double hoursNoneFree = 0; // of them, while no licence was free
-    int daysSeen = 0;
-    QDateTime firstSeen;
-    QDateTime lastSeen;
-
-    bool operator==(const UserTime &o) const
-    {
-        return user == o.user && qAbs(hours - o.hours) < 1e-9 && qAbs(hoursNoneFree - o.hoursNoneFree) < 1e-9
-            && daysSeen == o.daysSeen && firstSeen == o.firstSeen && lastSeen == o.lastSeen;
-    }
-};
 
 
 // Denials and revocations summed over a range; unset when no sample in it has a known delta.

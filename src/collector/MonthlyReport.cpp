@@ -3,6 +3,9 @@
 #include "archive/SampleArchive.h"
 #include "planning/CapacityReport.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace seatwatch {
 
 namespace {
@@ -29,6 +32,7 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
     if (!archive.openForReading(location, StatementTimeoutMs, &reason) || !archive.hosts(hosts, &reason))
         return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
     QVector<HostSeries> series;
+    QVector<QVector<UserTime>> users;
     for (const QString &host : hosts) {
         QVector<UsagePoint> points;
         if (!archive.series(host, scope.from, scope.to, Granularity::EachSample, points, &reason))
@@ -38,18 +42,30 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
         HostSeries s;
         s.host = host;
         s.samples.reserve(points.size());
-        for (const UsagePoint &p : points)
-            s.samples.append({p.start, p.inUse, p.maxLicences, p.minAvailable, std::nullopt});
+        for (const UsagePoint &p : points) {
+            std::optional<int> denied;
+            if (p.denied)
+                denied = int(std::min<qint64>(*p.denied, std::numeric_limits<int>::max()));
+            s.samples.append({p.start, p.inUse, p.maxLicences, p.minAvailable, denied});
+        }
+        QVector<UserTime> hostUsers;
+        if (!archive.userHours(host, scope.from, scope.to, hostUsers, &reason))
+            return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
         series.append(s);
+        users.append(hostUsers);
     }
     if (series.isEmpty())
         return failWith(MonthlyReportFailure::NoSamples, error,
                         QStringLiteral("no samples for %1 in the archive").arg(month.toString(QStringLiteral("yyyy-MM"))));
     QVector<CapacitySection> sections;
-    for (const HostSeries &s : series)
-        sections.append(CapacityReport::section(s, month, std::nullopt));
+    QVector<UserTime> everyone;
+    for (int i = 0; i < series.size(); ++i) {
+        sections.append(CapacityReport::section(series[i], month, users[i]));
+        everyone += users[i];
+    }
+    // One user at several hosts counts the hours at each: the pool's top users by all they held.
     if (series.size() > 1)
-        sections.append(CapacityReport::allHosts(series, month, std::nullopt));
+        sections.append(CapacityReport::allHosts(series, month, everyone));
     text = CapacityReportFormat::format(sections, format);
     return MonthlyReportFailure::None;
 }

@@ -12,12 +12,12 @@ namespace seatwatch {
 
 namespace {
 
-std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserFigure>> &users)
+std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserTime>> &users)
 {
     if (!users)
         return std::nullopt;
     QHash<QString, double> hours;
-    for (const UserFigure &u : *users)
+    for (const UserTime &u : *users)
         hours[u.user] += u.hours;
     QVector<UserHours> top;
     for (auto it = hours.cbegin(); it != hours.cend(); ++it)
@@ -31,7 +31,7 @@ std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserFig
 }
 
 // Everything but the heatmap, which sees the hosts one by one.
-CapacitySection build(const HostSeries &whole, const QDate &month, const std::optional<QVector<UserFigure>> &users)
+CapacitySection build(const HostSeries &whole, const QDate &month, const std::optional<QVector<UserTime>> &users)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
     const HostSeries series = sliceForScope(whole, scope);
@@ -81,7 +81,7 @@ PlanningScope CapacityReport::monthScope(const QDate &month)
 }
 
 CapacitySection CapacityReport::section(const HostSeries &series, const QDate &month,
-                                        const std::optional<QVector<UserFigure>> &users)
+                                        const std::optional<QVector<UserTime>> &users)
 {
     CapacitySection s = build(series, month, users);
     s.heatmap = DemandHeatmap::compute({sliceForScope(series, monthScope(month))}, monthScope(month));
@@ -89,7 +89,7 @@ CapacitySection CapacityReport::section(const HostSeries &series, const QDate &m
 }
 
 CapacitySection CapacityReport::allHosts(const QVector<HostSeries> &hosts, const QDate &month,
-                                         const std::optional<QVector<UserFigure>> &users)
+                                         const std::optional<QVector<UserTime>> &users)
 {
     const PlanningScope scope = monthScope(month);
     QVector<HostSeries> slices;

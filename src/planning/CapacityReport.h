@@ -44,11 +44,11 @@ public:
 
     // One host's section; users are its users' figures for the month, or none when unknown.
     static CapacitySection section(const HostSeries &series, const QDate &month,
-                                   const std::optional<QVector<UserFigure>> &users);
+                                   const std::optional<QVector<UserTime>> &users);
     // All hosts as one pool (src/planning/PoolSum at the hosts' sampling period); a user's hours
     // on several hosts add up.
     static CapacitySection allHosts(const QVector<HostSeries> &hosts, const QDate &month,
-                                    const std::optional<QVector<UserFigure>> &users);
+                                    const std::optional<QVector<UserTime>> &users);
 
     // The month's scope: its first to its last day, every hour.
     static PlanningScope monthScope(const QDate &month);

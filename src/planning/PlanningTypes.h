@@ -3,6 +3,7 @@
 // alike: one host's samples in time order (naive Qt::UTC times, as the archive keeps them), the
 // users' figures, and the scope (a range of whole days and the working-hours filter). Nothing
 // here fails; samples outside the scope are simply not counted.
+#include "data/UserHours.h"
 #include "data/WorkingHours.h"
 
 #include <QDate>
@@ -29,15 +30,6 @@ struct PlanningSample {
 struct HostSeries {
     QString host;
     QVector<PlanningSample> samples; // ascending takenAt
-};
-
-// One user's figures over a range, as the archive's per-user query answers them.
-struct UserFigure {
-    QString user;
-    double hours = 0; // hours on licence
-    int daysSeen = 0;
-    QDateTime lastSeen;
-    double hoursWhileNoneFree = 0;
 };
 
 constexpr qint64 SecsPerDay = 24 * 60 * 60;

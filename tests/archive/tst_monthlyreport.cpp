@@ -104,7 +104,16 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QCOMPARE(lic01.value("host").toString(), QStringLiteral("lic01"));
     QCOMPARE(lic01.value("peak_at").toString(), QStringLiteral("2026-12-08 10:00"));
     QVERIFY(lic01.value("denied").isNull());
-    QVERIFY(lic01.value("top_users").isNull());
+    // anna at lic01: samples 20 minutes apart (the period), then 30 (within three periods), the
+    // last one period: 20 + 20 + 30 + 20 minutes = 1.5 h, read from the archive's holdings.
+    const QJsonArray top = lic01.value("top_users").toArray();
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top.at(0).toObject().value("user").toString(), QStringLiteral("anna"));
+    QCOMPARE(top.at(0).toObject().value("hours").toDouble(), 1.5);
+    // The pool's users: everyone of every host, most hours first.
+    const QJsonArray poolTop = hosts.at(2).toObject().value("top_users").toArray();
+    QCOMPARE(poolTop.size(), 2);
+    QCOMPARE(poolTop.at(1).toObject().value("user").toString(), QStringLiteral("bert"));
     QVERIFY(lic01.value("forecast_date").isNull());
     QCOMPARE(lic01.value("suggested_pool_size").toInt(), 21);
     QCOMPARE(hosts.at(2).toObject().value("peak_in_use").toInt(), 30);
@@ -113,6 +122,7 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     const QList<QByteArray> lines = out.split('\n');
     QVERIFY(lines.at(0).startsWith("host,month,samples,max_licences,peak_in_use,peak_at,"));
     QVERIFY2(lines.at(1).startsWith("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,,21,,"), lines.at(1).constData());
+    QVERIFY2(lines.at(1).endsWith(",anna:1.5") || lines.at(1).endsWith(",anna:1.5\r"), lines.at(1).constData());
 }
 
 void TestMonthlyReport::htmlWrittenToAFile(const CollectorRig &rig)

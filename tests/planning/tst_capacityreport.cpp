@@ -21,10 +21,19 @@ HostSeries lic01()
              planningSample(Tuesday, "10:40", 25, 25, 0), planningSample(Tuesday, "11:10", 10, 25, 15)}};
 }
 
-QVector<UserFigure> users()
+UserTime userTime(const QString &user, double hours)
 {
-    return {{QStringLiteral("carol"), 2.5, 1, {}, 0}, {QStringLiteral("bob"), 7.5, 1, {}, 0},
-            {QStringLiteral("alice"), 2.5, 1, {}, 0}};
+    UserTime u;
+    u.user = user;
+    u.hours = hours;
+    u.daysSeen = 1;
+    return u;
+}
+
+QVector<UserTime> users()
+{
+    return {userTime(QStringLiteral("carol"), 2.5), userTime(QStringLiteral("bob"), 7.5),
+            userTime(QStringLiteral("alice"), 2.5)};
 }
 
 const char *const Header = "host,month,samples,max_licences,peak_in_use,peak_at,p95_daily_peak,hours_no_licence_free,"
@@ -146,8 +155,8 @@ void TestCapacityReport::textReport()
 
 void TestCapacityReport::htmlIsSelfContainedAndEscaped()
 {
-    QVector<UserFigure> odd = users();
-    odd.append({QStringLiteral("<script>alert('x')</script>&"), 9, 1, {}, 0});
+    QVector<UserTime> odd = users();
+    odd.append(userTime(QStringLiteral("<script>alert('x')</script>&"), 9));
     HostSeries host = lic01();
     host.host = QStringLiteral("lic\"01<>");
     const QString html = CapacityReportFormat::html({CapacityReport::section(host, December, odd)});
