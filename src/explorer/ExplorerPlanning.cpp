@@ -2,6 +2,8 @@
 
 #include "archive/UsageSummary.h"
 
+#include <algorithm>
+
 namespace seatwatch {
 
 HostSeries planningSeries(const QString &host, const QVector<UsagePoint> &samples)
@@ -18,6 +20,37 @@ HostSeries planningSeries(const QString &host, const QVector<UsagePoint> &sample
         series.samples.append(s);
     }
     return series;
+}
+
+QVector<UsagePoint> filteredPoints(const QVector<UsagePoint> &samples, const PlanningScope &scope,
+                                   Granularity granularity)
+{
+    const auto periodStart = [granularity](const QDateTime &t) {
+        switch (granularity) {
+        case Granularity::EachSample:
+            return t;
+        case Granularity::HourlyPeak:
+            return naiveTime(t.date(), QTime(t.time().hour(), 0));
+        case Granularity::DailyPeak:
+            break;
+        }
+        return naiveTime(t.date(), QTime(0, 0));
+    };
+    QVector<UsagePoint> points;
+    for (const UsagePoint &p : samples) {
+        if (!scope.covers(p.start))
+            continue;
+        const QDateTime start = periodStart(p.start);
+        if (points.isEmpty() || points.last().start != start) {
+            points.append(UsagePoint{start, p.inUse, p.maxLicences, p.minAvailable});
+            continue;
+        }
+        UsagePoint &peak = points.last();
+        peak.inUse = std::max(peak.inUse, p.inUse);
+        peak.maxLicences = std::max(peak.maxLicences, p.maxLicences);
+        peak.minAvailable = std::min(peak.minAvailable, p.minAvailable);
+    }
+    return points;
 }
 
 UsageSummary filteredSummary(const QVector<UsagePoint> &samples, const PlanningScope &scope)

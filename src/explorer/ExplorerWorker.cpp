@@ -90,8 +90,8 @@ void ExplorerWorker::query(const ExplorerRequest &request)
     if (!m_archive) {
         answer.error = QStringLiteral("the archive is not open");
     } else {
-        // The chart's points only for the chart; the capacity views read each sample below.
-        answer.ok = (request.view != ExplorerView::Usage
+        // The chart's points only for the chart, and from each sample when working hours filter them.
+        answer.ok = (request.view != ExplorerView::Usage || request.hours.workingHoursOnly
                      || m_archive->series(request.host, request.from, request.to, request.granularity,
                                           answer.points, &answer.error))
             && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error)
@@ -119,7 +119,12 @@ bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAns
         answer.summary = filteredSummary(samples, scope);
         answer.summary.distinctUsers = users;
     }
-    if (request.view == ExplorerView::Usage || stopping())
+    if (request.view == ExplorerView::Usage) {
+        if (request.hours.workingHoursOnly)
+            answer.points = filteredPoints(samples, scope, request.granularity);
+        return true;
+    }
+    if (stopping())
         return true;
     const HostSeries series = sliceForScope(planningSeries(request.host, samples), scope);
     if (request.view == ExplorerView::Heatmap)

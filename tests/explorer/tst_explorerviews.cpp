@@ -1,6 +1,6 @@
 // The explorer's capacity views through the real window on a small SQLite archive: the demand
 // heatmap's cells and hover sentences, the pool-sizing sentence and rows, the working-hours box
-// (a sample at 06:00 and a Saturday's drop out of the views and the summary), and the CSV
+// (a sample at 06:00 and a Saturday's drop out of the views, the chart and the summary), and the CSV
 // export of each view through the file chooser.
 //
 // The samples of "lic" (five licences, one sample each 10 minutes where there are any, so each
@@ -11,6 +11,7 @@
 
 #include "archive/SampleArchive.h"
 #include "data/ProgramFolder.h"
+#include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/UsageExplorer.h"
@@ -201,7 +202,7 @@ private slots:
         QCOMPARE(sizingRow(w, 4).value(0), QStringLiteral("4 (suggested)"));
     }
 
-    void summaryHonoursWorkingHours()
+    void summaryAndChartHonourWorkingHours()
     {
         const auto folder = viewsFolder();
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
@@ -209,11 +210,28 @@ private slots:
         QVERIFY2(summaryOf(w).startsWith(QStringLiteral("Peak 5 on 03-02-2026 06:00 · average 3.7 in use · "
                                                         "95th percentile of daily peak 5 · 3 hour(s) with no licence free")),
                  qPrintable(summaryOf(w)));
+        auto *chart = child<ExplorerChart>(w, "chtUsage");
+        QCOMPARE(chart->points().size(), 7); // each sample over 7 days
         child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(summaryOf(w).startsWith(QStringLiteral(
                                      "Peak 5 on 03-02-2026 10:00 · average 4.3 in use · "
                                      "95th percentile of daily peak 5 · 1 hour(s) with no licence free")),
                                  30000);
+        settle(w);
+        // The chart keeps Monday's three samples from 10:00 on, then their hour's and day's peak.
+        QCOMPARE(chart->points().size(), 3);
+        QCOMPARE(chart->points().first().start, archiveTime("2026-03-02 10:00:00"));
+        const QList<std::pair<const char *, const char *>> details = {{"Hourly peak", "2026-03-02 10:00:00"},
+                                                                     {"Daily peak", "2026-03-02 00:00:00"}};
+        for (const auto &[detail, start] : details) {
+            child<QComboBox>(w, "cmGranularity")->setCurrentText(QLatin1String(detail));
+            settle(w);
+            QCOMPARE(chart->points().size(), 1);
+            QCOMPARE(chart->points().first().start, archiveTime(QLatin1String(start)));
+            QCOMPARE(chart->points().first().inUse, 5);
+            QCOMPARE(chart->points().first().minAvailable, 0);
+            QCOMPARE(chart->points().first().maxLicences, 5);
+        }
     }
 
     void csvExportOfEachView_data()
