@@ -140,6 +140,7 @@ private slots:
         auto *map = child<HeatmapView>(w, "heatmapView");
         QCOMPARE(child<QStackedWidget>(w, "stkViews")->currentWidget(), map);
         QVERIFY(w.statusText().isEmpty());
+        QCOMPARE(w.pictureTitle(), QStringLiteral("lic · Last 7 days: 03-02-2026 to 03-08-2026 · demand heatmap, peak in use"));
 
         // Peak in use: every hour with samples reached all five, the top of the scale.
         QCOMPARE(painted(*map, Mon, 10), scale(1.0));
@@ -200,6 +201,7 @@ private slots:
                                   30000);
         QCOMPARE(sizingRow(w, 5), (QStringList{"5 (current)", "0.3", "1.4", "1", "unknown"}));
         QCOMPARE(sizingRow(w, 4).value(0), QStringLiteral("4 (suggested)"));
+        QCOMPARE(w.pictureTitle(), QStringLiteral("lic · Last 7 days: 03-02-2026 to 03-08-2026 · pool sizing, working hours"));
     }
 
     void summaryAndChartHonourWorkingHours()
