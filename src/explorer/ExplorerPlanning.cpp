@@ -67,7 +67,12 @@ UsageSummary filteredSummary(const QVector<UsagePoint> &samples, const PlanningS
             continue;
         if (!day.isEmpty() && day.first().takenAt.date() != p.start.date())
             closeDay();
-        day.append(ArchiveSample{QString(), p.start, p.maxLicences, p.inUse, p.minAvailable, QString()});
+        ArchiveSample sample;
+        sample.takenAt = p.start;
+        sample.maxLicences = p.maxLicences;
+        sample.inUse = p.inUse;
+        sample.available = p.minAvailable;
+        day.append(sample);
     }
     closeDay();
     return summarize(days);

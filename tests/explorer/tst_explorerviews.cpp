@@ -48,8 +48,14 @@ template <typename T> T *child(QWidget &w, const char *name)
 
 ArchiveSample lic(const char *at, int inUse, const char *users)
 {
-    return ArchiveSample{QStringLiteral("lic"), archiveTime(QLatin1String(at)), 5, inUse, 5 - inUse,
-                         QLatin1String(users)};
+    ArchiveSample s;
+    s.host = QStringLiteral("lic");
+    s.takenAt = archiveTime(QLatin1String(at));
+    s.maxLicences = 5;
+    s.inUse = inUse;
+    s.available = 5 - inUse;
+    s.users = QLatin1String(users);
+    return s;
 }
 
 // A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
