@@ -2,6 +2,13 @@
 
 #include "explorer/DateField.h"
 #include "explorer/ExplorerChart.h"
+#include "explorer/HeatmapView.h"
+#include "explorer/PoolSizingView.h"
+#include "planning/PoolSizing.h"
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QStackedWidget>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,11 +59,39 @@ ExplorerControls ExplorerControls::build(QWidget *window, const QDate &from, con
     c.cmGranularity->addItems({QStringLiteral("Automatic"), QStringLiteral("Each sample"), QStringLiteral("Hourly peak"),
                                QStringLiteral("Daily peak")});
     c.lblDetail = buddyLabel(QStringLiteral("&Detail:"), c.cmGranularity, "lblDetail");
+    c.cmView = named(new QComboBox, "cmView");
+    c.cmView->addItems({QStringLiteral("Usage"), QStringLiteral("Demand heatmap"), QStringLiteral("Pool sizing")});
+    c.lblView = buddyLabel(QStringLiteral("&View:"), c.cmView, "lblView");
+    c.cmMeasure = named(new QComboBox, "cmMeasure");
+    for (auto m : {DemandHeatmap::Measure::PeakInUse, DemandHeatmap::Measure::NoneFreeShare,
+                   DemandHeatmap::Measure::Denied})
+    {
+        QString name = DemandHeatmap::measureName(m);
+        name[0] = name[0].toUpper();
+        c.cmMeasure->addItem(name);
+    }
+    c.cmMeasure->setEnabled(false); // the heatmap's: the window starts on the usage chart
+    c.lblMeasure = buddyLabel(QStringLiteral("&Measure:"), c.cmMeasure, "lblMeasure");
+    c.chkWorkingHours = named(new QCheckBox(QStringLiteral("&Working hours only")), "chkWorkingHours");
+    c.spnThreshold = named(new QDoubleSpinBox, "spnThreshold");
+    c.spnThreshold->setRange(0, 744);
+    c.spnThreshold->setDecimals(1);
+    c.spnThreshold->setSingleStep(0.5);
+    c.spnThreshold->setValue(PoolSizing::DefaultThresholdHoursPerMonth);
+    c.spnThreshold->setSuffix(QStringLiteral(" h a month"));
+    c.spnThreshold->setEnabled(false); // pool sizing's
+    c.lblThreshold = buddyLabel(QStringLiteral("Short at most:"), c.spnThreshold, "lblThreshold");
     c.butExportPng = named(new QPushButton(QStringLiteral("Export PNG...")), "butExportPng");
     c.butExportCsv = named(new QPushButton(QStringLiteral("Export CSV...")), "butExportCsv");
     c.butExportPng->setEnabled(false);
     c.butExportCsv->setEnabled(false);
     c.chtUsage = named(new ExplorerChart, "chtUsage");
+    c.heatmapView = new HeatmapView;       // names itself heatmapView
+    c.poolSizingView = new PoolSizingView; // and poolSizingView
+    c.stkViews = named(new QStackedWidget, "stkViews");
+    c.stkViews->addWidget(c.chtUsage); // in ExplorerView's order
+    c.stkViews->addWidget(c.heatmapView);
+    c.stkViews->addWidget(c.poolSizingView);
     c.lblSummary = named(new QLabel, "lblSummary");
     c.lblSummary->setWordWrap(true);
     c.lblSummary->setTextFormat(Qt::PlainText); // host and user names come from the archive
@@ -72,9 +107,15 @@ ExplorerControls ExplorerControls::build(QWidget *window, const QDate &from, con
     controls->addStretch(1);
     controls->addWidget(c.butExportPng);
     controls->addWidget(c.butExportCsv);
+    auto *views = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{c.lblView, c.cmView, c.lblMeasure, c.cmMeasure,
+                                                        c.lblThreshold, c.spnThreshold, c.chkWorkingHours})
+        views->addWidget(w);
+    views->addStretch(1);
     auto *layout = new QVBoxLayout(window);
     layout->addLayout(controls);
-    layout->addWidget(c.chtUsage, 1);
+    layout->addLayout(views);
+    layout->addWidget(c.stkViews, 1);
     layout->addWidget(c.lblSummary);
     layout->addWidget(c.lblStatus);
     window->resize(1000, 560);

@@ -1,13 +1,18 @@
 #pragma once
 // The Usage Explorer's controls and where they stand: a row of pickers (host, range with its
-// two dates, detail) and the export buttons, the chart, the summary line and the status line.
+// two dates, detail) and the export buttons, a row for the view (usage chart, demand heatmap or
+// pool sizing) with its measure, threshold and the working-hours filter, the view, the summary
+// line and the status line.
 // Layout only, like the main window's MainLayout: the UsageExplorer gives them their behaviour.
 // Object names follow the main window's (a kind prefix and a lower-camel-case name), so tests
 // find each control by name.
 #include <QDate>
 
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
+class QStackedWidget;
 class QPushButton;
 class QWidget;
 
@@ -15,6 +20,8 @@ namespace seatwatch {
 
 class DateField;
 class ExplorerChart;
+class HeatmapView;
+class PoolSizingView;
 
 struct ExplorerControls {
     QLabel *lblHost = nullptr;
@@ -25,9 +32,19 @@ struct ExplorerControls {
     DateField *dtTo = nullptr;
     QLabel *lblDetail = nullptr;
     QComboBox *cmGranularity = nullptr; // "Automatic", then Granularity's order
+    QLabel *lblView = nullptr;
+    QComboBox *cmView = nullptr; // in ExplorerView's order
+    QLabel *lblMeasure = nullptr;
+    QComboBox *cmMeasure = nullptr; // the heatmap's, in DemandHeatmap::Measure's order
+    QCheckBox *chkWorkingHours = nullptr;
+    QLabel *lblThreshold = nullptr;
+    QDoubleSpinBox *spnThreshold = nullptr; // pool sizing: hours short a month still accepted
     QPushButton *butExportPng = nullptr;
     QPushButton *butExportCsv = nullptr;
+    QStackedWidget *stkViews = nullptr; // the chart, the heatmap or the pool sizing
     ExplorerChart *chtUsage = nullptr;
+    HeatmapView *heatmapView = nullptr;
+    PoolSizingView *poolSizingView = nullptr;
     QLabel *lblSummary = nullptr;
     QLabel *lblStatus = nullptr;
 

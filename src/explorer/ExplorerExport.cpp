@@ -72,6 +72,12 @@ QString explorerPictureTitle(const QString &host, const QString &rangeName, cons
         view = QStringLiteral("daily peaks");
         break;
     }
+    return explorerPictureTitle(host, rangeName, from, to, view);
+}
+
+QString explorerPictureTitle(const QString &host, const QString &rangeName, const QDate &from, const QDate &to,
+                             const QString &view)
+{
     const QString format = QStringLiteral("MM-dd-yyyy");
     return QStringLiteral("%1 · %2: %3 to %4 · %5")
         .arg(host, rangeName, from.toString(format), to.toString(format), view);

@@ -23,6 +23,9 @@ bool savePng(const QString &fileName, const QImage &image, QString *error);
 // "alpha · Last 30 days: 02-02-2026 to 03-03-2026 · hourly peaks"
 QString explorerPictureTitle(const QString &host, const QString &rangeName, const QDate &from, const QDate &to,
                              Granularity granularity);
+// The same for a view named in words ("demand heatmap, peak in use").
+QString explorerPictureTitle(const QString &host, const QString &rangeName, const QDate &from, const QDate &to,
+                             const QString &view);
 // "alpha-2026-02-02-to-2026-03-03.png", with what a file name cannot hold replaced.
 QString exportFileName(const QString &host, const QDate &from, const QDate &to, const QString &suffix);
 // The title, the chart as it is on screen (its legend included) and the summary line wrapped

@@ -90,11 +90,48 @@ void ExplorerWorker::query(const ExplorerRequest &request)
     if (!m_archive) {
         answer.error = QStringLiteral("the archive is not open");
     } else {
-        answer.ok = m_archive->series(request.host, request.from, request.to, request.granularity, answer.points,
-                                      &answer.error)
-            && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error);
+        // The chart's points only for the chart, and from each sample when working hours filter them.
+        answer.ok = (request.view != ExplorerView::Usage || request.hours.workingHoursOnly
+                     || m_archive->series(request.host, request.from, request.to, request.granularity,
+                                          answer.points, &answer.error))
+            && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error)
+            && (!needsSamples(request) || computePlanning(request, answer));
     }
     emit answered(answer);
+}
+
+bool ExplorerWorker::needsSamples(const ExplorerRequest &request)
+{
+    return request.view != ExplorerView::Usage || request.hours.workingHoursOnly;
+}
+
+bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer)
+{
+    // A day either side: the sample before the range covers time inside its first day, and the
+    // one after ends the cover of its last sample.
+    QVector<UsagePoint> samples;
+    if (!m_archive->series(request.host, request.from.addDays(-1), request.to.addDays(1), Granularity::EachSample,
+                           samples, &answer.error))
+        return false;
+    const PlanningScope scope{request.from, request.to, request.hours};
+    if (request.hours.workingHoursOnly) {
+        const int users = answer.summary.distinctUsers;
+        answer.summary = filteredSummary(samples, scope);
+        answer.summary.distinctUsers = users;
+    }
+    if (request.view == ExplorerView::Usage) {
+        if (request.hours.workingHoursOnly)
+            answer.points = filteredPoints(samples, scope, request.granularity);
+        return true;
+    }
+    if (stopping())
+        return true;
+    const HostSeries series = sliceForScope(planningSeries(request.host, samples), scope);
+    if (request.view == ExplorerView::Heatmap)
+        answer.heatmap = DemandHeatmap::compute({series}, scope);
+    else
+        answer.sizing = PoolSizing::compute(series, scope, request.thresholdHoursPerMonth);
+    return true;
 }
 
 } // namespace seatwatch

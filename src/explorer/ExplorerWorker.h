@@ -5,8 +5,11 @@
 // Failures come back as answers with ok false and a reason. A worker whose query hangs is
 // abandoned, never joined: start() gives it a thread that deletes both once it ends. Opening
 // also finds the host to show first (LatestSampleHost), so no file is read on the window's thread.
+// The capacity views and the working-hours summary read every sample of the range and are
+// computed here too (ExplorerPlanning), never on the window's thread.
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
+#include "explorer/ExplorerPlanning.h"
 
 #include <QAtomicInt>
 #include <QObject>
@@ -23,6 +26,9 @@ struct ExplorerRequest {
     QDate from;
     QDate to;
     Granularity granularity = Granularity::DailyPeak;
+    ExplorerView view = ExplorerView::Usage;
+    HoursFilter hours; // working hours only: the summary and the capacity views count them alone
+    double thresholdHoursPerMonth = PoolSizing::DefaultThresholdHoursPerMonth;
 };
 
 struct ExplorerAnswer {
@@ -31,6 +37,8 @@ struct ExplorerAnswer {
     QString error;
     QVector<UsagePoint> points;
     UsageSummary summary;
+    DemandHeatmap heatmap; // computed for the heatmap view only
+    PoolSizing sizing;     // computed for the pool-sizing view only
 };
 
 class ExplorerWorker : public QObject {
@@ -63,6 +71,9 @@ signals:
 
 private:
     ExplorerWorker();
+    static bool needsSamples(const ExplorerRequest &request);
+    // The working-hours summary and the view's capacity figures over each sample of the range.
+    bool computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer);
 
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;

@@ -5,9 +5,14 @@
 #include "explorer/DateField.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerConnection.h"
+#include "explorer/HeatmapView.h"
+#include "explorer/PoolSizingView.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QStackedWidget>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +65,14 @@ void UsageExplorer::connectControls()
     connect(m_ui.dtTo, &DateField::dateChanged, this, &UsageExplorer::requestView);
     connect(m_ui.dtFrom, &DateField::refused, this, [this](const QString &text) { onDateRefused(text, true); });
     connect(m_ui.dtTo, &DateField::refused, this, [this](const QString &text) { onDateRefused(text, false); });
+    connect(m_ui.cmView, &QComboBox::currentIndexChanged, this, &UsageExplorer::onViewChosen);
+    connect(m_ui.cmMeasure, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_ui.heatmapView->setMeasure(DemandHeatmap::Measure(index)); });
+    connect(m_ui.chkWorkingHours, &QCheckBox::toggled, this, &UsageExplorer::requestView);
+    connect(m_ui.spnThreshold, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (chosenView() == ExplorerView::PoolSizing)
+            requestView();
+    });
     connect(m_ui.butExportPng, &QPushButton::clicked, this, [this] { chooseAndExport(true); });
     connect(m_ui.butExportCsv, &QPushButton::clicked, this, [this] { chooseAndExport(false); });
 }
@@ -110,6 +123,9 @@ void UsageExplorer::openArchive()
         return;
     }
     m_location = settings.archiveLocation;
+    m_workHours = settings.workHours;
+    m_ui.chkWorkingHours->setToolTip(QStringLiteral("Weekdays, %1 (work_hours= in getLicData.conf)")
+                                         .arg(m_workHours.text()));
     if (m_location.kind == ArchiveLocation::Kind::Off) {
         showFailure(QStringLiteral("No archive: getLicData.conf says archive=off."));
         return;
@@ -189,6 +205,21 @@ void UsageExplorer::onRangeChosen()
     requestView();
 }
 
+ExplorerView UsageExplorer::chosenView() const
+{
+    return ExplorerView(m_ui.cmView->currentIndex());
+}
+
+// The measure and the threshold belong to their views; the detail to the chart.
+void UsageExplorer::onViewChosen()
+{
+    const ExplorerView view = chosenView();
+    m_ui.cmMeasure->setEnabled(view == ExplorerView::Heatmap);
+    m_ui.spnThreshold->setEnabled(view == ExplorerView::PoolSizing);
+    m_ui.cmGranularity->setEnabled(view == ExplorerView::Usage);
+    requestView();
+}
+
 void UsageExplorer::onDateRefused(const QString &text, bool start)
 {
     const DateField *field = start ? m_ui.dtFrom : m_ui.dtTo;
@@ -226,6 +257,10 @@ void UsageExplorer::requestView()
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
+    request.view = chosenView();
+    request.hours.workingHoursOnly = m_ui.chkWorkingHours->isChecked();
+    request.hours.hours = m_workHours;
+    request.thresholdHoursPerMonth = m_ui.spnThreshold->value();
     m_askedRange = m_ui.cmRange->currentText();
     m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
@@ -239,18 +274,27 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
         return;
     }
     const ExplorerRequest &r = answer.request;
-    m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
+    if (r.view == ExplorerView::Usage)
+        m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
+    else if (r.view == ExplorerView::Heatmap)
+        m_ui.heatmapView->setHeatmap(answer.heatmap);
+    else
+        m_ui.poolSizingView->setPoolSizing(answer.sizing);
+    m_ui.stkViews->setCurrentIndex(int(r.view));
+    m_shownView = r.view;
     m_shownHost = r.host;
     m_shownRange = m_askedRange;
     m_shownFrom = r.from;
     m_shownTo = r.to;
     m_shownGranularity = r.granularity;
     showSummary(answer);
-    setStatus(answer.points.isEmpty() ? QStringLiteral("No samples of %1 from %2 to %3.")
-                                            .arg(r.host, dayText(r.from), dayText(r.to))
-                                      : QString());
-    m_ui.butExportPng->setEnabled(!answer.points.isEmpty());
-    m_ui.butExportCsv->setEnabled(!answer.points.isEmpty());
+    const bool empty = r.view == ExplorerView::Usage ? answer.points.isEmpty() : answer.summary.samples == 0;
+    setStatus(!empty ? QString()
+                     : QStringLiteral("No samples of %1 from %2 to %3%4.")
+                           .arg(r.host, dayText(r.from), dayText(r.to),
+                                r.hours.workingHoursOnly ? QStringLiteral(" in working hours") : QString()));
+    m_ui.butExportPng->setEnabled(!empty);
+    m_ui.butExportCsv->setEnabled(!empty);
     emit viewShown();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The usage explorer window: one licence host of the archive that getLicData.conf names, over
 // the last 7 days, 30 days, 12 months or chosen dates, as each sample, hourly or daily peaks,
-// with a summary line and PNG and CSV export. Queries run on an ExplorerWorker thread; the
+// or as a demand heatmap or a pool-sizing table over the same days (cmView), optionally counting
+// working hours only (getLicData.conf's work_hours=), with a summary line and PNG and CSV export. Queries run on an ExplorerWorker thread; the
 // window only sends requests and shows answers, and says in its status line when there is no
 // archive, the server cannot be reached, does not answer in time or the range is empty. A
 // worker that does not answer is abandoned, not waited for. Every opening of the window reads
@@ -9,7 +10,9 @@
 // connection. The program's folder, today's date and the file chooser are injected.
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
+#include "data/WorkingHours.h"
 #include "explorer/ExplorerControls.h"
+#include "explorer/ExplorerPlanning.h"
 
 #include <QWidget>
 
@@ -65,6 +68,8 @@ private:
     void onAnswered(const ExplorerAnswer &answer);
     void onNoAnswer();
     void onRangeChosen();
+    void onViewChosen();
+    ExplorerView chosenView() const;
     void onDateRefused(const QString &text, bool start);
     void showSummary(const ExplorerAnswer &answer);
     void showFailure(const QString &status);
@@ -90,6 +95,8 @@ private:
     QDate m_shownFrom;
     QDate m_shownTo;
     Granularity m_shownGranularity = Granularity::DailyPeak;
+    ExplorerView m_shownView = ExplorerView::Usage;
+    WorkingHours m_workHours; // getLicData.conf's, read at each opening
     ExplorerControls m_ui;
 };
 

@@ -3,20 +3,48 @@
 #include "explorer/DateField.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerExport.h"
+#include "explorer/HeatmapView.h"
+#include "explorer/PoolSizingView.h"
 #include "util/FileChooser.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QStackedWidget>
 
-// The explorer's exports: the chart as a titled picture and the shown points as CSV, each to a
-// file the injected chooser names, reported in the status line.
+// The explorer's exports: the view shown as a titled picture, and as CSV the chart's points, the
+// heatmap's cells or the pool-sizing table, each to a file the injected chooser names, reported
+// in the status line.
 namespace seatwatch {
+
+namespace {
+
+// The planning tables end lines with LF; every CSV the explorer writes ends them with CR LF.
+QByteArray crlf(QString csv)
+{
+    return csv.replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8();
+}
+
+} // namespace
 
 QString UsageExplorer::pictureTitle() const
 {
-    return explorerPictureTitle(m_shownHost, m_shownRange, m_shownFrom, m_shownTo, m_shownGranularity);
+    QString view;
+    switch (m_shownView) {
+    case ExplorerView::Usage:
+        return explorerPictureTitle(m_shownHost, m_shownRange, m_shownFrom, m_shownTo, m_shownGranularity);
+    case ExplorerView::Heatmap:
+        view = QStringLiteral("demand heatmap, ") + DemandHeatmap::measureName(m_ui.heatmapView->measure());
+        break;
+    case ExplorerView::PoolSizing:
+        view = QStringLiteral("pool sizing");
+        break;
+    }
+    if (m_ui.chkWorkingHours->isChecked())
+        view += QStringLiteral(", working hours");
+    return explorerPictureTitle(m_shownHost, m_shownRange, m_shownFrom, m_shownTo, view);
 }
 
 void UsageExplorer::chooseAndExport(bool png)
@@ -39,7 +67,7 @@ void UsageExplorer::chooseAndExport(bool png)
 bool UsageExplorer::exportPng(const QString &fileName)
 {
     QString error;
-    const QImage picture = explorerPicture(pictureTitle(), m_ui.chtUsage, m_ui.lblSummary->text());
+    const QImage picture = explorerPicture(pictureTitle(), m_ui.stkViews->currentWidget(), m_ui.lblSummary->text());
     const bool ok = savePng(fileName, picture, &error);
     setStatus(ok ? QStringLiteral("Chart saved as %1.").arg(fileName) : QStringLiteral("Export failed: %1").arg(error));
     return ok;
@@ -48,8 +76,19 @@ bool UsageExplorer::exportPng(const QString &fileName)
 bool UsageExplorer::exportCsv(const QString &fileName)
 {
     QString error;
-    const bool ok =
-        writeWholeFile(fileName, usageCsv(m_shownHost, m_shownGranularity, m_ui.chtUsage->points()), &error);
+    QByteArray bytes;
+    switch (m_shownView) {
+    case ExplorerView::Usage:
+        bytes = usageCsv(m_shownHost, m_shownGranularity, m_ui.chtUsage->points());
+        break;
+    case ExplorerView::Heatmap:
+        bytes = crlf(m_ui.heatmapView->heatmap().toCsv());
+        break;
+    case ExplorerView::PoolSizing:
+        bytes = crlf(m_ui.poolSizingView->poolSizing().toCsv());
+        break;
+    }
+    const bool ok = writeWholeFile(fileName, bytes, &error);
     setStatus(ok ? QStringLiteral("Data saved as %1.").arg(fileName) : QStringLiteral("Export failed: %1").arg(error));
     return ok;
 }
