@@ -1,10 +1,8 @@
 #include "collector/MonthlyReport.h"
 
+#include "archive/ArchivePlanning.h"
 #include "archive/SampleArchive.h"
 #include "planning/CapacityReport.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace seatwatch {
 
@@ -39,15 +37,7 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
             return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
         if (points.isEmpty())
             continue;
-        HostSeries s;
-        s.host = host;
-        s.samples.reserve(points.size());
-        for (const UsagePoint &p : points) {
-            std::optional<int> denied;
-            if (p.denied)
-                denied = int(std::min<qint64>(*p.denied, std::numeric_limits<int>::max()));
-            s.samples.append({p.start, p.inUse, p.maxLicences, p.minAvailable, denied});
-        }
+        const HostSeries s = planningSeries(host, points);
         QVector<UserTime> hostUsers;
         if (!archive.userHours(host, scope.from, scope.to, hostUsers, &reason))
             return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);

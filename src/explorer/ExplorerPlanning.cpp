@@ -6,22 +6,6 @@
 
 namespace seatwatch {
 
-HostSeries planningSeries(const QString &host, const QVector<UsagePoint> &samples)
-{
-    HostSeries series;
-    series.host = host;
-    series.samples.reserve(samples.size());
-    for (const UsagePoint &p : samples) {
-        PlanningSample s;
-        s.takenAt = p.start;
-        s.inUse = p.inUse;
-        s.maxLicences = p.maxLicences;
-        s.available = p.minAvailable;
-        series.samples.append(s);
-    }
-    return series;
-}
-
 QVector<UsagePoint> filteredPoints(const QVector<UsagePoint> &samples, const PlanningScope &scope,
                                    Granularity granularity)
 {

@@ -3,6 +3,7 @@
 // working-hours filter: the samples as a planning series, the heatmap and pool sizing over the
 // chosen days, and the chart's points and the summary of the samples inside working hours. Pure; nothing fails: no
 // samples give empty figures.
+#include "archive/ArchivePlanning.h"
 #include "archive/ArchiveTypes.h"
 #include "planning/DemandHeatmap.h"
 #include "planning/PoolSizing.h"
@@ -11,10 +12,6 @@ namespace seatwatch {
 
 // The views the explorer shows, in its view list's order.
 enum class ExplorerView { Usage, Heatmap, PoolSizing };
-
-// Each sample's points (Granularity::EachSample) as a planning series. The archive does not
-// keep denials yet, so every sample's are unknown.
-HostSeries planningSeries(const QString &host, const QVector<UsagePoint> &samples);
 
 // The chart's points at the granularity from the samples the scope keeps (the hours with any
 // such sample, the days with any), as the archive's series would give them over those samples.
