@@ -46,8 +46,14 @@ ArchiveSample generated(int host, const QDate &day, int slot)
     QString users;
     for (int u = 0; u < qMin(inUse, 6); ++u)
         users += QStringLiteral("user%1 ").arg((noise >> (u * 3)) % 40);
-    return ArchiveSample{QStringLiteral("licsrv%1").arg(host, 2, 10, QLatin1Char('0')),
-                         naiveTime(day, QTime(hour, minute % 60)), 25, inUse, 25 - inUse, users.trimmed()};
+    ArchiveSample sample;
+    sample.host = QStringLiteral("licsrv%1").arg(host, 2, 10, QLatin1Char('0'));
+    sample.takenAt = naiveTime(day, QTime(hour, minute % 60));
+    sample.maxLicences = 25;
+    sample.inUse = inUse;
+    sample.available = 25 - inUse;
+    sample.users = users.trimmed();
+    return sample;
 }
 
 struct Backend {

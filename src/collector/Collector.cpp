@@ -1,6 +1,7 @@
 #include "collector/Collector.h"
 
 #include "collector/CollectorArchive.h"
+#include "collector/ConsoleOutput.h"
 #include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
 #include "collector/Metrics.h"
@@ -54,17 +55,6 @@ QString deadlineNote(const RunDeadline &deadline)
 QString errorKind(CollectorExit code)
 {
     return QStringLiteral("error ") + QString::number(static_cast<int>(code));
-}
-
-void print(FILE *stream, const QByteArray &text)
-{
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stream);
-    std::fflush(stream);
-}
-
-QString simulatedHost(const CollectorSettings &settings)
-{
-    return settings.host.isEmpty() ? QStringLiteral("licsim") : settings.host;
 }
 
 } // namespace
@@ -148,7 +138,7 @@ void Collector::endAtDeadline(int deadlineSeconds)
 
 CollectorExit Collector::collect(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    UsageSimulator simulator(options.seed, simulatedHost(settings));
+    UsageSimulator simulator(options.seed, settings.simulatedHost());
     if (settings.simulate) {
         const QDateTime now = m_clock();
         const QDateTime morning(now.date(), QTime(6, 0));
@@ -272,104 +262,6 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
             QStringLiteral("licence report of %1 read in part (said once a day): %2%3")
                 .arg(report.host, report.skipped.join(QStringLiteral("; ")),
                      skippedError.isEmpty() ? QString() : QStringLiteral(" (not kept for the day: %1)").arg(skippedError)));
-    return CollectorExit::Ok;
-}
-
-CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
-{
-    const QString folder =
-        options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
-    CollectorArchive archive(m_programFolder, settings.archiveLocation);
-    ImportReport report;
-    QString error;
-    const bool ok = archive.importFolder(folder, report, &error);
-    std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
-    if (!ok)
-        return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
-    if (report.skippedFiles > 0)
-        return fail(CollectorExit::ArchiveFailed,
-                    QStringLiteral("import finished, but %1 day file(s) could not be read and were skipped")
-                        .arg(report.skippedFiles));
-    return CollectorExit::Ok;
-}
-
-CollectorExit Collector::report(const CollectorOptions &options)
-{
-    ReportEvents events;
-    QString unknown;
-    const bool archived = events.open(m_programFolder, &unknown);
-    const DayReport day = dayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
-                                    options.reportFormat, [&](DaySummary &s) { events.fill(s); });
-    if (archived)
-        unknown = events.failure();
-    if (!unknown.isEmpty() && day.reason.isEmpty())
-        print(stderr, QStringLiteral("getLicData: denied and revoked unknown: %1\n").arg(unknown).toLocal8Bit());
-    for (const QString &line : {day.notice, day.reason}) {
-        if (!line.isEmpty())
-            print(stderr, QStringLiteral("getLicData: %1\n").arg(line).toLocal8Bit());
-    }
-    if (!day.reason.isEmpty())
-        return CollectorExit::NoReport;
-    print(stdout, day.text);
-    return CollectorExit::Ok;
-}
-
-CollectorExit Collector::monthlyReport(const CollectorOptions &options)
-{
-    const auto refuse = [](CollectorExit code, const QString &reason) {
-        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
-        return code;
-    };
-    CollectorSettings settings;
-    QString error;
-    if (!readCollectorSettings(m_programFolder, settings, &error))
-        return refuse(CollectorExit::BadSettings, error);
-    m_secrets = archiveSecrets(settings.archive);
-    QString text;
-    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
-    case MonthlyReportFailure::None:
-        break;
-    case MonthlyReportFailure::Archive:
-        return refuse(CollectorExit::ArchiveFailed, maskSecrets(error, m_secrets)); // no password on the screen
-    case MonthlyReportFailure::NoSamples:
-        return refuse(CollectorExit::NoReport, error);
-    }
-    if (options.reportOutput.isEmpty()) {
-        print(stdout, text.toUtf8());
-        return CollectorExit::Ok;
-    }
-    if (!replaceFileDurably(options.reportOutput, text.toUtf8(), &error))
-        return refuse(CollectorExit::StoreFailed, error);
-    return CollectorExit::Ok;
-}
-
-CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)
-{
-    // Invented history must never mix into a real licence server's records.
-    if (!settings.simulate)
-        return fail(CollectorExit::BadArguments, QStringLiteral("--backfill needs mode=simulate in getLicData.conf"));
-    UsageSimulator simulator(options.seed, simulatedHost(settings));
-    SampleStore store(m_programFolder);
-    const QDateTime now = m_clock();
-    // The simulated server was up before the first day invented; kept once the days are written,
-    // so later runs' totals run through them.
-    const QDateTime firstStart(now.date().addDays(-options.backfillDays), QTime(6, 0));
-    simulator.setFirstStart(firstStart);
-    for (int back = options.backfillDays; back >= 0; --back) {
-        const QDate day = now.date().addDays(-back);
-        LicTable samples;
-        QString error;
-        if (!simulator.daySamples(day, back == 0 ? now.time() : QTime(19, 0), samples, &error))
-            return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
-        if (samples.isEmpty())
-            continue; // today before the working day starts: nothing to invent yet
-        if (!store.replaceDay(day, samples, &error))
-            return fail(CollectorExit::StoreFailed, error);
-    }
-    QDateTime kept;
-    QString error;
-    if (!keepSimulatedServerStart(m_programFolder, firstStart, &kept, &error))
-        return fail(CollectorExit::StoreFailed, error);
     return CollectorExit::Ok;
 }
 

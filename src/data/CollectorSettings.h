@@ -33,6 +33,8 @@ struct CollectorSettings {
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;
+    // The host the simulator reports as: host= when set, else "licsim".
+    QString simulatedHost() const { return host.isEmpty() ? QStringLiteral("licsim") : host; }
 };
 
 // Parses the file's text; relative paths it names lie below programFolder.

@@ -1,0 +1,121 @@
+// The collector's one-off commands beside its sampling run: --import of day files into the
+// archive, the daily and monthly reports, and --backfill of invented days for the demo.
+#include "collector/Collector.h"
+
+#include "collector/CollectorArchive.h"
+#include "collector/ConsoleOutput.h"
+#include "collector/DailyReport.h"
+#include "collector/MonthlyReport.h"
+#include "collector/ReportEvents.h"
+#include "collector/SampleStore.h"
+#include "collector/SimulatedServer.h"
+#include "collector/UsageSimulator.h"
+#include "data/DayFile.h"
+#include "data/ProgramFolder.h"
+#include "util/DurableFile.h"
+#include "util/RegularFile.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace seatwatch {
+
+CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
+{
+    const QString folder =
+        options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
+    CollectorArchive archive(m_programFolder, settings.archiveLocation);
+    ImportReport report;
+    QString error;
+    const bool ok = archive.importFolder(folder, report, &error);
+    std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
+    if (!ok)
+        return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);
+    if (report.skippedFiles > 0)
+        return fail(CollectorExit::ArchiveFailed,
+                    QStringLiteral("import finished, but %1 day file(s) could not be read and were skipped")
+                        .arg(report.skippedFiles));
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::report(const CollectorOptions &options)
+{
+    ReportEvents events;
+    QString unknown;
+    const bool archived = events.open(m_programFolder, &unknown);
+    const DayReport day = dayReport(m_programFolder, options.reportDate.isValid() ? options.reportDate : m_clock().date(),
+                                    options.reportFormat, [&](DaySummary &s) { events.fill(s); });
+    if (archived)
+        unknown = events.failure();
+    if (!unknown.isEmpty() && day.reason.isEmpty())
+        print(stderr, QStringLiteral("getLicData: denied and revoked unknown: %1\n").arg(unknown).toLocal8Bit());
+    for (const QString &line : {day.notice, day.reason}) {
+        if (!line.isEmpty())
+            print(stderr, QStringLiteral("getLicData: %1\n").arg(line).toLocal8Bit());
+    }
+    if (!day.reason.isEmpty())
+        return CollectorExit::NoReport;
+    print(stdout, day.text);
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::monthlyReport(const CollectorOptions &options)
+{
+    const auto refuse = [](CollectorExit code, const QString &reason) {
+        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
+        return code;
+    };
+    CollectorSettings settings;
+    QString error;
+    if (!readCollectorSettings(m_programFolder, settings, &error))
+        return refuse(CollectorExit::BadSettings, error);
+    m_secrets = archiveSecrets(settings.archive);
+    QString text;
+    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
+    case MonthlyReportFailure::None:
+        break;
+    case MonthlyReportFailure::Archive:
+        return refuse(CollectorExit::ArchiveFailed, maskSecrets(error, m_secrets)); // no password on the screen
+    case MonthlyReportFailure::NoSamples:
+        return refuse(CollectorExit::NoReport, error);
+    }
+    if (options.reportOutput.isEmpty()) {
+        print(stdout, text.toUtf8());
+        return CollectorExit::Ok;
+    }
+    if (!replaceFileDurably(options.reportOutput, text.toUtf8(), &error))
+        return refuse(CollectorExit::StoreFailed, error);
+    return CollectorExit::Ok;
+}
+
+CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)
+{
+    // Invented history must never mix into a real licence server's records.
+    if (!settings.simulate)
+        return fail(CollectorExit::BadArguments, QStringLiteral("--backfill needs mode=simulate in getLicData.conf"));
+    UsageSimulator simulator(options.seed, settings.simulatedHost());
+    SampleStore store(m_programFolder);
+    const QDateTime now = m_clock();
+    // The simulated server was up before the first day invented; kept once the days are written,
+    // so later runs' totals run through them.
+    const QDateTime firstStart(now.date().addDays(-options.backfillDays), QTime(6, 0));
+    simulator.setFirstStart(firstStart);
+    for (int back = options.backfillDays; back >= 0; --back) {
+        const QDate day = now.date().addDays(-back);
+        LicTable samples;
+        QString error;
+        if (!simulator.daySamples(day, back == 0 ? now.time() : QTime(19, 0), samples, &error))
+            return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
+        if (samples.isEmpty())
+            continue; // today before the working day starts: nothing to invent yet
+        if (!store.replaceDay(day, samples, &error))
+            return fail(CollectorExit::StoreFailed, error);
+    }
+    QDateTime kept;
+    QString error;
+    if (!keepSimulatedServerStart(m_programFolder, firstStart, &kept, &error))
+        return fail(CollectorExit::StoreFailed, error);
+    return CollectorExit::Ok;
+}
+
+} // namespace seatwatch
