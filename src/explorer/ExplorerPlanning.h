@@ -11,7 +11,7 @@
 namespace seatwatch {
 
 // The views the explorer shows, in its view list's order.
-enum class ExplorerView { Usage, Heatmap, PoolSizing };
+enum class ExplorerView { Usage, Heatmap, PoolSizing, Users };
 
 // The chart's points at the granularity from the samples the scope keeps (the hours with any
 // such sample, the days with any), as the archive's series would give them over those samples.

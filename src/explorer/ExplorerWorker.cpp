@@ -95,14 +95,17 @@ void ExplorerWorker::query(const ExplorerRequest &request)
                      || m_archive->series(request.host, request.from, request.to, request.granularity,
                                           answer.points, &answer.error))
             && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error)
-            && (!needsSamples(request) || computePlanning(request, answer));
+            && (!needsSamples(request) || computePlanning(request, answer))
+            && (request.view != ExplorerView::Users
+                || m_archive->userHours(request.host, request.from, request.to, answer.users, &answer.error));
     }
     emit answered(answer);
 }
 
 bool ExplorerWorker::needsSamples(const ExplorerRequest &request)
 {
-    return request.view != ExplorerView::Usage || request.hours.workingHoursOnly;
+    return (request.view != ExplorerView::Usage && request.view != ExplorerView::Users)
+        || request.hours.workingHoursOnly;
 }
 
 bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer)
@@ -119,8 +122,8 @@ bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAns
         answer.summary = filteredSummary(samples, scope);
         answer.summary.distinctUsers = users;
     }
-    if (request.view == ExplorerView::Usage) {
-        if (request.hours.workingHoursOnly)
+    if (request.view == ExplorerView::Usage || request.view == ExplorerView::Users) {
+        if (request.view == ExplorerView::Usage && request.hours.workingHoursOnly)
             answer.points = filteredPoints(samples, scope, request.granularity);
         return true;
     }

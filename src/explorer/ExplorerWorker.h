@@ -9,6 +9,7 @@
 // computed here too (ExplorerPlanning), never on the window's thread.
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
+#include "data/UserHours.h"
 #include "explorer/ExplorerPlanning.h"
 
 #include <QAtomicInt>
@@ -39,6 +40,7 @@ struct ExplorerAnswer {
     UsageSummary summary;
     DemandHeatmap heatmap; // computed for the heatmap view only
     PoolSizing sizing;     // computed for the pool-sizing view only
+    QVector<UserTime> users; // read for the users view only, over every hour of the range
 };
 
 class ExplorerWorker : public QObject {

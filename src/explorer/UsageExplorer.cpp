@@ -7,6 +7,7 @@
 #include "explorer/ExplorerConnection.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
+#include "explorer/UserTableView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -202,8 +203,10 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
         m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
     else if (r.view == ExplorerView::Heatmap)
         m_ui.heatmapView->setHeatmap(answer.heatmap);
-    else
+    else if (r.view == ExplorerView::PoolSizing)
         m_ui.poolSizingView->setPoolSizing(answer.sizing);
+    else
+        m_ui.userTableView->setUsers(answer.users);
     m_ui.stkViews->setCurrentIndex(int(r.view));
     m_shownView = r.view;
     m_shownHost = r.host;
