@@ -10,6 +10,7 @@
 // bob 2 samples = 8 h, all 8 with none free, 2 days, last seen Wed 00:00; carl 4 samples =
 // 16 h (the last covers one period), 4 h with none free, 1 day, last seen Wed 12:00.
 // As text "8.0" would sort after "16.0": the hours column shows whether numbers sort as numbers.
+#include "ExplorerFolder.h"
 #include "RecordingFileChooser.h"
 
 #include "archive/SampleArchive.h"
@@ -36,14 +37,6 @@ namespace {
 
 const QDate today(2026, 3, 8);
 
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
 ArchiveSample lic(const char *at, const char *users)
 {
     ArchiveSample s;
@@ -59,23 +52,13 @@ ArchiveSample lic(const char *at, const char *users)
 // A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> usersFolder()
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/seatwatch users XXXXXX"));
-    QString error;
-    ArchiveLocation location;
-    SampleArchive archive;
     const QVector<ArchiveSample> samples = {
         lic("2026-03-02 00:00:00", "ann bob"),  lic("2026-03-02 04:00:00", "ann"), lic("2026-03-02 08:00:00", "ann"),
         lic("2026-03-02 12:00:00", ""),         lic("2026-03-04 00:00:00", "bob carl"),
         lic("2026-03-04 04:00:00", "carl"),     lic("2026-03-04 08:00:00", "carl"),
         lic("2026-03-04 12:00:00", "carl"),
     };
-    if (!parseArchiveSetting(QStringLiteral("sqlite"), dir->path(), location, &error) || !archive.open(location, &error)
-        || !archive.storeBatch(samples, &error))
-        qFatal("%s", qPrintable(error));
-    QFile conf(ProgramFolder(dir->path()).settingsFile());
-    if (!conf.open(QIODevice::WriteOnly) || conf.write("host=lic\narchive=sqlite\n") <= 0 || !conf.flush())
-        qFatal("cannot write getLicData.conf");
-    return dir;
+    return explorerFolder(samples, "host=lic\narchive=sqlite\n");
 }
 
 // The table's rows as shown, each as its cells' texts joined by "|".
@@ -188,15 +171,7 @@ private slots:
         if (header->sortIndicatorOrder() == Qt::AscendingOrder)
             clickHeader(w, 1); // most hours first
         QCOMPARE(userColumn(w), (QStringList{"carl", "ann", "bob"}));
-        const QString file = folder->filePath(QStringLiteral("users.csv"));
-        m_chooser.chooseSave(file);
-        auto *exportCsv = child<QPushButton>(w, "butExportCsv");
-        QVERIFY(exportCsv->isEnabled());
-        exportCsv->click();
-        QCOMPARE(w.statusText(), QStringLiteral("Data saved as %1.").arg(file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("user,hours,days_seen,last_seen,hours_none_free\r\n"
+        QCOMPARE(exportedCsv(w, m_chooser, folder->filePath(QStringLiteral("users.csv"))), QByteArray("user,hours,days_seen,last_seen,hours_none_free\r\n"
                                          "carl,16.00,1,2026-03-04 12:00:00,4.00\r\n"
                                          "ann,12.00,1,2026-03-02 08:00:00,4.00\r\n"
                                          "bob,8.00,2,2026-03-04 00:00:00,8.00\r\n"));

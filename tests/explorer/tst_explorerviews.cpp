@@ -7,6 +7,7 @@
 // covers 10 minutes and at most 30): Monday 2 March 06:00 5 in use (none free), 06:10 2;
 // 10:00 5 and 10:10 5 (none free), 10:20 3 (covers to 10:50); Saturday 7 March 10:00 5 (none
 // free), 10:10 1. The range is the 7 days 2 to 8 March, 7 / 30.436875 of a month.
+#include "ExplorerFolder.h"
 #include "RecordingFileChooser.h"
 
 #include "archive/SampleArchive.h"
@@ -38,14 +39,6 @@ namespace {
 const QDate today(2026, 3, 8);
 constexpr int Mon = 1, Tue = 2, Sat = 6;
 
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
-
 ArchiveSample lic(const char *at, int inUse, const char *users)
 {
     ArchiveSample s;
@@ -61,24 +54,13 @@ ArchiveSample lic(const char *at, int inUse, const char *users)
 // A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> viewsFolder()
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/seatwatch views XXXXXX"));
-    QString error;
-    ArchiveLocation location;
-    SampleArchive archive;
     const QVector<ArchiveSample> samples = {
         lic("2026-03-02 06:00:00", 5, "a b c d e"), lic("2026-03-02 06:10:00", 2, "a b"),
         lic("2026-03-02 10:00:00", 5, "a b c d f"), lic("2026-03-02 10:10:00", 5, "a b c d f"),
         lic("2026-03-02 10:20:00", 3, "a b c"),     lic("2026-03-07 10:00:00", 5, "a b c d g"),
         lic("2026-03-07 10:10:00", 1, "g"),
     };
-    if (!parseArchiveSetting(QStringLiteral("sqlite"), dir->path(), location, &error) || !archive.open(location, &error)
-        || !archive.storeBatch(samples, &error))
-        qFatal("%s", qPrintable(error));
-    QFile conf(ProgramFolder(dir->path()).settingsFile());
-    if (!conf.open(QIODevice::WriteOnly) || conf.write("host=lic\narchive=sqlite\nwork_hours=07:00-19:00\n") <= 0
-        || !conf.flush())
-        qFatal("cannot write getLicData.conf");
-    return dir;
+    return explorerFolder(samples, "host=lic\narchive=sqlite\nwork_hours=07:00-19:00\n");
 }
 
 QColor painted(HeatmapView &view, int weekday, int hour)
@@ -264,15 +246,9 @@ private slots:
         const auto folder = viewsFolder();
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         openOn(w, view);
-        const QString file = folder->filePath(QStringLiteral("out.csv"));
-        m_chooser.chooseSave(file);
-        auto *exportCsv = child<QPushButton>(w, "butExportCsv");
-        QVERIFY(exportCsv->isEnabled());
-        exportCsv->click();
-        QCOMPARE(w.statusText(), QStringLiteral("Data saved as %1.").arg(file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QStringList got = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QByteArray bytes = exportedCsv(w, m_chooser, folder->filePath(QStringLiteral("out.csv")));
+        QVERIFY(!bytes.isEmpty());
+        const QStringList got = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(got.value(0), header);
         QCOMPARE(got.size(), rows + 1);
         for (const QString &line : lines)
