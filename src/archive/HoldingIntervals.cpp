@@ -55,6 +55,22 @@ QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &
     return users;
 }
 
+QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
+                                         const QVector<HoldingInterval> &intervals, const QString &user)
+{
+    const QVector<qint64> covered = coveredSecs(sortedTimes);
+    QVector<HoldingInterval> result;
+    for (const HoldingInterval &iv : intervals) {
+        if (iv.user != user)
+            continue;
+        const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
+        const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
+        if (i < j)
+            result.append(HoldingInterval{user, sortedTimes[i], sortedTimes[j - 1].addSecs(covered[j - 1])});
+    }
+    return result;
+}
+
 QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
                                const QVector<HoldingInterval> &intervals)
 {

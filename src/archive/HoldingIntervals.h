@@ -24,6 +24,12 @@ QVector<HoldingInterval> holdingIntervals(const QVector<ArchiveSample> &sortedSa
 // The users of the sample at `at`: whose interval holds it, in the order they came (then by name).
 QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &at);
 
+// The intervals of one user, each from its first sample to the end of its last sample's cover
+// (SampleCoverage's rule over sortedTimes), so a single sample's interval has a length. Only
+// intervals' parts on those samples count, as for the hours below.
+QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
+                                         const QVector<HoldingInterval> &intervals, const QString &user);
+
 // Per user, sorted by name: hours, hours while no licence was free, days seen, first and last
 // seen, over the samples of one host at sortedTimes (available: each sample's free licences).
 // Only intervals' parts on those samples count.

@@ -12,6 +12,7 @@
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
 #include "archive/CounterDelta.h"
+#include "archive/HoldingIntervals.h"
 #include "util/RunDeadline.h"
 
 #include <QSqlDatabase>
@@ -68,6 +69,9 @@ public:
     // Per user, sorted by name, over the whole days from..to (SampleArchiveHoldings.cpp).
     bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                    QString *error);
+    // One user's holdings over the whole days from..to, each with its last sample's cover, by time.
+    bool userHoldings(const QString &host, const QDate &from, const QDate &to, const QString &user,
+                      QVector<HoldingInterval> &holdings, QString *error);
     // The denials and revocations of the whole days from..to; unset when none is known.
     bool eventTotals(const QString &host, const QDate &from, const QDate &to, EventTotals &totals, QString *error);
     // The earliest expiry the latest sample up to the end of day `to` that knew one gave.
@@ -80,6 +84,9 @@ private:
     bool previousTotal(const QString &host, const QDateTime &before, const QString &column,
                        std::optional<CounterReading> &reading, QString *error);
     bool computeDeltas(QVector<ArchiveSample> &sortedSamples, QString *error);
+    // The host's sample times and free licences of from..to, and its holding intervals there.
+    bool holdingsWithTimes(const QString &host, const QDate &from, const QDate &to, QVector<QDateTime> &times,
+                           QVector<int> &available, QVector<HoldingInterval> &intervals, QString *error);
     bool pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
                      const QString &purpose, QVector<UsagePoint> &points, QString *error);
 

@@ -10,8 +10,9 @@
 
 namespace seatwatch {
 
-bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
-                              QString *error)
+bool SampleArchive::holdingsWithTimes(const QString &host, const QDate &from, const QDate &to,
+                                      QVector<QDateTime> &times, QVector<int> &available,
+                                      QVector<HoldingInterval> &intervals, QString *error)
 {
     const QDateTime start = naiveTime(from, QTime(0, 0));
     const QDateTime end = naiveTime(to.addDays(1), QTime(0, 0));
@@ -30,17 +31,37 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
     q.addBindValue(archiveTimeText(end));
     if (!execSql(q, purpose, error))
         return false;
-    QVector<QDateTime> times;
-    QVector<int> available;
+    times.clear();
+    available.clear();
     while (q.next()) {
         times.append(QDateTime::fromSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC));
         available.append(q.value(1).toInt());
     }
     q.finish();
+    return readHoldings(m_db, m_dialect, host, start, end, intervals, error);
+}
+
+bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
+                              QString *error)
+{
+    QVector<QDateTime> times;
+    QVector<int> available;
     QVector<HoldingInterval> intervals;
-    if (!readHoldings(m_db, m_dialect, host, start, end, intervals, error))
+    if (!holdingsWithTimes(host, from, to, times, available, intervals, error))
         return false;
     users = userHoursOf(times, available, intervals);
+    return true;
+}
+
+bool SampleArchive::userHoldings(const QString &host, const QDate &from, const QDate &to, const QString &user,
+                                 QVector<HoldingInterval> &holdings, QString *error)
+{
+    QVector<QDateTime> times;
+    QVector<int> available;
+    QVector<HoldingInterval> intervals;
+    if (!holdingsWithTimes(host, from, to, times, available, intervals, error))
+        return false;
+    holdings = coveredHoldings(times, intervals, user);
     return true;
 }
 

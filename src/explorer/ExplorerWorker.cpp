@@ -97,7 +97,10 @@ void ExplorerWorker::query(const ExplorerRequest &request)
             && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error)
             && (!needsSamples(request) || computePlanning(request, answer))
             && (request.view != ExplorerView::Users
-                || m_archive->userHours(request.host, request.from, request.to, answer.users, &answer.error));
+                || m_archive->userHours(request.host, request.from, request.to, answer.users, &answer.error))
+            && (request.view != ExplorerView::Users || request.user.isEmpty()
+                || m_archive->userHoldings(request.host, request.from, request.to, request.user, answer.holdings,
+                                           &answer.error));
     }
     emit answered(answer);
 }

@@ -9,6 +9,7 @@
 // computed here too (ExplorerPlanning), never on the window's thread.
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
+#include "archive/HoldingIntervals.h"
 #include "data/UserHours.h"
 #include "explorer/ExplorerPlanning.h"
 
@@ -30,6 +31,7 @@ struct ExplorerRequest {
     ExplorerView view = ExplorerView::Usage;
     HoursFilter hours; // working hours only: the summary and the capacity views count them alone
     double thresholdHoursPerMonth = PoolSizing::DefaultThresholdHoursPerMonth;
+    QString user; // the users view: whose holdings to read too (none when empty)
 };
 
 struct ExplorerAnswer {
@@ -41,6 +43,7 @@ struct ExplorerAnswer {
     DemandHeatmap heatmap; // computed for the heatmap view only
     PoolSizing sizing;     // computed for the pool-sizing view only
     QVector<UserTime> users; // read for the users view only, over every hour of the range
+    QVector<HoldingInterval> holdings; // the request's user's, for the users view
 };
 
 class ExplorerWorker : public QObject {

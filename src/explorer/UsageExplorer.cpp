@@ -74,6 +74,10 @@ void UsageExplorer::connectControls()
         if (chosenView() == ExplorerView::PoolSizing)
             requestView();
     });
+    connect(m_ui.userTableView, &UserTableView::userActivated, this, [this](const QString &user) {
+        m_holdingsUser = user;
+        requestView();
+    });
     connect(m_ui.butExportPng, &QPushButton::clicked, this, [this] { chooseAndExport(true); });
     connect(m_ui.butExportCsv, &QPushButton::clicked, this, [this] { chooseAndExport(false); });
 }
@@ -186,6 +190,8 @@ void UsageExplorer::requestView()
     request.hours.workingHoursOnly = m_ui.chkWorkingHours->isChecked();
     request.hours.hours = m_workHours;
     request.thresholdHoursPerMonth = m_ui.spnThreshold->value();
+    if (request.view == ExplorerView::Users)
+        request.user = m_holdingsUser;
     m_askedRange = m_ui.cmRange->currentText();
     m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
@@ -205,8 +211,10 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
         m_ui.heatmapView->setHeatmap(answer.heatmap);
     else if (r.view == ExplorerView::PoolSizing)
         m_ui.poolSizingView->setPoolSizing(answer.sizing);
-    else
+    else {
         m_ui.userTableView->setUsers(answer.users);
+        m_ui.userTableView->setHoldings(r.user, r.from, r.to, answer.holdings);
+    }
     m_ui.stkViews->setCurrentIndex(int(r.view));
     m_shownView = r.view;
     m_shownHost = r.host;

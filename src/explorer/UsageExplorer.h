@@ -96,6 +96,7 @@ private:
     QDate m_shownTo;
     Granularity m_shownGranularity = Granularity::DailyPeak;
     ExplorerView m_shownView = ExplorerView::Usage;
+    QString m_holdingsUser; // the users view's double-clicked user, whose holdings it shows
     WorkingHours m_workHours; // getLicData.conf's, read at each opening
     ExplorerControls m_ui;
 };

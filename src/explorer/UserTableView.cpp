@@ -1,6 +1,7 @@
 #include "explorer/UserTableView.h"
 
 #include "data/SampleCsv.h"
+#include "explorer/HoldingsStrip.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -35,7 +36,7 @@ QString timeText(const QDateTime &t) { return t.toString(QStringLiteral("MM-dd-y
 
 } // namespace
 
-UserTableView::UserTableView(QWidget *parent) : QWidget(parent), m_table(new QTableWidget(this))
+UserTableView::UserTableView(QWidget *parent) : QWidget(parent), m_table(new QTableWidget(this)), m_strip(new HoldingsStrip(this))
 {
     setObjectName(QStringLiteral("userTableView"));
     m_table->setObjectName(QStringLiteral("tblUsers"));
@@ -54,7 +55,14 @@ UserTableView::UserTableView(QWidget *parent) : QWidget(parent), m_table(new QTa
     });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_table);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_strip);
+}
+
+void UserTableView::setHoldings(const QString &user, const QDate &from, const QDate &to,
+                                const QVector<HoldingInterval> &holdings)
+{
+    m_strip->setHoldings(user, from, to, holdings);
 }
 
 void UserTableView::setUsers(const QVector<UserTime> &users)

@@ -1,6 +1,6 @@
 // The explorer's users view through the real window on a small SQLite archive: the table's
 // figures, sorting by a header (numbers as numbers), the CSV export of the table as shown and
-// a double-clicked user named by the view.
+// a double-clicked user's holdings drawn on the range's time line.
 //
 // The samples of "lic" (two licences), every 4 hours, so the sampling period is 4 h and a
 // sample covers 4 h, at most 12 h, the last one 4 h:
@@ -17,6 +17,7 @@
 #include "data/ProgramFolder.h"
 #include "explorer/DateField.h"
 #include "explorer/ExplorerWorker.h"
+#include "explorer/HoldingsStrip.h"
 #include "explorer/UsageExplorer.h"
 #include "explorer/UserTableView.h"
 
@@ -177,21 +178,49 @@ private slots:
                                          "bob,8.00,2,2026-03-04 00:00:00,8.00\r\n"));
     }
 
-    void doubleClickNamesTheUser()
+    // Bob holds Monday 00:00-04:00 and Wednesday 00:00-04:00 (each one sample's 4 h cover);
+    // carl Wednesday 00:00-16:00, his last sample covering one period after 12:00.
+    void doubleClickShowsTheUsersHoldings()
     {
         const auto folder = usersFolder();
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         openOnUsers(w);
         auto *view = child<UserTableView>(w, "userTableView");
         auto *table = child<QTableWidget>(w, "tblUsers");
+        auto *strip = child<HoldingsStrip>(w, "holdingsStrip");
+        QVERIFY(!strip->isVisible());
         QSignalSpy activated(view, &UserTableView::userActivated);
-        // A double click anywhere on bob's row names bob.
-        const QRect cell = table->visualRect(table->model()->index(1, 3));
-        // The press of the first click picks the row the double click then opens.
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        // A double click anywhere on bob's row names bob; the press of the first click picks
+        // the row the double click then opens.
+        const QPoint at = table->visualRect(table->model()->index(1, 3)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(activated.size(), 1);
         QCOMPARE(activated.at(0).at(0).toString(), QStringLiteral("bob"));
+        QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible() && !w.isBusy(), 30000);
+        const QVector<HoldingInterval> bob = {
+            {"bob", archiveTime("2026-03-02 00:00:00"), archiveTime("2026-03-02 04:00:00")},
+            {"bob", archiveTime("2026-03-04 00:00:00"), archiveTime("2026-03-04 04:00:00")}};
+        QCOMPARE(strip->holdings(), bob);
+        QCOMPARE(strip->caption(), QStringLiteral("bob held a licence 2 time(s), 8.0 h, from 03-02-2026 to 03-08-2026"));
+        // Drawn where they fall on the 7 days: bars on Monday and Wednesday, nothing on Tuesday.
+        const QImage painted = strip->grab().toImage();
+        const QRect monday = strip->barRect(bob[0]);
+        QCOMPARE(painted.pixelColor(monday.center()), strip->palette().highlight().color());
+        const QRect wednesday = strip->barRect(bob[1]);
+        const QPoint tuesday((monday.right() + wednesday.left()) / 2, monday.center().y());
+        QVERIFY(painted.pixelColor(tuesday) != strip->palette().highlight().color());
+        QCOMPARE(painted.pixelColor(wednesday.center()), strip->palette().highlight().color());
+
+        // Another user, another strip; it stays with the view as the table is sorted again.
+        const QPoint carlAt = table->visualRect(table->model()->index(2, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, carlAt);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, carlAt);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->holdings(),
+                                  (QVector<HoldingInterval>{{"carl", archiveTime("2026-03-04 00:00:00"),
+                                                             archiveTime("2026-03-04 16:00:00")}}),
+                                  30000);
+        QCOMPARE(strip->caption(), QStringLiteral("carl held a licence 1 time(s), 16.0 h, from 03-02-2026 to 03-08-2026"));
     }
 };
 
