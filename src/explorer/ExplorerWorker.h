@@ -39,6 +39,7 @@ struct ExplorerAnswer {
     UsageSummary summary;
     DemandHeatmap heatmap; // computed for the heatmap view only
     PoolSizing sizing;     // computed for the pool-sizing view only
+    PeakTrend trend;       // computed for the trend view only
 };
 
 class ExplorerWorker : public QObject {

@@ -7,6 +7,7 @@
 #include "explorer/ExplorerConnection.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
+#include "explorer/TrendView.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -202,6 +203,8 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
         m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
     else if (r.view == ExplorerView::Heatmap)
         m_ui.heatmapView->setHeatmap(answer.heatmap);
+    else if (r.view == ExplorerView::Trend)
+        m_ui.trendView->setTrend(answer.trend);
     else
         m_ui.poolSizingView->setPoolSizing(answer.sizing);
     m_ui.stkViews->setCurrentIndex(int(r.view));

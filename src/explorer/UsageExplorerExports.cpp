@@ -5,6 +5,7 @@
 #include "explorer/ExplorerExport.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
+#include "explorer/TrendView.h"
 #include "util/FileChooser.h"
 
 #include <QCheckBox>
@@ -15,7 +16,7 @@
 #include <QStackedWidget>
 
 // The explorer's exports: the view shown as a titled picture, and as CSV the chart's points, the
-// heatmap's cells or the pool-sizing table, each to a file the injected chooser names, reported
+// heatmap's cells, the pool-sizing table or the daily peaks with their trend, each to a file the injected chooser names, reported
 // in the status line.
 namespace seatwatch {
 
@@ -40,6 +41,9 @@ QString UsageExplorer::pictureTitle() const
         break;
     case ExplorerView::PoolSizing:
         view = QStringLiteral("pool sizing");
+        break;
+    case ExplorerView::Trend:
+        view = QStringLiteral("trend and forecast");
         break;
     }
     if (m_ui.chkWorkingHours->isChecked())
@@ -86,6 +90,9 @@ bool UsageExplorer::exportCsv(const QString &fileName)
         break;
     case ExplorerView::PoolSizing:
         bytes = crlf(m_ui.poolSizingView->poolSizing().toCsv());
+        break;
+    case ExplorerView::Trend:
+        bytes = crlf(m_ui.trendView->trend().toCsv());
         break;
     }
     const bool ok = writeWholeFile(fileName, bytes, &error);
