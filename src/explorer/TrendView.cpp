@@ -126,7 +126,6 @@ void TrendView::paintEvent(QPaintEvent *)
     paintLegend(p, m_forecast->geometry().bottom() + 6);
     p.fillRect(QRect(plot.left(), axis.yFor(0, plot), plot.width(), 1), chartcolor::zeroLine());
     p.setClipRect(plot.adjusted(0, -2, 1, 1));
-    p.setRenderHint(QPainter::Antialiasing);
 
     QPolygonF peaks, p95;
     for (const DailyPeak &d : m_trend.days()) {
@@ -143,6 +142,7 @@ void TrendView::paintEvent(QPaintEvent *)
         p.drawLine(pointAt(first, m_trend.trendAt(first)), pointAt(lastShownDay(), m_trend.trendAt(lastShownDay())));
     }
     // The days' own peaks on top: the lines pass through them.
+    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(peakColor(), 1));
     p.setBrush(peakColor());
     for (const QPointF &at : peaks)
