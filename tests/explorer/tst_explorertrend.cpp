@@ -8,37 +8,23 @@
 // 1 in use at 10:10; each Saturday and Sunday between, 39 in use at 10:00. With working hours
 // only, the 20 weekdays lie on the line 2 + d exactly: slope 1 a day, and 2 + d reaches 40 at
 // d = 38, Thursday 12 March 2026. Today is Sunday 1 March.
+#include "ExplorerViewRig.h"
 #include "RecordingFileChooser.h"
 
-#include "archive/SampleArchive.h"
 #include "chart/ChartPalette.h"
-#include "data/ProgramFolder.h"
-#include "explorer/ExplorerWorker.h"
 #include "explorer/TrendView.h"
-#include "explorer/UsageExplorer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
-#include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 
 using namespace seatwatch;
+using namespace explorerrig;
 
 namespace {
 
 const QDate today(2026, 3, 1);
 const QDate firstDay(2026, 2, 2);
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 ArchiveSample lic(const QDate &day, const char *time, int inUse)
 {
@@ -54,7 +40,6 @@ ArchiveSample lic(const QDate &day, const char *time, int inUse)
 // A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> trendFolder()
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/seatwatch trend XXXXXX"));
     QVector<ArchiveSample> samples;
     for (int d = 0; d < 26; ++d) {
         const QDate day = firstDay.addDays(d);
@@ -64,17 +49,7 @@ std::unique_ptr<QTemporaryDir> trendFolder()
             samples << lic(day, "10:00", 2 + d) << lic(day, "10:10", 1);
         }
     }
-    QString error;
-    ArchiveLocation location;
-    SampleArchive archive;
-    if (!parseArchiveSetting(QStringLiteral("sqlite"), dir->path(), location, &error) || !archive.open(location, &error)
-        || !archive.storeBatch(samples, &error))
-        qFatal("%s", qPrintable(error));
-    QFile conf(ProgramFolder(dir->path()).settingsFile());
-    if (!conf.open(QIODevice::WriteOnly) || conf.write("host=lic\narchive=sqlite\nwork_hours=07:00-19:00\n") <= 0
-        || !conf.flush())
-        qFatal("cannot write getLicData.conf");
-    return dir;
+    return explorerFolder(QStringLiteral("trend"), samples);
 }
 
 QString forecastOf(QWidget &w) { return child<QLabel>(w, "lblForecast")->text(); }
@@ -97,17 +72,14 @@ class TestExplorerTrend : public QObject {
     // The window on the folder over the last 30 days, settled on the trend view.
     static void openOnTrend(UsageExplorer &w, bool workingHours)
     {
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && !child<QLabel>(w, "lblSummary")->text().isEmpty(), 30000);
+        showAnswered(w);
         child<QCheckBox>(w, "chkWorkingHours")->setChecked(workingHours);
         child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Trend"));
         settle(w);
     }
 
-    static void settle(UsageExplorer &w) { QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 30000); }
-
 private slots:
-    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
+    void cleanup() { waitForWorkers(); }
 
     // Working hours only: the weekdays' exact line, its crossing, and the picture of it.
     void weekdaysRiseToTheCeiling()

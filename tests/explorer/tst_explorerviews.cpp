@@ -7,6 +7,7 @@
 // covers 10 minutes and at most 30): Monday 2 March 06:00 5 in use (none free), 06:10 2;
 // 10:00 5 and 10:10 5 (none free), 10:20 3 (covers to 10:50); Saturday 7 March 10:00 5 (none
 // free), 10:10 1. The range is the 7 days 2 to 8 March, 7 / 30.436875 of a month.
+#include "ExplorerViewRig.h"
 #include "RecordingFileChooser.h"
 
 #include "archive/SampleArchive.h"
@@ -32,19 +33,12 @@
 #include <QToolTip>
 
 using namespace seatwatch;
+using namespace explorerrig;
 
 namespace {
 
 const QDate today(2026, 3, 8);
 constexpr int Mon = 1, Tue = 2, Sat = 6;
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
 
 ArchiveSample lic(const char *at, int inUse, const char *users)
 {
@@ -61,24 +55,13 @@ ArchiveSample lic(const char *at, int inUse, const char *users)
 // A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> viewsFolder()
 {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/seatwatch views XXXXXX"));
-    QString error;
-    ArchiveLocation location;
-    SampleArchive archive;
     const QVector<ArchiveSample> samples = {
         lic("2026-03-02 06:00:00", 5, "a b c d e"), lic("2026-03-02 06:10:00", 2, "a b"),
         lic("2026-03-02 10:00:00", 5, "a b c d f"), lic("2026-03-02 10:10:00", 5, "a b c d f"),
         lic("2026-03-02 10:20:00", 3, "a b c"),     lic("2026-03-07 10:00:00", 5, "a b c d g"),
         lic("2026-03-07 10:10:00", 1, "g"),
     };
-    if (!parseArchiveSetting(QStringLiteral("sqlite"), dir->path(), location, &error) || !archive.open(location, &error)
-        || !archive.storeBatch(samples, &error))
-        qFatal("%s", qPrintable(error));
-    QFile conf(ProgramFolder(dir->path()).settingsFile());
-    if (!conf.open(QIODevice::WriteOnly) || conf.write("host=lic\narchive=sqlite\nwork_hours=07:00-19:00\n") <= 0
-        || !conf.flush())
-        qFatal("cannot write getLicData.conf");
-    return dir;
+    return explorerFolder(QStringLiteral("views"), samples);
 }
 
 QColor painted(HeatmapView &view, int weekday, int hour)
@@ -125,18 +108,14 @@ class TestExplorerViews : public QObject {
     // The window on the folder over the 7 days, settled on the view chosen.
     static void openOn(UsageExplorer &w, const QString &view)
     {
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && !summaryOf(w).isEmpty(), 30000);
+        showAnswered(w);
         child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
         child<QComboBox>(w, "cmView")->setCurrentText(view);
         settle(w);
     }
 
-    // Waits for the newest request's answer.
-    static void settle(UsageExplorer &w) { QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 30000); }
-
 private slots:
-    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
+    void cleanup() { waitForWorkers(); }
 
     void heatmapShowsTheKnownCells()
     {
