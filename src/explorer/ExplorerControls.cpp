@@ -4,6 +4,7 @@
 #include "explorer/ExplorerChart.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
+#include "explorer/TrendView.h"
 #include "explorer/UserTableView.h"
 #include "planning/PoolSizing.h"
 
@@ -61,8 +62,8 @@ ExplorerControls ExplorerControls::build(QWidget *window, const QDate &from, con
                                QStringLiteral("Daily peak")});
     c.lblDetail = buddyLabel(QStringLiteral("&Detail:"), c.cmGranularity, "lblDetail");
     c.cmView = named(new QComboBox, "cmView");
-    c.cmView->addItems({QStringLiteral("Usage"), QStringLiteral("Demand heatmap"), QStringLiteral("Pool sizing")});
-    c.cmView->addItem(QStringLiteral("Users"));
+    c.cmView->addItems({QStringLiteral("Usage"), QStringLiteral("Demand heatmap"), QStringLiteral("Pool sizing"),
+                        QStringLiteral("Trend"), QStringLiteral("Users")});
     c.lblView = buddyLabel(QStringLiteral("&View:"), c.cmView, "lblView");
     c.cmMeasure = named(new QComboBox, "cmMeasure");
     for (auto m : {DemandHeatmap::Measure::PeakInUse, DemandHeatmap::Measure::NoneFreeShare,
@@ -90,11 +91,13 @@ ExplorerControls ExplorerControls::build(QWidget *window, const QDate &from, con
     c.chtUsage = named(new ExplorerChart, "chtUsage");
     c.heatmapView = new HeatmapView;       // names itself heatmapView
     c.poolSizingView = new PoolSizingView; // and poolSizingView
+    c.trendView = new TrendView;           // and trendView
     c.userTableView = new UserTableView;   // and userTableView
     c.stkViews = named(new QStackedWidget, "stkViews");
     c.stkViews->addWidget(c.chtUsage); // in ExplorerView's order
     c.stkViews->addWidget(c.heatmapView);
     c.stkViews->addWidget(c.poolSizingView);
+    c.stkViews->addWidget(c.trendView);
     c.stkViews->addWidget(c.userTableView);
     c.lblSummary = named(new QLabel, "lblSummary");
     c.lblSummary->setWordWrap(true);

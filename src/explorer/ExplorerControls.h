@@ -1,7 +1,7 @@
 #pragma once
 // The Usage Explorer's controls and where they stand: a row of pickers (host, range with its
 // two dates, detail) and the export buttons, a row for the view (usage chart, demand heatmap,
-// pool sizing or users) with its measure, threshold and the working-hours filter, the view, the summary
+// pool sizing, trend or users) with its measure, threshold and the working-hours filter, the view, the summary
 // line and the status line.
 // Layout only, like the main window's MainLayout: the UsageExplorer gives them their behaviour.
 // Object names follow the main window's (a kind prefix and a lower-camel-case name), so tests
@@ -22,6 +22,7 @@ class DateField;
 class ExplorerChart;
 class HeatmapView;
 class PoolSizingView;
+class TrendView;
 class UserTableView;
 
 struct ExplorerControls {
@@ -46,6 +47,7 @@ struct ExplorerControls {
     ExplorerChart *chtUsage = nullptr;
     HeatmapView *heatmapView = nullptr;
     PoolSizingView *poolSizingView = nullptr;
+    TrendView *trendView = nullptr;
     UserTableView *userTableView = nullptr;
     QLabel *lblSummary = nullptr;
     QLabel *lblStatus = nullptr;

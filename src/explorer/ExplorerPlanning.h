@@ -6,12 +6,13 @@
 #include "archive/ArchivePlanning.h"
 #include "archive/ArchiveTypes.h"
 #include "planning/DemandHeatmap.h"
+#include "planning/PeakTrend.h"
 #include "planning/PoolSizing.h"
 
 namespace seatwatch {
 
 // The views the explorer shows, in its view list's order.
-enum class ExplorerView { Usage, Heatmap, PoolSizing, Users };
+enum class ExplorerView { Usage, Heatmap, PoolSizing, Trend, Users };
 
 // The chart's points at the granularity from the samples the scope keeps (the hours with any
 // such sample, the days with any), as the archive's series would give them over those samples.

@@ -135,6 +135,8 @@ bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAns
     const HostSeries series = sliceForScope(planningSeries(request.host, samples), scope);
     if (request.view == ExplorerView::Heatmap)
         answer.heatmap = DemandHeatmap::compute({series}, scope);
+    else if (request.view == ExplorerView::Trend)
+        answer.trend = PeakTrend::compute(series, scope);
     else
         answer.sizing = PoolSizing::compute(series, scope, request.thresholdHoursPerMonth);
     return true;

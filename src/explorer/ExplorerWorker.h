@@ -42,6 +42,7 @@ struct ExplorerAnswer {
     UsageSummary summary;
     DemandHeatmap heatmap; // computed for the heatmap view only
     PoolSizing sizing;     // computed for the pool-sizing view only
+    PeakTrend trend;       // computed for the trend view only
     QVector<UserTime> users; // read for the users view only, over every hour of the range
     QVector<HoldingInterval> holdings; // the request's user's, for the users view
 };

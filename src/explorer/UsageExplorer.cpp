@@ -7,6 +7,7 @@
 #include "explorer/ExplorerConnection.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
+#include "explorer/TrendView.h"
 #include "explorer/UserTableView.h"
 
 #include <QCheckBox>
@@ -209,6 +210,8 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
         m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
     else if (r.view == ExplorerView::Heatmap)
         m_ui.heatmapView->setHeatmap(answer.heatmap);
+    else if (r.view == ExplorerView::Trend)
+        m_ui.trendView->setTrend(answer.trend);
     else if (r.view == ExplorerView::PoolSizing)
         m_ui.poolSizingView->setPoolSizing(answer.sizing);
     else {

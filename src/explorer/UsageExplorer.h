@@ -1,7 +1,7 @@
 #pragma once
 // The usage explorer window: one licence host of the archive that getLicData.conf names, over
 // the last 7 days, 30 days, 12 months or chosen dates, as each sample, hourly or daily peaks,
-// or as a demand heatmap, a pool-sizing table or who used them over the same days (cmView), optionally counting
+// or as a demand heatmap, a pool-sizing table, the trend of the daily peaks or who used them over the same days (cmView), optionally counting
 // working hours only (getLicData.conf's work_hours=), with a summary line and PNG and CSV export. Queries run on an ExplorerWorker thread; the
 // window only sends requests and shows answers, and says in its status line when there is no
 // archive, the server cannot be reached, does not answer in time or the range is empty. A

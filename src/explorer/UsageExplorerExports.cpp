@@ -5,6 +5,7 @@
 #include "explorer/ExplorerExport.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
+#include "explorer/TrendView.h"
 #include "explorer/UserTableView.h"
 #include "util/FileChooser.h"
 
@@ -16,7 +17,7 @@
 #include <QStackedWidget>
 
 // The explorer's exports: the view shown as a titled picture, and as CSV the chart's points, the
-// heatmap's cells, the pool-sizing or the users table, each to a file the injected chooser names, reported
+// heatmap's cells, the pool-sizing table, the daily peaks with their trend or the users table, each to a file the injected chooser names, reported
 // in the status line.
 namespace seatwatch {
 
@@ -41,6 +42,9 @@ QString UsageExplorer::pictureTitle() const
         break;
     case ExplorerView::PoolSizing:
         view = QStringLiteral("pool sizing");
+        break;
+    case ExplorerView::Trend:
+        view = QStringLiteral("trend and forecast");
         break;
     case ExplorerView::Users:
         view = QStringLiteral("users");
@@ -90,6 +94,9 @@ bool UsageExplorer::exportCsv(const QString &fileName)
         break;
     case ExplorerView::PoolSizing:
         bytes = crlf(m_ui.poolSizingView->poolSizing().toCsv());
+        break;
+    case ExplorerView::Trend:
+        bytes = crlf(m_ui.trendView->trend().toCsv());
         break;
     case ExplorerView::Users:
         bytes = crlf(m_ui.userTableView->toCsv());

@@ -85,6 +85,19 @@ PeakTrend PeakTrend::compute(const HostSeries &series, const PlanningScope &scop
     return t;
 }
 
+QString PeakTrend::toCsv() const
+{
+    QString out = QStringLiteral("day,daily_peak,p95_7_days,trend,ceiling\n");
+    for (const DailyPeak &d : m_days)
+        out += QStringLiteral("%1,%2,%3,%4,%5\n")
+                   .arg(d.day.toString(QStringLiteral("yyyy-MM-dd")))
+                   .arg(d.peak)
+                   .arg(d.p95Window)
+                   .arg(m_hasTrend ? QString::number(trendAt(d.day), 'f', 2) : QString())
+                   .arg(d.ceiling);
+    return out;
+}
+
 double PeakTrend::trendAt(const QDate &day) const
 {
     if (!m_hasTrend || m_days.isEmpty())

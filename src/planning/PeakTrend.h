@@ -34,6 +34,8 @@ public:
     // "reaches the ceiling of 30 on 2026-03-14", "not within 12 months", "the trend is falling" or
     // why there is no trend.
     QString note() const { return m_note; }
+    // day,daily_peak,p95_7_days,trend,ceiling per line, LF-ended; trend empty without a line.
+    QString toCsv() const;
 
 private:
     QVector<DailyPeak> m_days;

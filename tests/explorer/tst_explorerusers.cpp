@@ -10,7 +10,7 @@
 // bob 2 samples = 8 h, all 8 with none free, 2 days, last seen Wed 00:00; carl 4 samples =
 // 16 h (the last covers one period), 4 h with none free, 1 day, last seen Wed 12:00.
 // As text "8.0" would sort after "16.0": the hours column shows whether numbers sort as numbers.
-#include "ExplorerFolder.h"
+#include "ExplorerViewRig.h"
 #include "RecordingFileChooser.h"
 
 #include "archive/SampleArchive.h"
@@ -33,6 +33,7 @@
 #include <QTest>
 
 using namespace seatwatch;
+using namespace explorerrig;
 
 namespace {
 
@@ -59,7 +60,7 @@ std::unique_ptr<QTemporaryDir> usersFolder()
         lic("2026-03-04 04:00:00", "carl"),     lic("2026-03-04 08:00:00", "carl"),
         lic("2026-03-04 12:00:00", "carl"),
     };
-    return explorerFolder(samples, "host=lic\narchive=sqlite\n");
+    return explorerFolder(QStringLiteral("users"), samples, "host=lic\narchive=sqlite\n");
 }
 
 // The table's rows as shown, each as its cells' texts joined by "|".

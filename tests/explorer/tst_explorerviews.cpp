@@ -7,7 +7,7 @@
 // covers 10 minutes and at most 30): Monday 2 March 06:00 5 in use (none free), 06:10 2;
 // 10:00 5 and 10:10 5 (none free), 10:20 3 (covers to 10:50); Saturday 7 March 10:00 5 (none
 // free), 10:10 1. The range is the 7 days 2 to 8 March, 7 / 30.436875 of a month.
-#include "ExplorerFolder.h"
+#include "ExplorerViewRig.h"
 #include "RecordingFileChooser.h"
 
 #include "archive/SampleArchive.h"
@@ -33,6 +33,7 @@
 #include <QToolTip>
 
 using namespace seatwatch;
+using namespace explorerrig;
 
 namespace {
 
@@ -60,7 +61,7 @@ std::unique_ptr<QTemporaryDir> viewsFolder()
         lic("2026-03-02 10:20:00", 3, "a b c"),     lic("2026-03-07 10:00:00", 5, "a b c d g"),
         lic("2026-03-07 10:10:00", 1, "g"),
     };
-    return explorerFolder(samples, "host=lic\narchive=sqlite\nwork_hours=07:00-19:00\n");
+    return explorerFolder(QStringLiteral("views"), samples);
 }
 
 QColor painted(HeatmapView &view, int weekday, int hour)
@@ -107,18 +108,14 @@ class TestExplorerViews : public QObject {
     // The window on the folder over the 7 days, settled on the view chosen.
     static void openOn(UsageExplorer &w, const QString &view)
     {
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && !summaryOf(w).isEmpty(), 30000);
+        showAnswered(w);
         child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
         child<QComboBox>(w, "cmView")->setCurrentText(view);
         settle(w);
     }
 
-    // Waits for the newest request's answer.
-    static void settle(UsageExplorer &w) { QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 30000); }
-
 private slots:
-    void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
+    void cleanup() { waitForWorkers(); }
 
     void heatmapShowsTheKnownCells()
     {
@@ -246,9 +243,15 @@ private slots:
         const auto folder = viewsFolder();
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         openOn(w, view);
-        const QByteArray bytes = exportedCsv(w, m_chooser, folder->filePath(QStringLiteral("out.csv")));
-        QVERIFY(!bytes.isEmpty());
-        const QStringList got = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QString file = folder->filePath(QStringLiteral("out.csv"));
+        m_chooser.chooseSave(file);
+        auto *exportCsv = child<QPushButton>(w, "butExportCsv");
+        QVERIFY(exportCsv->isEnabled());
+        exportCsv->click();
+        QCOMPARE(w.statusText(), QStringLiteral("Data saved as %1.").arg(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList got = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(got.value(0), header);
         QCOMPARE(got.size(), rows + 1);
         for (const QString &line : lines)

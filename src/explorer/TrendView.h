@@ -1,0 +1,48 @@
+#pragma once
+// The trend of the daily peaks as a picture: each day's peak, the P95 of the daily peaks in a
+// sliding 7 days, the fitted line carried on to the day it reaches the ceiling (or 12 months
+// on), and the ceiling as a dashed line, with a legend; the forecast sentence above it
+// (lblForecast). Axes and colours are the chart library's. Data in through a setter only.
+#include "data/ValueAxis.h"
+#include "planning/PeakTrend.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class QLabel;
+
+namespace seatwatch {
+
+class TrendView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrendView(QWidget *parent = nullptr);
+
+    void setTrend(const PeakTrend &trend);
+    const PeakTrend &trend() const { return m_trend; }
+    QString forecastText() const;
+
+    // The last day the time axis shows: the crossing, 12 months on without one, or the last
+    // daily peak when there is no line.
+    QDate lastShownDay() const;
+    // Where a value on a day (its middle) is drawn, for tests and the painting alike.
+    QPointF pointAt(const QDate &day, double value) const;
+    QRect plotRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ValueAxis valueAxis() const;
+    QDateTime axisStart() const;
+    QDateTime axisEnd() const;
+    void paintLegend(QPainter &p, int top) const;
+
+    PeakTrend m_trend;
+    QLabel *m_forecast;
+};
+
+} // namespace seatwatch

@@ -1,0 +1,169 @@
+// The explorer's trend view through the real window on a small SQLite archive: the forecast
+// sentence, the daily peaks, the sliding P95 and the fitted line worked out by hand, the
+// working-hours box dropping weekends from the fit, the refusal to extrapolate from fewer than
+// 14 days, the ceiling drawn dashed, and the CSV export of the view.
+//
+// The samples of "lic" (40 licences): each weekday from Monday 2 to Friday 27 February 2026 at
+// 10:00, 2 + d in use where d is the days since 2 February (2, 3, ..., 6, then 9, ..., 27), and
+// 1 in use at 10:10; each Saturday and Sunday between, 39 in use at 10:00. With working hours
+// only, the 20 weekdays lie on the line 2 + d exactly: slope 1 a day, and 2 + d reaches 40 at
+// d = 38, Thursday 12 March 2026. Today is Sunday 1 March.
+#include "ExplorerViewRig.h"
+#include "RecordingFileChooser.h"
+
+#include "chart/ChartPalette.h"
+#include "explorer/TrendView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+using namespace seatwatch;
+using namespace explorerrig;
+
+namespace {
+
+const QDate today(2026, 3, 1);
+const QDate firstDay(2026, 2, 2);
+
+ArchiveSample lic(const QDate &day, const char *time, int inUse)
+{
+    ArchiveSample s;
+    s.host = QStringLiteral("lic");
+    s.takenAt = naiveTime(day, QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm")));
+    s.maxLicences = 40;
+    s.inUse = inUse;
+    s.available = 40 - inUse;
+    return s;
+}
+
+// A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
+std::unique_ptr<QTemporaryDir> trendFolder()
+{
+    QVector<ArchiveSample> samples;
+    for (int d = 0; d < 26; ++d) {
+        const QDate day = firstDay.addDays(d);
+        if (day.dayOfWeek() >= 6) {
+            samples << lic(day, "10:00", 39);
+        } else {
+            samples << lic(day, "10:00", 2 + d) << lic(day, "10:10", 1);
+        }
+    }
+    return explorerFolder(QStringLiteral("trend"), samples);
+}
+
+QString forecastOf(QWidget &w) { return child<QLabel>(w, "lblForecast")->text(); }
+
+// Whether a pixel of exactly that colour lies within 4 pixels above or below a point.
+bool paintedNear(const QImage &image, QPointF at, const QColor &color)
+{
+    for (int dy = -4; dy <= 4; ++dy)
+        if (image.pixelColor(qRound(at.x()), qRound(at.y()) + dy) == color)
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestExplorerTrend : public QObject {
+    Q_OBJECT
+    RecordingFileChooser m_chooser;
+
+    // The window on the folder over the last 30 days, settled on the trend view.
+    static void openOnTrend(UsageExplorer &w, bool workingHours)
+    {
+        showAnswered(w);
+        child<QCheckBox>(w, "chkWorkingHours")->setChecked(workingHours);
+        child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Trend"));
+        settle(w);
+    }
+
+private slots:
+    void cleanup() { waitForWorkers(); }
+
+    // Working hours only: the weekdays' exact line, its crossing, and the picture of it.
+    void weekdaysRiseToTheCeiling()
+    {
+        const auto folder = trendFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnTrend(w, true);
+        auto *view = child<TrendView>(w, "trendView");
+        QCOMPARE(view->isVisible(), true);
+        QCOMPARE(forecastOf(w),
+                 QStringLiteral("Daily peak trend +1.00 licences a day: reaches the ceiling of 40 on 2026-03-12."));
+        const PeakTrend &trend = view->trend();
+        QCOMPARE(trend.days().size(), 20);
+        QCOMPARE(trend.slopePerDay(), 1.0);
+        QCOMPARE(trend.trendAt(firstDay), 2.0);
+        QCOMPARE(view->lastShownDay(), QDate(2026, 3, 12));
+        // Monday 9 February: its window is Tuesday 3 to Monday 9, peaks 3, 4, 5, 6 and 9.
+        QCOMPARE(trend.days()[5].day, QDate(2026, 2, 9));
+        QCOMPARE(trend.days()[5].p95Window, 9);
+
+        const QImage image = view->grab().toImage();
+        const QRect plot = view->plotRect();
+        // The ceiling: dashed, so painted and gaps alternate along its row.
+        const int y = qRound(view->pointAt(firstDay, 40).y());
+        int ceiling = 0;
+        for (int x = plot.left(); x <= plot.right(); ++x)
+            ceiling += image.pixelColor(x, y) == chartcolor::ceiling();
+        QVERIFY2(ceiling > plot.width() / 4 && ceiling < plot.width() * 3 / 4, qPrintable(QString::number(ceiling)));
+        // The last day's peak, and the line carried on past the data towards the crossing.
+        QCOMPARE(image.pixelColor(view->pointAt(QDate(2026, 2, 27), 27).toPoint()), seriesColor(1));
+        QVERIFY(paintedNear(image, view->pointAt(QDate(2026, 3, 6), 34), seriesColor(3)));
+        QVERIFY(!paintedNear(image, view->pointAt(QDate(2026, 3, 6), 20), seriesColor(3)));
+    }
+
+    // Without the box the weekends' 39s count: 26 days, and a line no longer through the weekdays.
+    void weekendsCountWithoutWorkingHours()
+    {
+        const auto folder = trendFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnTrend(w, false);
+        const PeakTrend &trend = child<TrendView>(w, "trendView")->trend();
+        QCOMPARE(trend.days().size(), 26);
+        QVERIFY(trend.hasTrend());
+        QVERIFY(qAbs(trend.slopePerDay() - 1.0) > 0.1);
+        QVERIFY(!forecastOf(w).contains(QStringLiteral("2026-03-12")));
+    }
+
+    // The last 7 days hold five weekdays of samples: no line, and the reason said.
+    void fewerThan14DaysAreNotExtrapolated()
+    {
+        const auto folder = trendFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnTrend(w, true);
+        child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
+        settle(w);
+        auto *view = child<TrendView>(w, "trendView");
+        QCOMPARE(forecastOf(w),
+                 QStringLiteral("No forecast: 5 days of data, at least 14 days are needed for a trend."));
+        QVERIFY(!view->trend().hasTrend());
+        QCOMPARE(view->lastShownDay(), QDate(2026, 2, 27));
+    }
+
+    // The export of the view shown: each day's peak, its 7-day P95 and the line's value.
+    void exportsTheDailyPeaksAsCsv()
+    {
+        const auto folder = trendFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnTrend(w, true);
+        const QString file = folder->filePath(QStringLiteral("trend.csv"));
+        m_chooser.chooseSave(file);
+        auto *exportCsv = child<QPushButton>(w, "butExportCsv");
+        QVERIFY(exportCsv->isEnabled());
+        exportCsv->click();
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 22); // header, 20 days, the empty rest after the last CR LF
+        QCOMPARE(lines[0], QByteArray("day,daily_peak,p95_7_days,trend,ceiling\r"));
+        QCOMPARE(lines[1], QByteArray("2026-02-02,2,2,2.00,40\r"));
+        QCOMPARE(lines[6], QByteArray("2026-02-09,9,9,9.00,40\r"));
+        QCOMPARE(lines[20], QByteArray("2026-02-27,27,27,27.00,40\r"));
+        QVERIFY(w.pictureTitle().contains(QStringLiteral("trend and forecast, working hours")));
+    }
+};
+
+QTEST_MAIN(TestExplorerTrend)
+#include "tst_explorertrend.moc"
