@@ -1,6 +1,7 @@
 #include "collector/DailyReport.h"
 
 #include "data/DayFile.h"
+#include "data/JsonText.h"
 #include "data/LineSource.h"
 #include "data/ProgramFolder.h"
 #include "data/SampleCoverage.h"
@@ -45,20 +46,6 @@ QString fillSummary(const QString &pattern, const QString &host, const QString &
     return pattern.arg(host, date, QString::number(s.samples), QString::number(s.maxLicences),
                        QString::number(s.peakInUse), s.peakTime, fixed2(s.averageInUse),
                        QString::number(s.minutesAtMax), QString::number(s.distinctUsers));
-}
-
-QString jsonString(const QString &text)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else if (c.unicode() < 0x20)
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
 }
 
 } // namespace

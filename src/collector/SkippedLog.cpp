@@ -1,6 +1,6 @@
 #include "collector/SkippedLog.h"
 
-#include "collector/HostStateLines.h"
+#include "data/HostStateLines.h"
 #include "data/ProgramFolder.h"
 #include "util/DurableFile.h"
 

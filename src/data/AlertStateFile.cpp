@@ -1,5 +1,7 @@
 #include "data/AlertStateFile.h"
 
+#include "data/HostStateLines.h"
+
 #include <functional>
 
 namespace seatwatch {
@@ -7,13 +9,6 @@ namespace seatwatch {
 namespace {
 
 const QByteArray ExpiryTag = "expiry;";
-
-QByteArray hostKey(const QString &host)
-{
-    QByteArray key = host.toUtf8();
-    key.replace(';', ',').replace('\r', ' ').replace('\n', ' ');
-    return key + ';';
-}
 
 QList<QByteArray> linesOf(const QByteArray &stateFile)
 {
@@ -47,7 +42,7 @@ std::optional<ExpiryEpisode> expiryFromRest(const QByteArray &rest)
 QByteArray replacedLine(const QByteArray &stateFile, const QString &host,
                         const std::function<bool(const QByteArray &)> &same, const QByteArray &newLine)
 {
-    const QByteArray key = hostKey(host);
+    const QByteArray key = hostStateKey(host);
     QByteArray out;
     for (const QByteArray &line : linesOf(stateFile)) {
         if (!(line.startsWith(key) && same(line.mid(key.size()))))
@@ -60,7 +55,7 @@ QByteArray replacedLine(const QByteArray &stateFile, const QString &host,
 
 bool alertStateIn(const QByteArray &stateFile, const QString &host)
 {
-    const QByteArray key = hostKey(host);
+    const QByteArray key = hostStateKey(host);
     for (const QByteArray &line : linesOf(stateFile)) {
         if (line.startsWith(key) && isUsageRest(line.mid(key.size())))
             return line.mid(key.size()) == "above";
@@ -75,7 +70,7 @@ QByteArray withAlertState(const QByteArray &stateFile, const QString &host, bool
 
 std::optional<ExpiryEpisode> expiryEpisodeIn(const QByteArray &stateFile, const QString &host)
 {
-    const QByteArray key = hostKey(host);
+    const QByteArray key = hostStateKey(host);
     for (const QByteArray &line : linesOf(stateFile)) {
         if (line.startsWith(key) && line.mid(key.size()).startsWith(ExpiryTag))
             return expiryFromRest(line.mid(key.size()));

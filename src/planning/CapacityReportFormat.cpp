@@ -1,5 +1,6 @@
 #include "planning/CapacityReportFormat.h"
 
+#include "data/JsonText.h"
 #include "planning/ReportCharts.h"
 #include "planning/SvgWriter.h"
 
@@ -8,20 +9,6 @@
 namespace seatwatch {
 
 namespace {
-
-QString jsonString(const QString &s)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else if (c.unicode() < 0x20 || c == QChar(0x2028) || c == QChar(0x2029))
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
-}
 
 QString csvField(const QString &s)
 {

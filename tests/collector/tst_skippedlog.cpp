@@ -3,7 +3,7 @@
 // the real getLicData, started under libfaketime at the times each case names.
 #include "CiSkip.h"
 #include "CollectorRig.h"
-#include "collector/HostStateLines.h"
+#include "data/HostStateLines.h"
 #include "data/ProgramFolder.h"
 
 #include <QStandardPaths>

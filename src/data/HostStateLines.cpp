@@ -1,23 +1,19 @@
-#include "collector/HostStateLines.h"
+#include "data/HostStateLines.h"
 
 #include <QList>
 
 namespace seatwatch {
 
-namespace {
-
-QByteArray hostKey(const QString &host)
+QByteArray hostStateKey(const QString &host)
 {
     QByteArray key = host.toUtf8();
     key.replace(';', ',').replace('\r', ' ').replace('\n', ' ');
     return key + ';';
 }
 
-} // namespace
-
 QByteArray hostStateValue(const QByteArray &stateFile, const QString &host)
 {
-    const QByteArray key = hostKey(host);
+    const QByteArray key = hostStateKey(host);
     for (QByteArray line : stateFile.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -29,7 +25,7 @@ QByteArray hostStateValue(const QByteArray &stateFile, const QString &host)
 
 QByteArray withHostState(const QByteArray &stateFile, const QString &host, const QByteArray &value)
 {
-    const QByteArray key = hostKey(host);
+    const QByteArray key = hostStateKey(host);
     QByteArray out;
     for (QByteArray line : stateFile.split('\n')) {
         if (line.endsWith('\r'))

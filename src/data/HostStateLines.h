@@ -1,5 +1,5 @@
 #pragma once
-// The small state files of the data folder that keep one "host;value" line per licence host
+// The small state files of the data folder that keep lines per licence host, keyed "host;"
 // (the alert state, the day a report's skipped parts were last logged). Pure functions on the
 // file's bytes: a host's value is found or replaced, other hosts' lines stay as they are.
 // Nothing here fails; a host name's ';' and line breaks are written as ',' and blanks.
@@ -7,6 +7,10 @@
 #include <QString>
 
 namespace seatwatch {
+
+// The key a host's lines start with: the host as UTF-8 with ';' and line breaks made harmless,
+// then ';'.
+QByteArray hostStateKey(const QString &host);
 
 // The value kept for host; empty when the host has no line.
 QByteArray hostStateValue(const QByteArray &stateFile, const QString &host);
