@@ -4,6 +4,7 @@
 // session with a chance of 1 in 90 (sessions of an hour and a half on average), and a user not
 // on licence takes the seat. Deterministic: the same year on every run.
 #include "archive/ArchiveTypes.h"
+#include "archive/SampleArchive.h"
 
 #include <QStringList>
 
@@ -40,11 +41,32 @@ inline bool generateHostYear(const std::function<bool(const ArchiveSample &)> &s
         QStringList users;
         for (int u : std::as_const(active))
             users.append(names.at(u));
-        const ArchiveSample s{QStringLiteral("licsrv01"), start.addSecs(60LL * m), 25, 25, 0, users.join(QLatin1Char(' '))};
+        ArchiveSample s;
+        s.host = QStringLiteral("licsrv01");
+        s.takenAt = start.addSecs(60LL * m);
+        s.maxLicences = 25;
+        s.inUse = 25;
+        s.available = 0;
+        s.users = users.join(QLatin1Char(' '));
         if (!sink(s))
             return false;
     }
     return true;
+}
+
+// The year stored a week at a time, as an import would.
+inline bool storeHostYear(SampleArchive &archive, QString *error)
+{
+    QVector<ArchiveSample> week;
+    const bool ok = generateHostYear([&](const ArchiveSample &s) {
+        week.append(s);
+        if (week.size() < 7 * 1440)
+            return true;
+        const bool stored = archive.storeBatch(week, error);
+        week.clear();
+        return stored;
+    });
+    return ok && (week.isEmpty() || archive.storeBatch(week, error));
 }
 
 } // namespace seatwatch

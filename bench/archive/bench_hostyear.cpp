@@ -74,21 +74,6 @@ qint64 archiveBytes(SampleArchive &archive)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
-// The year stored a week at a time, as an import would.
-bool storeYear(SampleArchive &archive, QString *error)
-{
-    QVector<ArchiveSample> week;
-    const bool ok = generateHostYear([&](const ArchiveSample &s) {
-        week.append(s);
-        if (week.size() < 7 * 1440)
-            return true;
-        const bool stored = archive.storeBatch(week, error);
-        week.clear();
-        return stored;
-    });
-    return ok && (week.isEmpty() || archive.storeBatch(week, error));
-}
-
 // The year as schema version 2 kept it: users as text in every sample row.
 bool storeYearVersionTwo(SampleArchive &archive, QString *error)
 {
@@ -119,7 +104,7 @@ void BM_HostYearSize(benchmark::State &state)
         QString error;
         SampleArchive archive;
         if (!location(which, QStringLiteral("size%1").arg(state.iterations()), where, &error)
-            || !archive.open(where, &error) || !storeYear(archive, &error)) {
+            || !archive.open(where, &error) || !storeHostYear(archive, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }

@@ -1,0 +1,204 @@
+// The explorer's capacity views over one realistic host-year (bench/archive/HostYear.h: one
+// sample a minute, 25 users at a time from 60 names) on both back ends, each from the worker's
+// query to the painted view, as a user waits for it (the thread hop and the window's layout
+// left out), beside the same sample SQL run alone through the sqlite3 or psql tool (the
+// tool's start-up included, about a millisecond or two). PostgreSQL runs on a throw-away
+// server started here; without one its rows are skipped with the reason.
+#include "BenchSupport.h"
+#include "HostYear.h"
+#include "PgCluster.h"
+
+#include "explorer/ExplorerWorker.h"
+#include "explorer/HeatmapView.h"
+#include "explorer/PoolSizingView.h"
+#include "explorer/TrendView.h"
+#include "explorer/UserTableView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace seatwatch;
+
+namespace {
+
+const QDate yearFrom(2026, 1, 1);
+const QDate yearTo(2026, 12, 31);
+
+struct Backend {
+    std::unique_ptr<PgCluster> cluster;
+    ArchiveLocation location;
+    QString skipReason;
+};
+
+QTemporaryDir &workFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+Backend &backend(int which)
+{
+    static Backend backends[2];
+    static bool built[2] = {false, false};
+    Backend &b = backends[which];
+    if (built[which])
+        return b;
+    built[which] = true;
+    QString error;
+    if (which == 0) {
+        b.location.kind = ArchiveLocation::Kind::Sqlite;
+        b.location.sqlitePath = workFolder().filePath(QStringLiteral("hostyear.sqlite"));
+    } else {
+        b.cluster = std::make_unique<PgCluster>(true);
+        if (!b.cluster->start(&error) || !b.cluster->createDatabase(QStringLiteral("hostyear"), &error)) {
+            b.skipReason = QStringLiteral("PostgreSQL: ") + error;
+            return b;
+        }
+        b.location = b.cluster->location(QStringLiteral("hostyear"));
+    }
+    SampleArchive archive;
+    if (!archive.open(b.location, &error) || !storeHostYear(archive, &error))
+        b.skipReason = error;
+    return b;
+}
+
+// One worker, opened once per back end, answering synchronously.
+struct Worker {
+    ExplorerWorker *worker = nullptr;
+    ExplorerAnswer last;
+
+    explicit Worker(const ArchiveLocation &location)
+    {
+        worker = ExplorerWorker::start();
+        QObject::connect(worker, &ExplorerWorker::answered, worker,
+                         [this](const ExplorerAnswer &a) { last = a; }, Qt::DirectConnection);
+        QMetaObject::invokeMethod(worker, "open", Qt::BlockingQueuedConnection, Q_ARG(seatwatch::ArchiveLocation, location),
+                                  Q_ARG(int, 0), Q_ARG(QString, QString()), Q_ARG(QDate, yearTo));
+    }
+    ~Worker() { worker->stop(10000); }
+
+    bool ask(const ExplorerRequest &request)
+    {
+        worker->setLatestRequest(request.id);
+        QMetaObject::invokeMethod(worker, "query", Qt::BlockingQueuedConnection,
+                                  Q_ARG(seatwatch::ExplorerRequest, request));
+        return last.ok;
+    }
+};
+
+void viewPainted(benchmark::State &state, ExplorerView view)
+{
+    const int which = int(state.range(0));
+    state.SetLabel(which == 0 ? "sqlite" : "postgresql");
+    Backend &b = backend(which);
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    Worker worker(b.location);
+    HeatmapView heatmap;
+    PoolSizingView sizing;
+    TrendView trend;
+    UserTableView users;
+    QWidget *widget = view == ExplorerView::Heatmap ? static_cast<QWidget *>(&heatmap)
+        : view == ExplorerView::PoolSizing          ? static_cast<QWidget *>(&sizing)
+        : view == ExplorerView::Trend               ? static_cast<QWidget *>(&trend)
+                                                    : static_cast<QWidget *>(&users);
+    widget->resize(1000, 500);
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    static int id = 0;
+    qint64 queryNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        ExplorerRequest request;
+        request.id = ++id;
+        request.host = QStringLiteral("licsrv01");
+        request.from = yearFrom;
+        request.to = yearTo;
+        request.view = view;
+        clock.start();
+        if (!worker.ask(request)) {
+            state.SkipWithError(qPrintable(worker.last.error));
+            return;
+        }
+        queryNs += clock.nsecsElapsed();
+        const ExplorerAnswer &a = worker.last;
+        if (view == ExplorerView::Heatmap)
+            heatmap.setHeatmap(a.heatmap);
+        else if (view == ExplorerView::PoolSizing)
+            sizing.setPoolSizing(a.sizing);
+        else if (view == ExplorerView::Trend)
+            trend.setTrend(a.trend);
+        else
+            users.setUsers(a.users);
+        QPainter p(&image);
+        widget->render(&p);
+    }
+    state.counters["query_ms"] = benchmark::Counter(queryNs / 1e6, benchmark::Counter::kAvgIterations);
+}
+
+void BM_HeatmapYear(benchmark::State &state) { viewPainted(state, ExplorerView::Heatmap); }
+void BM_PoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing); }
+void BM_TrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend); }
+void BM_UsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users); }
+
+// The sample rows the capacity views read (the range with a day either side), run alone
+// through the back end's own command-line tool, output thrown away.
+void BM_SampleSqlAlone(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    state.SetLabel(which == 0 ? "sqlite3" : "psql");
+    Backend &b = backend(which);
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    const QString time = which == 0 ? QStringLiteral("taken_at")
+                                    : QStringLiteral("to_char(taken_at, 'YYYY-MM-DD HH24:MI:SS')");
+    const QString sql = QStringLiteral("SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
+                                       " WHERE host = 'licsrv01' AND taken_at >= '2025-12-31 00:00:00'"
+                                       " AND taken_at < '2027-01-02 00:00:00' ORDER BY taken_at;").arg(time);
+    QString program;
+    QStringList args;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (which == 0) {
+        program = QStringLiteral("sqlite3");
+        args = {b.location.sqlitePath, sql};
+    } else {
+        program = QStringLiteral("psql");
+        args = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                QStringLiteral("-h"), b.location.host, QStringLiteral("-p"), QString::number(b.location.port),
+                QStringLiteral("-U"), b.location.user, QStringLiteral("-d"), b.location.database,
+                QStringLiteral("-c"), sql};
+        env.insert(QStringLiteral("PGPASSWORD"), b.location.password);
+    }
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(program, args);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError())));
+            return;
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_HeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_TrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_UsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SampleSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks<QApplication>(argc, argv);
+}
