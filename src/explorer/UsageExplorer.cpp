@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +28,8 @@ namespace {
 
 // The granularity list: Automatic first, then the three kinds in the enum's order.
 constexpr int AutomaticIndex = 0;
+constexpr int EachSampleIndex = 1;
+constexpr int HourlyIndex = 2;
 
 QString dayText(const QDate &d)
 {
@@ -184,6 +187,7 @@ void UsageExplorer::requestView()
     ExplorerRequest request;
     request.id = ++m_requestId;
     request.host = m_ui.cmHost->currentText();
+    request.allHosts = m_ui.cmHost->currentIndex() >= m_hostCount;
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
@@ -225,6 +229,8 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
     m_shownFrom = r.from;
     m_shownTo = r.to;
     m_shownGranularity = r.granularity;
+    m_shownPoolPeriod = r.allHosts ? answer.poolPeriodSecs : 0;
+    offerGranularities(r.allHosts, answer.poolPeriodSecs);
     showSummary(answer);
     const bool empty = r.view == ExplorerView::Usage ? answer.points.isEmpty() : answer.summary.samples == 0;
     setStatus(!empty ? QString()
@@ -234,6 +240,21 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
     m_ui.butExportPng->setEnabled(!empty);
     m_ui.butExportCsv->setEnabled(!empty);
     emit viewShown();
+}
+
+void UsageExplorer::offerGranularities(bool allHosts, qint64 poolPeriodSecs)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(m_ui.cmGranularity->model());
+    const bool pooled = allHosts && poolPeriodSecs > 0;
+    m_ui.cmGranularity->setItemText(EachSampleIndex, pooled ? QStringLiteral("Every %1 (all hosts summed)")
+                                                                    .arg(periodText(poolPeriodSecs))
+                                                              : QStringLiteral("Each sample"));
+    if (model)
+        model->item(HourlyIndex)->setEnabled(!pooled || poolPeriodSecs <= 3600);
+    m_ui.cmGranularity->setToolTip(pooled ? QStringLiteral("All hosts are summed per %1, the slowest host's sampling "
+                                                           "period: nothing finer can be shown.")
+                                                .arg(periodText(poolPeriodSecs))
+                                          : QString());
 }
 
 // The summary line under the chart (and in an exported picture), built here and nowhere else.

@@ -37,7 +37,7 @@ ArchiveSample lic(const QDate &day, const char *time, int inUse)
     return s;
 }
 
-// A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
+// A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> trendFolder()
 {
     QVector<ArchiveSample> samples;
@@ -68,6 +68,7 @@ bool paintedNear(const QImage &image, QPointF at, const QColor &color)
 class TestExplorerTrend : public QObject {
     Q_OBJECT
     RecordingFileChooser m_chooser;
+    BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the last 30 days, settled on the trend view.
     static void openOnTrend(UsageExplorer &w, bool workingHours)
@@ -79,6 +80,9 @@ class TestExplorerTrend : public QObject {
     }
 
 private slots:
+    void initTestCase_data() { BackendRows::addRows(); }
+    void initTestCase() { QVERIFY2(m_rows.start(), qPrintable(m_rows.serverError())); }
+    void init() { USE_BACKEND_ROW(m_rows); }
     void cleanup() { waitForWorkers(); }
 
     // Working hours only: the weekdays' exact line, its crossing, and the picture of it.

@@ -1,4 +1,4 @@
-// The explorer's users view through the real window on a small SQLite archive: the table's
+// The explorer's users view through the real window on a small archive (SQLite and PostgreSQL): the table's
 // figures, sorting by a header (numbers as numbers), the CSV export of the table as shown and
 // a double-clicked user's holdings drawn on the range's time line.
 //
@@ -51,7 +51,7 @@ ArchiveSample lic(const char *at, const char *users)
     return s;
 }
 
-// A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
+// A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> usersFolder()
 {
     const QVector<ArchiveSample> samples = {
@@ -97,6 +97,7 @@ void clickHeader(QWidget &w, int section)
 class TestExplorerUsers : public QObject {
     Q_OBJECT
     RecordingFileChooser m_chooser;
+    BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the last 7 days, settled on the users view.
     static void openOnUsers(UsageExplorer &w)
@@ -109,6 +110,9 @@ class TestExplorerUsers : public QObject {
     }
 
 private slots:
+    void initTestCase_data() { BackendRows::addRows(); }
+    void initTestCase() { QVERIFY2(m_rows.start(), qPrintable(m_rows.serverError())); }
+    void init() { USE_BACKEND_ROW(m_rows); }
     void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
 
     void tableShowsEachUsersFigures()
