@@ -21,6 +21,7 @@
 #include "explorer/UsageExplorer.h"
 #include "explorer/UserTableView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -183,6 +184,36 @@ private slots:
                                          "bob,8.00,2,2026-03-04 00:00:00,8.00\r\n"));
     }
 
+    // Working hours only (07:00-19:00 on weekdays): each sample counts its cover inside them.
+    // ann: 04:00 covers 07:00-08:00, 1 h, and 08:00 4 h; her midnight sample, the one with none
+    // free, none. bob held only at midnight: no time inside, so no row. carl: 04:00 1 h, 08:00
+    // 4 h, 12:00 (the last, one period) 4 h. The strip draws carl's 07:00-16:00 alone.
+    void workingHoursFilterTheTableAndTheStrip()
+    {
+        const auto folder = usersFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnUsers(w);
+        child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
+        settle(w);
+        QCOMPARE(rows(w), (QStringList{"ann|5.0|1|03-02-2026 08:00|0.0", "carl|9.0|1|03-04-2026 12:00|0.0"}));
+        auto *table = child<QTableWidget>(w, "tblUsers");
+        auto *strip = child<HoldingsStrip>(w, "holdingsStrip");
+        const QPoint carl = table->visualRect(table->model()->index(1, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, carl);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, carl);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible() && !w.isBusy(), 30000);
+        QCOMPARE(strip->holdings(), (QVector<HoldingInterval>{{"carl", archiveTime("2026-03-04 07:00:00"),
+                                                               archiveTime("2026-03-04 16:00:00")}}));
+        QCOMPARE(strip->caption(), QStringLiteral("carl held a licence 1 time(s), 9.0 h, from 03-02-2026 to 03-08-2026"));
+
+        // Every hour again: the whole figures and the whole stretch.
+        child<QCheckBox>(w, "chkWorkingHours")->setChecked(false);
+        settle(w);
+        QCOMPARE(userColumn(w), (QStringList{"ann", "bob", "carl"}));
+        QCOMPARE(strip->holdings(), (QVector<HoldingInterval>{{"carl", archiveTime("2026-03-04 00:00:00"),
+                                                               archiveTime("2026-03-04 16:00:00")}}));
+    }
+
     // Bob holds Monday 00:00-04:00 and Wednesday 00:00-04:00 (each one sample's 4 h cover);
     // carl Wednesday 00:00-16:00, his last sample covering one period after 12:00.
     void doubleClickShowsTheUsersHoldings()
@@ -208,6 +239,11 @@ private slots:
             {"bob", archiveTime("2026-03-04 00:00:00"), archiveTime("2026-03-04 04:00:00")}};
         QCOMPARE(strip->holdings(), bob);
         QCOMPARE(strip->caption(), QStringLiteral("bob held a licence 2 time(s), 8.0 h, from 03-02-2026 to 03-08-2026"));
+        // The time line is labelled by the one label rule: a label a day fits the strip's width.
+        QStringList labels;
+        for (const TimeTickMark &tick : strip->timeLabels())
+            labels << tick.text;
+        QCOMPARE(labels, (QStringList{"03-02", "03-03", "03-04", "03-05", "03-06", "03-07", "03-08"}));
         // Drawn where they fall on the 7 days: bars on Monday and Wednesday, nothing on Tuesday.
         const QImage painted = strip->grab().toImage();
         const QRect monday = strip->barRect(bob[0]);
