@@ -65,8 +65,8 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
         // The whole pool, after the hosts: the window still starts on the latest sample's host.
         if (hosts.size() > 1)
             m_ui.cmHost->addItem(PoolSum::allHostsName());
-        // A reconnection keeps the user's host; an opening starts on the latest sample's.
-        m_ui.cmHost->setCurrentText(startOnLatest || !hosts.contains(shown) ? latestHost : shown);
+        // A reconnection keeps the user's host ("All hosts" too); an opening starts on the latest sample's.
+        m_ui.cmHost->setCurrentText(startOnLatest || m_ui.cmHost->findText(shown) < 0 ? latestHost : shown);
     }
     if (hosts.isEmpty()) {
         showFailure(QStringLiteral("The archive %1 holds no samples yet.").arg(m_location.describe()));
