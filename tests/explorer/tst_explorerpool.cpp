@@ -107,11 +107,7 @@ class TestExplorerPool : public QObject {
     // The window over the last 7 days on "All hosts" and the view chosen.
     static void openOnAllHosts(UsageExplorer &w, const QString &view)
     {
-        showAnswered(w);
-        child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
-        child<QComboBox>(w, "cmView")->setCurrentText(view);
-        child<QComboBox>(w, "cmHost")->setCurrentText(PoolSum::allHostsName());
-        settle(w);
+        openOnView(w, view, PoolSum::allHostsName());
     }
 
 private slots:

@@ -101,14 +101,7 @@ class TestExplorerUsers : public QObject {
     BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the last 7 days, settled on the users view.
-    static void openOnUsers(UsageExplorer &w)
-    {
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && !child<QLabel>(w, "lblSummary")->text().isEmpty(), 30000);
-        child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
-        child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Users"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 30000);
-    }
+    static void openOnUsers(UsageExplorer &w) { openOnView(w, QStringLiteral("Users")); }
 
 private slots:
     void initTestCase_data() { BackendRows::addRows(); }

@@ -107,13 +107,7 @@ class TestExplorerViews : public QObject {
     BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the 7 days, settled on the view chosen.
-    static void openOn(UsageExplorer &w, const QString &view)
-    {
-        showAnswered(w);
-        child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
-        child<QComboBox>(w, "cmView")->setCurrentText(view);
-        settle(w);
-    }
+    static void openOn(UsageExplorer &w, const QString &view) { openOnView(w, view); }
 
 private slots:
     void initTestCase_data() { BackendRows::addRows(); }

@@ -13,6 +13,7 @@
 #include "explorer/ExplorerWorker.h"
 #include "explorer/UsageExplorer.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -113,6 +114,17 @@ inline void showAnswered(seatwatch::UsageExplorer &w)
 {
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && !child<QLabel>(w, "lblSummary")->text().isEmpty(), 30000);
+}
+
+// Shown, then on the last 7 days, the view named and (when named) the host, and answered.
+inline void openOnView(seatwatch::UsageExplorer &w, const QString &view, const QString &host = {})
+{
+    showAnswered(w);
+    child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
+    child<QComboBox>(w, "cmView")->setCurrentText(view);
+    if (!host.isEmpty())
+        child<QComboBox>(w, "cmHost")->setCurrentText(host);
+    settle(w);
 }
 
 // Every worker thread, abandoned ones included, has ended.
