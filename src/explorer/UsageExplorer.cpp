@@ -197,6 +197,7 @@ void UsageExplorer::requestView()
     request.thresholdHoursPerMonth = m_ui.spnThreshold->value();
     if (request.view == ExplorerView::Users)
         request.user = m_holdingsUser;
+    offerGranularities(request.allHosts, request.allHosts ? m_poolPeriod : 0);
     m_askedRange = m_ui.cmRange->currentText();
     m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
@@ -230,7 +231,9 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
     m_shownTo = r.to;
     m_shownGranularity = r.granularity;
     m_shownPoolPeriod = r.allHosts ? answer.poolPeriodSecs : 0;
-    offerGranularities(r.allHosts, answer.poolPeriodSecs);
+    if (r.allHosts)
+        m_poolPeriod = answer.poolPeriodSecs;
+    offerGranularities(r.allHosts, m_shownPoolPeriod);
     showSummary(answer);
     const bool empty = r.view == ExplorerView::Usage ? answer.points.isEmpty() : answer.summary.samples == 0;
     setStatus(!empty ? QString()
@@ -245,10 +248,12 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
 void UsageExplorer::offerGranularities(bool allHosts, qint64 poolPeriodSecs)
 {
     auto *model = qobject_cast<QStandardItemModel *>(m_ui.cmGranularity->model());
+    // Until the first answer tells the period, the entry says whose period it is.
     const bool pooled = allHosts && poolPeriodSecs > 0;
-    m_ui.cmGranularity->setItemText(EachSampleIndex, pooled ? QStringLiteral("Every %1 (all hosts summed)")
-                                                                    .arg(periodText(poolPeriodSecs))
-                                                              : QStringLiteral("Each sample"));
+    m_ui.cmGranularity->setItemText(EachSampleIndex,
+                                    pooled     ? QStringLiteral("Every %1 (all hosts summed)").arg(periodText(poolPeriodSecs))
+                                    : allHosts ? QStringLiteral("Slowest host's period (all hosts summed)")
+                                               : QStringLiteral("Each sample"));
     if (model)
         model->item(HourlyIndex)->setEnabled(!pooled || poolPeriodSecs <= 3600);
     m_ui.cmGranularity->setToolTip(pooled ? QStringLiteral("All hosts are summed per %1, the slowest host's sampling "

@@ -96,6 +96,7 @@ private:
     QString m_shownHost;
     int m_hostCount = 0; // the archive's hosts in cmHost; "All hosts" follows them when there are several
     qint64 m_shownPoolPeriod = 0; // "All hosts" shown: its finest bucket; 0 for one host
+    qint64 m_poolPeriod = 0;      // the last "All hosts" answer's finest bucket
     QString m_askedRange; // the range's name for the newest request: the only one answered
     QString m_shownRange;
     QDate m_shownFrom;

@@ -62,6 +62,7 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
         m_ui.cmHost->clear();
         m_ui.cmHost->addItems(hosts);
         m_hostCount = int(hosts.size());
+        m_poolPeriod = 0; // another archive, perhaps: its period is learnt afresh
         // The whole pool, after the hosts: the window still starts on the latest sample's host.
         if (hosts.size() > 1)
             m_ui.cmHost->addItem(PoolSum::allHostsName());
