@@ -1,6 +1,7 @@
 // "All hosts" in the explorer through the real window, on SQLite and on PostgreSQL: the host
 // list, the detail list that offers nothing finer than the slowest host's sampling period, and
-// every view on the two hosts summed per bucket, with the exports naming "All hosts".
+// every view on the two hosts summed per bucket, with the exports naming "All hosts", and the
+// working-hours filter on the pool.
 //
 // Two hosts sampled at different minutes and periods:
 //   alpha (4 licences), every 5 minutes: Monday 2 March 10:00 ann bob, 10:05 ann bob carl,
@@ -28,6 +29,7 @@
 #include "explorer/PoolSizingView.h"
 #include "explorer/UsageExplorer.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QStandardItemModel>
@@ -53,7 +55,7 @@ ArchiveSample sample(const char *host, int max, const char *at, const char *user
     return s;
 }
 
-std::unique_ptr<QTemporaryDir> poolFolder()
+std::unique_ptr<QTemporaryDir> poolFolder(const QByteArray &settings = "host=alpha\narchive=sqlite\n")
 {
     const QVector<ArchiveSample> samples = {
         sample("alpha", 4, "2026-03-02 10:00:00", "ann bob"), sample("alpha", 4, "2026-03-02 10:05:00", "ann bob carl"),
@@ -62,7 +64,7 @@ std::unique_ptr<QTemporaryDir> poolFolder()
         sample("beta", 2, "2026-03-02 10:02:00", "ann dan"),  sample("beta", 2, "2026-03-02 10:12:00", "dan"),
         sample("beta", 2, "2026-03-02 10:22:00", ""),
     };
-    return explorerFolder(QStringLiteral("pool"), samples, "host=alpha\narchive=sqlite\n");
+    return explorerFolder(QStringLiteral("pool"), samples, settings);
 }
 
 UsagePoint point(const char *at, int inUse, int max, int free)
@@ -199,6 +201,32 @@ private slots:
         QCOMPARE(row(2).daysAffected, 2);
         QCOMPARE(qRound(row(5).hoursShort * 3600), 600);
         QCOMPARE(row(6).hoursShort, 0.0);
+    }
+
+    // Working hours 10:10-19:00: only the buckets from 10:10 on, and each sample's cover after
+    // 10:10. ann: alpha 10:10 5 min + 10:15 15 min, beta 10:02 2 min (none free), Tuesday 10:00's
+    // cover ends at 10:10; so 22 min, one day, last seen Monday 10:15. dan: beta 2 (none free) +
+    // 10, alpha Tuesday 10:10 5 = 17 min on 2 days. bob and carl held before 10:10 alone.
+    void workingHoursFilterThePool()
+    {
+        const auto folder = poolFolder("host=alpha\narchive=sqlite\nwork_hours=10:10-19:00\n");
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        showAnswered(w);
+        child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
+        openOnAllHosts(w, QStringLiteral("Usage"));
+        QCOMPARE(w.chart()->points(),
+                 (QVector<UsagePoint>{point("2026-03-02 10:10:00", 2, 6, 4), point("2026-03-02 10:20:00", 1, 6, 5),
+                                      point("2026-03-03 10:10:00", 1, 4, 3)}));
+        // 5 samples inside; average over the 3 buckets 4 / 3; users still counted over the range.
+        QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
+                 QStringLiteral("Peak 2 on 03-02-2026 10:10 · average 1.3 in use · 95th percentile of daily peak 2 · "
+                                "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
+                                "licence expiry unknown"));
+
+        child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Users"));
+        settle(w);
+        QCOMPARE(tableRows(w, "tblUsers"),
+                 (QStringList{"ann|0.4|1|03-02-2026 10:15|0.0", "dan|0.3|2|03-03-2026 10:10|0.0"}));
     }
 
     // Each user's hours added over the hosts, days seen counted once per day, last seen the latest.
