@@ -10,6 +10,26 @@
 
 namespace seatwatch {
 
+namespace {
+
+// The parts of [start, end) inside working hours: on each weekday it touches, the stretch
+// between the day's start and end of work.
+void appendWorkingParts(const HoldingInterval &whole, const WorkingHours &hours, QVector<HoldingInterval> &parts)
+{
+    for (QDate day = whole.start.date(); day.isValid() && day <= whole.end.date(); day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5)
+            continue;
+        const QDateTime open = naiveTime(day, QTime(0, 0)).addSecs(hours.startMinute() * 60);
+        const QDateTime close = naiveTime(day, QTime(0, 0)).addSecs(hours.endMinute() * 60);
+        const QDateTime from = std::max(whole.start, open);
+        const QDateTime to = std::min(whole.end, close);
+        if (from < to)
+            parts.append(HoldingInterval{whole.user, from, to});
+    }
+}
+
+} // namespace
+
 QVector<HoldingInterval> holdingIntervals(const QVector<ArchiveSample> &sortedSamples)
 {
     QVector<HoldingInterval> done;
@@ -56,7 +76,8 @@ QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &
 }
 
 QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
-                                         const QVector<HoldingInterval> &intervals, const QString &user)
+                                         const QVector<HoldingInterval> &intervals, const QString &user,
+                                         const HoursFilter &filter)
 {
     const QVector<qint64> covered = coveredSecs(sortedTimes);
     QVector<HoldingInterval> result;
@@ -65,23 +86,38 @@ QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
             continue;
         const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
         const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
-        if (i < j)
-            result.append(HoldingInterval{user, sortedTimes[i], sortedTimes[j - 1].addSecs(covered[j - 1])});
+        if (i >= j)
+            continue;
+        const HoldingInterval whole{user, sortedTimes[i], sortedTimes[j - 1].addSecs(covered[j - 1])};
+        if (filter.workingHoursOnly)
+            appendWorkingParts(whole, filter.hours, result);
+        else
+            result.append(whole);
     }
     return result;
 }
 
 QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
-                               const QVector<HoldingInterval> &intervals)
+                               const QVector<HoldingInterval> &intervals, const HoursFilter &filter, UserDays *days)
 {
-    // Prefix sums of the covered seconds, all and while none was free: an interval's share is
-    // then two subtractions, however long it is.
+    // Prefix sums of the covered seconds (inside working hours with the filter on), all and
+    // while none was free: an interval's share is then two subtractions, however long it is.
+    const qsizetype n = sortedTimes.size();
     const QVector<qint64> covered = coveredSecs(sortedTimes);
-    QVector<qint64> all(sortedTimes.size() + 1, 0), noneFree(sortedTimes.size() + 1, 0);
-    for (qsizetype i = 0; i < sortedTimes.size(); ++i) {
-        all[i + 1] = all[i] + covered[i];
-        noneFree[i + 1] = noneFree[i] + (available.value(i) <= 0 ? covered[i] : 0);
+    QVector<qint64> all(n + 1, 0), noneFree(n + 1, 0);
+    // A sample is seen when it counts at all: always without the filter, else when some of its
+    // cover lies in working hours. nextSeen[k]: the first seen sample from k on (n if none);
+    // prevSeen[k]: the last seen one before k (-1 if none).
+    QVector<qsizetype> nextSeen(n + 1, n), prevSeen(n + 1, -1);
+    for (qsizetype i = 0; i < n; ++i) {
+        const qint64 secs = filter.secsWithin(sortedTimes[i], covered[i]);
+        const bool seen = !filter.workingHoursOnly || secs > 0;
+        all[i + 1] = all[i] + secs;
+        noneFree[i + 1] = noneFree[i] + (available.value(i) <= 0 ? secs : 0);
+        prevSeen[i + 1] = seen ? i : prevSeen[i];
     }
+    for (qsizetype i = n - 1; i >= 0; --i)
+        nextSeen[i] = prevSeen[i + 1] == i ? i : nextSeen[i + 1];
     struct Tally {
         qint64 secs = 0;
         qint64 secsNoneFree = 0;
@@ -92,16 +128,18 @@ QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVect
     for (const HoldingInterval &iv : intervals) {
         const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
         const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
-        if (i >= j)
-            continue; // outside the samples asked about
+        const qsizetype first = i < j ? nextSeen[i] : n;
+        if (first >= j)
+            continue; // outside the samples asked about, or outside working hours
+        const qsizetype last = prevSeen[j];
         Tally &t = tallies[iv.user];
         t.secs += all[j] - all[i];
         t.secsNoneFree += noneFree[j] - noneFree[i];
-        t.days.insert(sortedTimes[i].date()); // an interval lies within one day
-        if (!t.first.isValid() || sortedTimes[i] < t.first)
-            t.first = sortedTimes[i];
-        if (!t.last.isValid() || sortedTimes[j - 1] > t.last)
-            t.last = sortedTimes[j - 1];
+        t.days.insert(sortedTimes[first].date()); // an interval lies within one day
+        if (!t.first.isValid() || sortedTimes[first] < t.first)
+            t.first = sortedTimes[first];
+        if (!t.last.isValid() || sortedTimes[last] > t.last)
+            t.last = sortedTimes[last];
     }
     QVector<UserTime> result;
     for (auto it = tallies.cbegin(); it != tallies.cend(); ++it) {
@@ -113,6 +151,8 @@ QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVect
         u.firstSeen = it->first;
         u.lastSeen = it->last;
         result.append(u);
+        if (days)
+            days->insert(it.key(), it->days);
     }
     return result;
 }

@@ -4,8 +4,13 @@
 // intervals are that day's alone). A sample's users are the users whose interval holds its
 // time. Hours come from the host's own sample times under SampleCoverage's rule, so a gap in
 // sampling inside an interval counts no more than the rule lets a sample stand for. Pure
-// functions over values already read; nothing here fails.
+// functions over values already read; nothing here fails. With the working-hours filter on,
+// only the covered time inside working hours counts (WorkingHours over SampleCoverage's cover).
 #include "archive/ArchiveTypes.h"
+#include "data/WorkingHours.h"
+
+#include <QMap>
+#include <QSet>
 
 namespace seatwatch {
 
@@ -26,14 +31,23 @@ QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &
 
 // The intervals of one user, each from its first sample to the end of its last sample's cover
 // (SampleCoverage's rule over sortedTimes), so a single sample's interval has a length. Only
-// intervals' parts on those samples count, as for the hours below.
+// intervals' parts on those samples count, as for the hours below. With the filter on, each is
+// cut to its parts inside working hours.
 QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
-                                         const QVector<HoldingInterval> &intervals, const QString &user);
+                                         const QVector<HoldingInterval> &intervals, const QString &user,
+                                         const HoursFilter &filter = {});
+
+// Per user, the days on which the user was seen: what summing users over hosts needs, as one
+// user's days at two hosts may be the same days.
+using UserDays = QMap<QString, QSet<QDate>>;
 
 // Per user, sorted by name: hours, hours while no licence was free, days seen, first and last
 // seen, over the samples of one host at sortedTimes (available: each sample's free licences).
-// Only intervals' parts on those samples count.
+// Only intervals' parts on those samples count. With the filter on, a sample counts for its cover
+// inside working hours, and for days and last seen only when some of that cover lies there.
+// days, when given, receives each user's days seen.
 QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
-                               const QVector<HoldingInterval> &intervals);
+                               const QVector<HoldingInterval> &intervals, const HoursFilter &filter = {},
+                               UserDays *days = nullptr);
 
 } // namespace seatwatch

@@ -69,9 +69,19 @@ public:
     // Per user, sorted by name, over the whole days from..to (SampleArchiveHoldings.cpp).
     bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                    QString *error);
-    // One user's holdings over the whole days from..to, each with its last sample's cover, by time.
+    // The same counting only what the filter keeps (HoldingIntervals' userHoursOf), and, when
+    // days is given, each user's days seen, so users can be summed over hosts.
+    bool userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,
+                   QVector<UserTime> &users, UserDays *days, QString *error);
+    // One user's holdings over the whole days from..to, each with its last sample's cover, by time;
+    // with the filter on, their parts inside working hours.
     bool userHoldings(const QString &host, const QDate &from, const QDate &to, const QString &user,
-                      QVector<HoldingInterval> &holdings, QString *error);
+                      QVector<HoldingInterval> &holdings, QString *error)
+    {
+        return userHoldings(host, from, to, user, HoursFilter(), holdings, error);
+    }
+    bool userHoldings(const QString &host, const QDate &from, const QDate &to, const QString &user,
+                      const HoursFilter &filter, QVector<HoldingInterval> &holdings, QString *error);
     // The denials and revocations of the whole days from..to; unset when none is known.
     bool eventTotals(const QString &host, const QDate &from, const QDate &to, EventTotals &totals, QString *error);
     // The earliest expiry the latest sample up to the end of day `to` that knew one gave.

@@ -53,15 +53,27 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
     return true;
 }
 
-bool SampleArchive::userHoldings(const QString &host, const QDate &from, const QDate &to, const QString &user,
-                                 QVector<HoldingInterval> &holdings, QString *error)
+bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,
+                              QVector<UserTime> &users, UserDays *days, QString *error)
 {
     QVector<QDateTime> times;
     QVector<int> available;
     QVector<HoldingInterval> intervals;
     if (!holdingsWithTimes(host, from, to, times, available, intervals, error))
         return false;
-    holdings = coveredHoldings(times, intervals, user);
+    users = userHoursOf(times, available, intervals, filter, days);
+    return true;
+}
+
+bool SampleArchive::userHoldings(const QString &host, const QDate &from, const QDate &to, const QString &user,
+                                 const HoursFilter &filter, QVector<HoldingInterval> &holdings, QString *error)
+{
+    QVector<QDateTime> times;
+    QVector<int> available;
+    QVector<HoldingInterval> intervals;
+    if (!holdingsWithTimes(host, from, to, times, available, intervals, error))
+        return false;
+    holdings = coveredHoldings(times, intervals, user, filter);
     return true;
 }
 

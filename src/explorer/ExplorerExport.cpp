@@ -11,7 +11,8 @@
 
 namespace seatwatch {
 
-QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<UsagePoint> &points)
+QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<UsagePoint> &points,
+                    const QString &periodName)
 {
     QString period;
     QString format = QStringLiteral("yyyy-MM-dd HH:mm");
@@ -27,6 +28,8 @@ QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<
         format = QStringLiteral("yyyy-MM-dd");
         break;
     }
+    if (!periodName.isEmpty())
+        period = periodName;
     QString out = QStringLiteral("host,period,start,in_use,max_licences,min_available,no_licence_free\r\n");
     for (const UsagePoint &p : points)
         out += QStringLiteral("%1,%2,%3,%4,%5,%6,%7\r\n")

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace seatwatch {
 
-QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<UsagePoint> &points);
+// periodName, when given, is the period column's text instead of the granularity's.
+QByteArray usageCsv(const QString &host, Granularity granularity, const QVector<UsagePoint> &points,
+                    const QString &periodName = {});
 
 bool writeWholeFile(const QString &fileName, const QByteArray &bytes, QString *error);
 

@@ -62,4 +62,65 @@ UsageSummary filteredSummary(const QVector<UsagePoint> &samples, const PlanningS
     return summarize(days);
 }
 
+QVector<UsagePoint> poolPoints(const PoolSum &pool)
+{
+    QVector<UsagePoint> points;
+    points.reserve(pool.buckets().size());
+    for (const PoolBucket &b : pool.buckets()) {
+        UsagePoint p{b.start, b.inUse, b.maxLicences, b.available};
+        if (b.denied)
+            p.denied = *b.denied;
+        points.append(p);
+    }
+    return points;
+}
+
+qint64 granularitySecs(Granularity granularity)
+{
+    switch (granularity) {
+    case Granularity::EachSample:
+        break;
+    case Granularity::HourlyPeak:
+        return 3600;
+    case Granularity::DailyPeak:
+        return SecsPerDay;
+    }
+    return 0;
+}
+
+QVector<UserTime> mergeHostUsers(const QVector<QVector<UserTime>> &hosts, const QVector<UserDays> &days)
+{
+    QMap<QString, UserTime> merged;
+    QMap<QString, QSet<QDate>> seen;
+    for (qsizetype h = 0; h < hosts.size(); ++h) {
+        for (const UserTime &u : hosts[h]) {
+            seen[u.user] += days.value(h).value(u.user);
+            auto it = merged.find(u.user);
+            if (it == merged.end()) {
+                merged.insert(u.user, u);
+                continue;
+            }
+            it->hours += u.hours;
+            it->hoursNoneFree += u.hoursNoneFree;
+            it->firstSeen = std::min(it->firstSeen, u.firstSeen);
+            it->lastSeen = std::max(it->lastSeen, u.lastSeen);
+        }
+    }
+    QVector<UserTime> users;
+    for (auto it = merged.begin(); it != merged.end(); ++it) {
+        it->daysSeen = int(seen.value(it.key()).size());
+        users.append(*it);
+    }
+    return users;
+}
+
+QString periodText(qint64 secs)
+{
+    if (secs % 3600 == 0)
+        return QStringLiteral("%1 h").arg(secs / 3600);
+    if (secs % 60 == 0)
+        return QStringLiteral("%1 min").arg(secs / 60);
+    return QStringLiteral("%1 s").arg(secs);
+}
+
 } // namespace seatwatch

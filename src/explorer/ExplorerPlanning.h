@@ -5,9 +5,11 @@
 // samples give empty figures.
 #include "archive/ArchivePlanning.h"
 #include "archive/ArchiveTypes.h"
+#include "archive/HoldingIntervals.h"
 #include "planning/DemandHeatmap.h"
 #include "planning/PeakTrend.h"
 #include "planning/PoolSizing.h"
+#include "planning/PoolSum.h"
 
 namespace seatwatch {
 
@@ -22,5 +24,19 @@ QVector<UsagePoint> filteredPoints(const QVector<UsagePoint> &samples, const Pla
 // The summary of the samples the filter keeps. The archive's per-sample points carry no users,
 // so distinctUsers is left 0 for the caller to fill.
 UsageSummary filteredSummary(const QVector<UsagePoint> &samples, const PlanningScope &scope);
+
+// "All hosts": the pool's buckets as the chart's points (summed peaks, maxima and free counts).
+QVector<UsagePoint> poolPoints(const PoolSum &pool);
+
+// The bucket length PoolSum is asked for at a granularity: each sample asks for none (the
+// hosts' slowest sampling period wins), an hour or a day.
+qint64 granularitySecs(Granularity granularity);
+
+// Users over several hosts, sorted by name: hours and hours with none free added, days seen the
+// distinct days over all hosts (days[i] are hosts[i]'s), first and last seen the earliest and latest.
+QVector<UserTime> mergeHostUsers(const QVector<QVector<UserTime>> &hosts, const QVector<UserDays> &days);
+
+// A sampling period as the detail list names it: "90 s", "5 min", "2 h".
+QString periodText(qint64 secs);
 
 } // namespace seatwatch

@@ -89,6 +89,8 @@ void ExplorerWorker::query(const ExplorerRequest &request)
     answer.request = request;
     if (!m_archive) {
         answer.error = QStringLiteral("the archive is not open");
+    } else if (request.allHosts) {
+        answer.ok = queryAllHosts(request, answer);
     } else {
         // The chart's points only for the chart, and from each sample when working hours filter them.
         answer.ok = (request.view != ExplorerView::Usage || request.hours.workingHoursOnly
@@ -96,13 +98,22 @@ void ExplorerWorker::query(const ExplorerRequest &request)
                                           answer.points, &answer.error))
             && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error)
             && (!needsSamples(request) || computePlanning(request, answer))
-            && (request.view != ExplorerView::Users
-                || m_archive->userHours(request.host, request.from, request.to, answer.users, &answer.error))
+            && (request.view != ExplorerView::Users || readUsers(request, answer))
             && (request.view != ExplorerView::Users || request.user.isEmpty()
-                || m_archive->userHoldings(request.host, request.from, request.to, request.user, answer.holdings,
-                                           &answer.error));
+                || m_archive->userHoldings(request.host, request.from, request.to, request.user, request.hours,
+                                           answer.holdings, &answer.error));
     }
     emit answered(answer);
+}
+
+// Every hour: the archive's per-user figures as they are kept; working hours only: computed
+// from the holding intervals, each sample counting its cover inside working hours.
+bool ExplorerWorker::readUsers(const ExplorerRequest &request, ExplorerAnswer &answer)
+{
+    if (!request.hours.workingHoursOnly)
+        return m_archive->userHours(request.host, request.from, request.to, answer.users, &answer.error);
+    return m_archive->userHours(request.host, request.from, request.to, request.hours, answer.users, nullptr,
+                                &answer.error);
 }
 
 bool ExplorerWorker::needsSamples(const ExplorerRequest &request)

@@ -6,7 +6,8 @@
 // abandoned, never joined: start() gives it a thread that deletes both once it ends. Opening
 // also finds the host to show first (LatestSampleHost), so no file is read on the window's thread.
 // The capacity views and the working-hours summary read every sample of the range and are
-// computed here too (ExplorerPlanning), never on the window's thread.
+// computed here too (ExplorerPlanning), never on the window's thread, and so is "All hosts": every
+// host's samples summed per time bucket (PoolSum) for each view (ExplorerWorkerPool.cpp).
 #include "data/ArchiveLocation.h"
 #include "archive/ArchiveTypes.h"
 #include "archive/HoldingIntervals.h"
@@ -25,6 +26,7 @@ class SampleArchive;
 struct ExplorerRequest {
     int id = 0;
     QString host;
+    bool allHosts = false; // the whole pool: every host of the archive summed (host is "All hosts")
     QDate from;
     QDate to;
     Granularity granularity = Granularity::DailyPeak;
@@ -43,8 +45,9 @@ struct ExplorerAnswer {
     DemandHeatmap heatmap; // computed for the heatmap view only
     PoolSizing sizing;     // computed for the pool-sizing view only
     PeakTrend trend;       // computed for the trend view only
-    QVector<UserTime> users; // read for the users view only, over every hour of the range
+    QVector<UserTime> users; // read for the users view only, in working hours alone with the filter on
     QVector<HoldingInterval> holdings; // the request's user's, for the users view
+    qint64 poolPeriodSecs = 0; // "All hosts": the finest bucket, the slowest host's sampling period
 };
 
 class ExplorerWorker : public QObject {
@@ -80,6 +83,11 @@ private:
     static bool needsSamples(const ExplorerRequest &request);
     // The working-hours summary and the view's capacity figures over each sample of the range.
     bool computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer);
+    bool readUsers(const ExplorerRequest &request, ExplorerAnswer &answer);
+    // Every view of "All hosts" (ExplorerWorkerPool.cpp).
+    bool queryAllHosts(const ExplorerRequest &request, ExplorerAnswer &answer);
+    // The users view's figures of every host, summed, and the chosen user's holdings at each.
+    bool allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer);
 
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;

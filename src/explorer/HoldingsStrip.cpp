@@ -1,5 +1,7 @@
 #include "explorer/HoldingsStrip.h"
 
+#include "chart/CalendarAxis.h"
+#include "chart/ChartPainter.h"
 #include "explorer/DateField.h"
 
 #include <QPainter>
@@ -45,7 +47,8 @@ QString HoldingsStrip::caption() const
 
 QSize HoldingsStrip::sizeHint() const
 {
-    return {400, fontMetrics().height() + BarHeight + 3 * Margin};
+    // The caption, the bars and the labels under them (CalendarAxis puts them 5 px below).
+    return {400, 2 * fontMetrics().height() + BarHeight + 4 * Margin + 5};
 }
 
 QRect HoldingsStrip::timeLine() const
@@ -66,9 +69,18 @@ QRect HoldingsStrip::barRect(const HoldingInterval &holding) const
     return QRect(left, line.top(), std::max(1, x(holding.end) - left), line.height());
 }
 
+QVector<TimeTickMark> HoldingsStrip::timeLabels() const
+{
+    if (!m_start.isValid() || m_start >= m_end)
+        return {};
+    return layOutCalendarAxis(m_start, m_end, timeLine(), fontMetrics());
+}
+
 void HoldingsStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setFont(font());
+    paintTimeAxis(p, timeLabels(), timeLine());
     p.setPen(palette().windowText().color());
     p.drawText(QRect(Margin, Margin, width() - 2 * Margin, fontMetrics().height()), Qt::AlignLeft, caption());
     p.drawRect(timeLine().adjusted(0, 0, -1, -1));

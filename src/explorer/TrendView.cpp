@@ -7,8 +7,11 @@
 #include "data/ValueAxis.h"
 #include "explorer/ExplorerChart.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,6 +110,42 @@ QPointF TrendView::pointAt(const QDate &day, double value) const
     const ValueAxis axis = valueAxis();
     const double frac = (value - axis.min) / (axis.max - axis.min);
     return QPointF(x, plot.bottom() + 1 - frac * plot.height());
+}
+
+QString TrendView::hoverText(const QPoint &pos) const
+{
+    const QRect plot = plotRect();
+    if (m_trend.days().isEmpty() || !plot.contains(pos) || plot.width() <= 0)
+        return {};
+    const double span = double(axisStart().secsTo(axisEnd()));
+    const QDate day = axisStart().date().addDays(qint64((pos.x() - plot.left()) * span / plot.width()) / SecsPerDay);
+    const auto found = std::find_if(m_trend.days().cbegin(), m_trend.days().cend(),
+                                    [&day](const DailyPeak &d) { return d.day == day; });
+    QStringList parts;
+    int ceiling = m_trend.ceiling();
+    if (found != m_trend.days().cend()) {
+        parts << QStringLiteral("daily peak %1").arg(found->peak) << QStringLiteral("7-day P95 %1").arg(found->p95Window);
+        ceiling = found->ceiling;
+    }
+    if (m_trend.hasTrend())
+        parts << QStringLiteral("trend %1").arg(m_trend.trendAt(day), 0, 'f', 1);
+    parts << QStringLiteral("ceiling %1").arg(ceiling);
+    return QStringLiteral("%1: %2").arg(QLocale::c().toString(day, QStringLiteral("ddd MM-dd-yyyy")),
+                                        parts.join(QStringLiteral(", ")));
+}
+
+bool TrendView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = hoverText(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 QSize TrendView::sizeHint() const { return QSize(720, 320); }

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -27,6 +28,8 @@ namespace {
 
 // The granularity list: Automatic first, then the three kinds in the enum's order.
 constexpr int AutomaticIndex = 0;
+constexpr int EachSampleIndex = 1;
+constexpr int HourlyIndex = 2;
 
 QString dayText(const QDate &d)
 {
@@ -184,6 +187,7 @@ void UsageExplorer::requestView()
     ExplorerRequest request;
     request.id = ++m_requestId;
     request.host = m_ui.cmHost->currentText();
+    request.allHosts = m_ui.cmHost->currentIndex() >= m_hostCount;
     request.from = from;
     request.to = to;
     request.granularity = chosenGranularity(from, to);
@@ -193,6 +197,7 @@ void UsageExplorer::requestView()
     request.thresholdHoursPerMonth = m_ui.spnThreshold->value();
     if (request.view == ExplorerView::Users)
         request.user = m_holdingsUser;
+    offerGranularities(request.allHosts, request.allHosts ? m_poolPeriod : 0);
     m_askedRange = m_ui.cmRange->currentText();
     m_busy = m_connection->query(request);
     setStatus(QStringLiteral("Reading %1 from %2 to %3...").arg(request.host, dayText(from), dayText(to)));
@@ -225,6 +230,10 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
     m_shownFrom = r.from;
     m_shownTo = r.to;
     m_shownGranularity = r.granularity;
+    m_shownPoolPeriod = r.allHosts ? answer.poolPeriodSecs : 0;
+    if (r.allHosts)
+        m_poolPeriod = answer.poolPeriodSecs;
+    offerGranularities(r.allHosts, m_shownPoolPeriod);
     showSummary(answer);
     const bool empty = r.view == ExplorerView::Usage ? answer.points.isEmpty() : answer.summary.samples == 0;
     setStatus(!empty ? QString()
@@ -234,6 +243,23 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
     m_ui.butExportPng->setEnabled(!empty);
     m_ui.butExportCsv->setEnabled(!empty);
     emit viewShown();
+}
+
+void UsageExplorer::offerGranularities(bool allHosts, qint64 poolPeriodSecs)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(m_ui.cmGranularity->model());
+    // Until the first answer tells the period, the entry says whose period it is.
+    const bool pooled = allHosts && poolPeriodSecs > 0;
+    m_ui.cmGranularity->setItemText(EachSampleIndex,
+                                    pooled     ? QStringLiteral("Every %1 (all hosts summed)").arg(periodText(poolPeriodSecs))
+                                    : allHosts ? QStringLiteral("Slowest host's period (all hosts summed)")
+                                               : QStringLiteral("Each sample"));
+    if (model)
+        model->item(HourlyIndex)->setEnabled(!pooled || poolPeriodSecs <= 3600);
+    m_ui.cmGranularity->setToolTip(pooled ? QStringLiteral("All hosts are summed per %1, the slowest host's sampling "
+                                                           "period: nothing finer can be shown.")
+                                                .arg(periodText(poolPeriodSecs))
+                                          : QString());
 }
 
 // The summary line under the chart (and in an exported picture), built here and nowhere else.

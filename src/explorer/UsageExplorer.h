@@ -1,5 +1,7 @@
 #pragma once
-// The usage explorer window: one licence host of the archive that getLicData.conf names, over
+// The usage explorer window: one licence host of the archive that getLicData.conf names (or,
+// with several, "All hosts": their sums per time bucket, never finer than the slowest host's
+// sampling period, which the detail list then names instead of each sample), over
 // the last 7 days, 30 days, 12 months or chosen dates, as each sample, hourly or daily peaks,
 // or as a demand heatmap, a pool-sizing table, the trend of the daily peaks or who used them over the same days (cmView), optionally counting
 // working hours only (getLicData.conf's work_hours=), with a summary line and PNG and CSV export. Queries run on an ExplorerWorker thread; the
@@ -77,6 +79,8 @@ private:
     void setStatus(const QString &text);
     void chooseAndExport(bool png);
     Granularity chosenGranularity(const QDate &from, const QDate &to) const;
+    // The detail list as the shown host allows: with "All hosts" nothing finer than poolPeriodSecs.
+    void offerGranularities(bool allHosts, qint64 poolPeriodSecs);
 
     TodayFn m_today;
     FileChooser &m_chooser;
@@ -90,6 +94,9 @@ private:
     bool m_reopenOnShow = false;
     bool m_startOnLatestHost = true; // an opening of the window, not a reconnection
     QString m_shownHost;
+    int m_hostCount = 0; // the archive's hosts in cmHost; "All hosts" follows them when there are several
+    qint64 m_shownPoolPeriod = 0; // "All hosts" shown: its finest bucket; 0 for one host
+    qint64 m_poolPeriod = 0;      // the last "All hosts" answer's finest bucket
     QString m_askedRange; // the range's name for the newest request: the only one answered
     QString m_shownRange;
     QDate m_shownFrom;

@@ -7,6 +7,7 @@
 #include "explorer/DateField.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerConnection.h"
+#include "planning/PoolSum.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,8 +61,13 @@ void UsageExplorer::onOpened(bool ok, const QString &error, const QStringList &h
         const QString shown = m_ui.cmHost->currentText();
         m_ui.cmHost->clear();
         m_ui.cmHost->addItems(hosts);
-        // A reconnection keeps the user's host; an opening starts on the latest sample's.
-        m_ui.cmHost->setCurrentText(startOnLatest || !hosts.contains(shown) ? latestHost : shown);
+        m_hostCount = int(hosts.size());
+        m_poolPeriod = 0; // another archive, perhaps: its period is learnt afresh
+        // The whole pool, after the hosts: the window still starts on the latest sample's host.
+        if (hosts.size() > 1)
+            m_ui.cmHost->addItem(PoolSum::allHostsName());
+        // A reconnection keeps the user's host ("All hosts" too); an opening starts on the latest sample's.
+        m_ui.cmHost->setCurrentText(startOnLatest || m_ui.cmHost->findText(shown) < 0 ? latestHost : shown);
     }
     if (hosts.isEmpty()) {
         showFailure(QStringLiteral("The archive %1 holds no samples yet.").arg(m_location.describe()));

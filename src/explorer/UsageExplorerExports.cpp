@@ -36,6 +36,9 @@ QString UsageExplorer::pictureTitle() const
     QString view;
     switch (m_shownView) {
     case ExplorerView::Usage:
+        if (m_shownPoolPeriod > 0 && m_shownGranularity == Granularity::EachSample)
+            return explorerPictureTitle(m_shownHost, m_shownRange, m_shownFrom, m_shownTo,
+                                        QStringLiteral("sums per %1").arg(periodText(m_shownPoolPeriod)));
         return explorerPictureTitle(m_shownHost, m_shownRange, m_shownFrom, m_shownTo, m_shownGranularity);
     case ExplorerView::Heatmap:
         view = QStringLiteral("demand heatmap, ") + DemandHeatmap::measureName(m_ui.heatmapView->measure());
@@ -87,7 +90,11 @@ bool UsageExplorer::exportCsv(const QString &fileName)
     QByteArray bytes;
     switch (m_shownView) {
     case ExplorerView::Usage:
-        bytes = usageCsv(m_shownHost, m_shownGranularity, m_ui.chtUsage->points());
+        // "All hosts" at its finest: each row one bucket of the slowest host's period.
+        bytes = usageCsv(m_shownHost, m_shownGranularity, m_ui.chtUsage->points(),
+                         m_shownPoolPeriod > 0 && m_shownGranularity == Granularity::EachSample
+                             ? periodText(m_shownPoolPeriod)
+                             : QString());
         break;
     case ExplorerView::Heatmap:
         bytes = crlf(m_ui.heatmapView->heatmap().toCsv());

@@ -88,7 +88,8 @@ void TestUserGuide::coversWhatAUserNeeds_data()
     QTest::newRow("alerts") << "alerts" << QStringList{"alert_at=90%", "amber", "alert_command", "{in_use}",
                                                      "expiry_warn_days", "{expires}"};
     QTest::newRow("explorer") << "explorer" << QStringList{"Usage Explorer...", "Ctrl+E", "data/archive.sqlite",
-                                                           "95th percentile", "getLicData --import"};
+                                                           "95th percentile", "getLicData --import", "All hosts", "Users",
+                                                           "Working hours only"};
     QTest::newRow("collector") << "collector" << QStringList{"getLicData.conf", "program folder", "getLicData.log",
                                                              "archive", "alert_at", "metrics_file",
                                                              "run_deadline", "catchup_days", "expiry_warn_days"};

@@ -2,7 +2,7 @@
 // out by hand (a gap in sampling, a user who leaves and comes back, a name listed twice in one
 // sample), the same intervals whether the samples come in one batch, one by one as the
 // collector stores them or out of order, the users each sample had read back through
-// license_samples, and a sample of 256 KiB of users.
+// license_samples, a sample of 256 KiB of users, and the working-hours filter at its edges.
 #include "ArchiveBackends.h"
 
 #include "archive/ArchiveImport.h"
@@ -203,6 +203,62 @@ private slots:
 
     // The collector's user field holds up to 256 KiB: such samples, one after the other, keep
     // every name and one stretch each.
+    // Working hours 07:00-19:00 on weekdays, samples every 10 minutes where there are any, so a
+    // sample covers up to 30 min: Friday 11 December 06:55 ann (none free; covers to 07:05,
+    // 5 min inside), 07:05 ann (to 07:35, all inside), 18:55 bob (none free; to 19:25, 5 min
+    // inside); Saturday 10:00 and 10:10 cy (the weekend: nothing inside).
+    void workingHoursCountOnlyTheCoverInside()
+    {
+        QVector<ArchiveSample> samples;
+        const auto add = [&samples](const char *when, const char *user, int available) {
+            ArchiveSample s;
+            s.host = QStringLiteral("h");
+            s.takenAt = archiveTime(QLatin1String(when));
+            s.maxLicences = 1;
+            s.inUse = 1;
+            s.available = available;
+            s.users = QLatin1String(user);
+            samples.append(s);
+        };
+        add("2026-12-11 06:55:00", "ann", 0);
+        add("2026-12-11 07:05:00", "ann", 1);
+        add("2026-12-11 18:55:00", "bob", 0);
+        add("2026-12-12 10:00:00", "cy", 1);
+        add("2026-12-12 10:10:00", "cy", 1);
+        QVector<QDateTime> times;
+        QVector<int> available;
+        for (const ArchiveSample &s : samples) {
+            times.append(s.takenAt);
+            available.append(s.available);
+        }
+        const QVector<HoldingInterval> intervals = holdingIntervals(samples);
+        const auto t = [](const char *when) { return archiveTime(QLatin1String(when)); };
+        HoursFilter working;
+        working.workingHoursOnly = true;
+
+        // Every hour: ann 10 + 30 min (10 none free), bob 30 (all none free), cy 10 + 10.
+        QCOMPARE(userHoursOf(times, available, intervals),
+                 (QVector<UserTime>{{"ann", 40 / 60.0, 10 / 60.0, 1, t("2026-12-11 06:55:00"), t("2026-12-11 07:05:00")},
+                                    {"bob", 30 / 60.0, 30 / 60.0, 1, t("2026-12-11 18:55:00"), t("2026-12-11 18:55:00")},
+                                    {"cy", 20 / 60.0, 0, 1, t("2026-12-12 10:00:00"), t("2026-12-12 10:10:00")}}));
+        // Inside working hours: ann 5 + 30 (5 none free), first seen 06:55 as its cover reaches
+        // 07:00; bob 5, all none free; cy gone, days and all.
+        UserDays days;
+        QCOMPARE(userHoursOf(times, available, intervals, working, &days),
+                 (QVector<UserTime>{{"ann", 35 / 60.0, 5 / 60.0, 1, t("2026-12-11 06:55:00"), t("2026-12-11 07:05:00")},
+                                    {"bob", 5 / 60.0, 5 / 60.0, 1, t("2026-12-11 18:55:00"), t("2026-12-11 18:55:00")}}));
+        QCOMPARE(days, (UserDays{{"ann", {QDate(2026, 12, 11)}}, {"bob", {QDate(2026, 12, 11)}}}));
+
+        // The holdings as drawn: cut to their parts inside working hours.
+        QCOMPARE(coveredHoldings(times, intervals, "ann", working),
+                 (QVector<HoldingInterval>{{"ann", t("2026-12-11 07:00:00"), t("2026-12-11 07:35:00")}}));
+        QCOMPARE(coveredHoldings(times, intervals, "bob", working),
+                 (QVector<HoldingInterval>{{"bob", t("2026-12-11 18:55:00"), t("2026-12-11 19:00:00")}}));
+        QCOMPARE(coveredHoldings(times, intervals, "cy", working), QVector<HoldingInterval>());
+        QCOMPARE(coveredHoldings(times, intervals, "cy"),
+                 (QVector<HoldingInterval>{{"cy", t("2026-12-12 10:00:00"), t("2026-12-12 10:20:00")}}));
+    }
+
     void aQuarterMegabyteOfUsers_data() { ArchiveBackends::addRows(); }
     void aQuarterMegabyteOfUsers()
     {

@@ -131,7 +131,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(chart->points().size(), 4);
         QVERIFY2(w->statusText().isEmpty(), qPrintable(w->statusText()));
-        QCOMPARE(w->findChild<QComboBox *>("cmHost")->count(), 2);
+        QCOMPARE(w->findChild<QComboBox *>("cmHost")->count(), 3); // two hosts and "All hosts"
 
         // Destroyed while a query hangs.
         const auto running = stopServer();

@@ -39,7 +39,7 @@ private slots:
         UsageExplorer *explorer = rig.window->usageExplorer();
         QVERIFY(explorer);
         QVERIFY(explorer->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(explorer->findChild<QComboBox *>("cmHost")->count(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(explorer->findChild<QComboBox *>("cmHost")->count(), 3, 30000);
         open->trigger();
         QCOMPARE(rig.window->usageExplorer(), explorer);
 
@@ -68,7 +68,7 @@ private slots:
         QVERIFY(writeConf("sqlite:elsewhere.sqlite"));
         rig.ui().usageExplorer->trigger();
         QCOMPARE(rig.window->usageExplorer(), explorer);
-        QTRY_COMPARE_WITH_TIMEOUT(explorer->findChild<QComboBox *>("cmHost")->count(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(explorer->findChild<QComboBox *>("cmHost")->count(), 3, 30000);
 
         // A year back from the rig's 12-05-2026 holds March; its PNG goes where the chooser says.
         explorer->findChild<QComboBox *>("cmRange")->setCurrentText("Last 12 months");

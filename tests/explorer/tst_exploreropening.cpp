@@ -105,14 +105,14 @@ private slots:
         writeConf(folder, "sqlite:first.sqlite");
         w.show();
         QVERIFY(opened(w));
-        QCOMPARE(hosts(w)->count(), 2);
+        QCOMPARE(hosts(w)->count(), 3); // alpha, beta and "All hosts"
 
         // A second archive holding only gamma.
         storeSample(folder, "sqlite:second.sqlite", archiveSample("gamma", "2026-03-03 10:00:00", 3, 1, 2, "kim"));
         w.close();
         writeConf(folder, "sqlite:second.sqlite");
         w.show();
-        QTRY_COMPARE_WITH_TIMEOUT(hosts(w)->count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(hosts(w)->count(), 1, 30000); // one host: nothing to sum
         QCOMPARE(hosts(w)->currentText(), QStringLiteral("gamma"));
         QVERIFY(opened(w));
     }
@@ -146,7 +146,7 @@ private slots:
             writeDayFile(folder, today.addDays(-1), newerFile, now.addDays(-1));
         UsageExplorer w(folder.path(), m_chooser, [] { return today; });
         w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && hosts(w)->count() == 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && hosts(w)->count() == 4, 30000);
         QCOMPARE(hosts(w)->currentText(), expected);
     }
 

@@ -1,7 +1,7 @@
 // The explorer's trend view through the real window on a small SQLite archive: the forecast
 // sentence, the daily peaks, the sliding P95 and the fitted line worked out by hand, the
 // working-hours box dropping weekends from the fit, the refusal to extrapolate from fewer than
-// 14 days, the ceiling drawn dashed, and the CSV export of the view.
+// 14 days, the ceiling drawn dashed, the hover tool tips, and the CSV export of the view.
 //
 // The samples of "lic" (40 licences): each weekday from Monday 2 to Friday 27 February 2026 at
 // 10:00, 2 + d in use where d is the days since 2 February (2, 3, ..., 6, then 9, ..., 27), and
@@ -14,9 +14,12 @@
 #include "chart/ChartPalette.h"
 #include "explorer/TrendView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 using namespace seatwatch;
 using namespace explorerrig;
@@ -37,7 +40,7 @@ ArchiveSample lic(const QDate &day, const char *time, int inUse)
     return s;
 }
 
-// A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
+// A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> trendFolder()
 {
     QVector<ArchiveSample> samples;
@@ -68,6 +71,7 @@ bool paintedNear(const QImage &image, QPointF at, const QColor &color)
 class TestExplorerTrend : public QObject {
     Q_OBJECT
     RecordingFileChooser m_chooser;
+    BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the last 30 days, settled on the trend view.
     static void openOnTrend(UsageExplorer &w, bool workingHours)
@@ -79,6 +83,9 @@ class TestExplorerTrend : public QObject {
     }
 
 private slots:
+    void initTestCase_data() { BackendRows::addRows(); }
+    void initTestCase() { QVERIFY2(m_rows.start(), qPrintable(m_rows.serverError())); }
+    void init() { USE_BACKEND_ROW(m_rows); }
     void cleanup() { waitForWorkers(); }
 
     // Working hours only: the weekdays' exact line, its crossing, and the picture of it.
@@ -140,6 +147,38 @@ private slots:
                  QStringLiteral("No forecast: 5 days of data, at least 14 days are needed for a trend."));
         QVERIFY(!view->trend().hasTrend());
         QCOMPARE(view->lastShownDay(), QDate(2026, 2, 27));
+    }
+
+    // Hovering a day names it with its figures; a day without data (a weekend with working
+    // hours only, or past the data) names the line's value and the ceiling alone.
+    void hoverNamesTheDaysFigures_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("a weekday") << QDate(2026, 2, 9) << 9
+                                   << "Mon 02-09-2026: daily peak 9, 7-day P95 9, trend 9.0, ceiling 40";
+        QTest::newRow("the last day") << QDate(2026, 2, 27) << 27
+                                      << "Fri 02-27-2026: daily peak 27, 7-day P95 27, trend 27.0, ceiling 40";
+        QTest::newRow("a weekend") << QDate(2026, 2, 14) << 14 << "Sat 02-14-2026: trend 14.0, ceiling 40";
+        QTest::newRow("the crossing") << QDate(2026, 3, 12) << 40 << "Thu 03-12-2026: trend 40.0, ceiling 40";
+    }
+    void hoverNamesTheDaysFigures()
+    {
+        QFETCH(QDate, day);
+        QFETCH(int, value);
+        QFETCH(QString, tip);
+        const auto folder = trendFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnTrend(w, true);
+        auto *view = child<TrendView>(w, "trendView");
+        const QPoint at = view->pointAt(day, value).toPoint();
+        QCOMPARE(view->hoverText(at), tip);
+        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &help);
+        QTRY_COMPARE(QToolTip::text(), tip);
+        // Outside the plot (the legend's row): nothing.
+        QCOMPARE(view->hoverText(QPoint(at.x(), view->plotRect().top() - 4)), QString());
     }
 
     // The export of the view shown: each day's peak, its 7-day P95 and the line's value.

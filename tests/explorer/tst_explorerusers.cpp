@@ -1,4 +1,4 @@
-// The explorer's users view through the real window on a small SQLite archive: the table's
+// The explorer's users view through the real window on a small archive (SQLite and PostgreSQL): the table's
 // figures, sorting by a header (numbers as numbers), the CSV export of the table as shown and
 // a double-clicked user's holdings drawn on the range's time line.
 //
@@ -21,6 +21,7 @@
 #include "explorer/UsageExplorer.h"
 #include "explorer/UserTableView.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -51,7 +52,7 @@ ArchiveSample lic(const char *at, const char *users)
     return s;
 }
 
-// A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
+// A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> usersFolder()
 {
     const QVector<ArchiveSample> samples = {
@@ -97,18 +98,15 @@ void clickHeader(QWidget &w, int section)
 class TestExplorerUsers : public QObject {
     Q_OBJECT
     RecordingFileChooser m_chooser;
+    BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the last 7 days, settled on the users view.
-    static void openOnUsers(UsageExplorer &w)
-    {
-        w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy() && !child<QLabel>(w, "lblSummary")->text().isEmpty(), 30000);
-        child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
-        child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Users"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 30000);
-    }
+    static void openOnUsers(UsageExplorer &w) { openOnView(w, QStringLiteral("Users")); }
 
 private slots:
+    void initTestCase_data() { BackendRows::addRows(); }
+    void initTestCase() { QVERIFY2(m_rows.start(), qPrintable(m_rows.serverError())); }
+    void init() { USE_BACKEND_ROW(m_rows); }
     void cleanup() { QTRY_COMPARE_WITH_TIMEOUT(ExplorerWorker::liveCount(), 0, 30000); }
 
     void tableShowsEachUsersFigures()
@@ -179,6 +177,36 @@ private slots:
                                          "bob,8.00,2,2026-03-04 00:00:00,8.00\r\n"));
     }
 
+    // Working hours only (07:00-19:00 on weekdays): each sample counts its cover inside them.
+    // ann: 04:00 covers 07:00-08:00, 1 h, and 08:00 4 h; her midnight sample, the one with none
+    // free, none. bob held only at midnight: no time inside, so no row. carl: 04:00 1 h, 08:00
+    // 4 h, 12:00 (the last, one period) 4 h. The strip draws carl's 07:00-16:00 alone.
+    void workingHoursFilterTheTableAndTheStrip()
+    {
+        const auto folder = usersFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnUsers(w);
+        child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
+        settle(w);
+        QCOMPARE(rows(w), (QStringList{"ann|5.0|1|03-02-2026 08:00|0.0", "carl|9.0|1|03-04-2026 12:00|0.0"}));
+        auto *table = child<QTableWidget>(w, "tblUsers");
+        auto *strip = child<HoldingsStrip>(w, "holdingsStrip");
+        const QPoint carl = table->visualRect(table->model()->index(1, 0)).center();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, carl);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, carl);
+        QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible() && !w.isBusy(), 30000);
+        QCOMPARE(strip->holdings(), (QVector<HoldingInterval>{{"carl", archiveTime("2026-03-04 07:00:00"),
+                                                               archiveTime("2026-03-04 16:00:00")}}));
+        QCOMPARE(strip->caption(), QStringLiteral("carl held a licence 1 time(s), 9.0 h, from 03-02-2026 to 03-08-2026"));
+
+        // Every hour again: the whole figures and the whole stretch.
+        child<QCheckBox>(w, "chkWorkingHours")->setChecked(false);
+        settle(w);
+        QCOMPARE(userColumn(w), (QStringList{"ann", "bob", "carl"}));
+        QCOMPARE(strip->holdings(), (QVector<HoldingInterval>{{"carl", archiveTime("2026-03-04 00:00:00"),
+                                                               archiveTime("2026-03-04 16:00:00")}}));
+    }
+
     // Bob holds Monday 00:00-04:00 and Wednesday 00:00-04:00 (each one sample's 4 h cover);
     // carl Wednesday 00:00-16:00, his last sample covering one period after 12:00.
     void doubleClickShowsTheUsersHoldings()
@@ -204,6 +232,11 @@ private slots:
             {"bob", archiveTime("2026-03-04 00:00:00"), archiveTime("2026-03-04 04:00:00")}};
         QCOMPARE(strip->holdings(), bob);
         QCOMPARE(strip->caption(), QStringLiteral("bob held a licence 2 time(s), 8.0 h, from 03-02-2026 to 03-08-2026"));
+        // The time line is labelled by the one label rule: a label a day fits the strip's width.
+        QStringList labels;
+        for (const TimeTickMark &tick : strip->timeLabels())
+            labels << tick.text;
+        QCOMPARE(labels, (QStringList{"03-02", "03-03", "03-04", "03-05", "03-06", "03-07", "03-08"}));
         // Drawn where they fall on the 7 days: bars on Monday and Wednesday, nothing on Tuesday.
         const QImage painted = strip->grab().toImage();
         const QRect monday = strip->barRect(bob[0]);

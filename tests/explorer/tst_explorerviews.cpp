@@ -1,4 +1,4 @@
-// The explorer's capacity views through the real window on a small SQLite archive: the demand
+// The explorer's capacity views through the real window on a small archive, SQLite and PostgreSQL: the demand
 // heatmap's cells and hover sentences, the pool-sizing sentence and rows, the working-hours box
 // (a sample at 06:00 and a Saturday's drop out of the views, the chart and the summary), and the CSV
 // export of each view through the file chooser.
@@ -52,7 +52,7 @@ ArchiveSample lic(const char *at, int inUse, const char *users)
     return s;
 }
 
-// A program folder with the samples above in data/archive.sqlite and a getLicData.conf naming it.
+// A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> viewsFolder()
 {
     const QVector<ArchiveSample> samples = {
@@ -104,17 +104,15 @@ QString sentenceOf(QWidget &w) { return child<QLabel>(w, "poolSizingSentence")->
 class TestExplorerViews : public QObject {
     Q_OBJECT
     RecordingFileChooser m_chooser;
+    BackendRows m_rows; // every test on SQLite and on PostgreSQL
 
     // The window on the folder over the 7 days, settled on the view chosen.
-    static void openOn(UsageExplorer &w, const QString &view)
-    {
-        showAnswered(w);
-        child<QComboBox>(w, "cmRange")->setCurrentText(QStringLiteral("Last 7 days"));
-        child<QComboBox>(w, "cmView")->setCurrentText(view);
-        settle(w);
-    }
+    static void openOn(UsageExplorer &w, const QString &view) { openOnView(w, view); }
 
 private slots:
+    void initTestCase_data() { BackendRows::addRows(); }
+    void initTestCase() { QVERIFY2(m_rows.start(), qPrintable(m_rows.serverError())); }
+    void init() { USE_BACKEND_ROW(m_rows); }
     void cleanup() { waitForWorkers(); }
 
     void heatmapShowsTheKnownCells()

@@ -87,7 +87,7 @@ private slots:
         const bool ran = account.run("/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", reader, m_dir.path(), "2026-03-03"},
                                      &said);
         QVERIFY2(ran, said.constData());
-        QVERIFY2(said.contains("status: \nhosts: alpha,beta\npoints: 4\n"), said.constData());
+        QVERIFY2(said.contains("status: \nhosts: alpha,beta,All hosts\npoints: 4\n"), said.constData());
         QCOMPARE(fileBytes(m_archive), m_bytes);
     }
 
@@ -99,7 +99,7 @@ private slots:
         QVERIFY(shown.wait(30000));
         QVERIFY2(w.statusText().isEmpty(), qPrintable(w.statusText()));
         QCOMPARE(w.chart()->points().size(), 4);
-        QCOMPARE(w.findChild<QComboBox *>("cmHost")->count(), 2);
+        QCOMPARE(w.findChild<QComboBox *>("cmHost")->count(), 3); // two hosts and "All hosts"
         QCOMPARE(fileBytes(m_archive), m_bytes);
         // Root may write the folder, so SQLite may make its shared-memory files; its write-ahead
         // log stays empty.

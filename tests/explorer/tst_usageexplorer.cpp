@@ -113,7 +113,8 @@ private slots:
 
         // Last 30 days by default: hourly peaks chosen automatically.
         auto *hosts = child<QComboBox>(w, "cmHost");
-        QCOMPARE(hosts->count(), 2);
+        QCOMPARE(hosts->count(), 3); // both hosts, then the two summed
+        QCOMPARE(hosts->itemText(2), QStringLiteral("All hosts"));
         QCOMPARE(hosts->currentText(), QStringLiteral("alpha"));
         auto *chart = child<ExplorerChart>(w, "chtUsage");
         QCOMPARE(chart->points().size(), 4);
