@@ -80,6 +80,11 @@ private:
     static bool needsSamples(const ExplorerRequest &request);
     // The working-hours summary and the view's capacity figures over each sample of the range.
     bool computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer);
+    bool readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error);
+    bool filterSummary(const ExplorerRequest &request, const PlanningScope &scope, ExplorerAnswer &answer);
+    static void computeCapacity(const ExplorerRequest &request, const QVector<HourBucket> &hours,
+                                const PlanningScope &scope, ExplorerAnswer &answer);
+    static void keepWorkingHours(const QVector<UsagePoint> &samples, const PlanningScope &scope, ExplorerAnswer &answer);
 
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;
