@@ -116,7 +116,8 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
 }
 
 // 4: the samples per clock hour (archive/HourlyStore), so the capacity views over a year read
-// hours instead of samples; filled for every day before each host's latest.
+// hours instead of samples, filled for every day before each host's latest; and an index
+// of the samples that know an expiry.
 bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
     return runSql(db, QStringLiteral(
@@ -139,6 +140,11 @@ bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
                QStringLiteral("creating license_hourly"), error)
         && runSql(db, QStringLiteral("CREATE INDEX license_hourly_day ON license_hourly (host, day)"),
                   QStringLiteral("indexing license_hourly"), error)
+        // The summary's latest known expiry: without it, a host whose reports never list
+        // licences has every sample read to find none.
+        && runSql(db, QStringLiteral("CREATE INDEX license_sample_rows_expiry ON license_sample_rows (host, taken_at)"
+                                     " WHERE expiry_known = 1"),
+                  QStringLiteral("indexing the samples that know an expiry"), error)
         && rebuildHourly(db, dialect, error);
 }
 
