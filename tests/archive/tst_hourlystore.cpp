@@ -167,6 +167,7 @@ private slots:
             QVERIFY2(old.storeBatch(generatedSamples(), &error), qPrintable(error));
             QSqlQuery q(old.database());
             QVERIFY(q.exec(QStringLiteral("DROP TABLE license_hourly")));
+            QVERIFY(q.exec(QStringLiteral("DROP INDEX license_sample_rows_expiry")));
             QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version = %1").arg(ArchiveSchemaVersion)));
         }
         SampleArchive archive;
