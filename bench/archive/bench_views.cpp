@@ -1,8 +1,8 @@
 // The explorer's capacity views over one realistic host-year (bench/archive/HostYear.h: one
 // sample a minute, 25 users at a time from 60 names) on both back ends, each from the worker's
 // query to the painted view, as a user waits for it (the thread hop and the window's layout
-// left out), beside the same sample SQL run alone through the sqlite3 or psql tool (the
-// tool's start-up included, about a millisecond or two). PostgreSQL runs on a throw-away
+// left out), beside the same SQL run alone through the sqlite3 or psql tool (the tool's
+// start-up included, a few milliseconds): the summary's days, then the view's own rows. PostgreSQL runs on a throw-away
 // server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
 #include "HostYear.h"
@@ -148,9 +148,8 @@ void BM_PoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerVie
 void BM_TrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend); }
 void BM_UsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users); }
 
-// The sample rows the capacity views read (the range with a day either side), run alone
-// through the back end's own command-line tool, output thrown away.
-void BM_SampleSqlAlone(benchmark::State &state)
+// The SQL a view runs, alone through the back end's own command-line tool, output thrown away.
+void sqlAlone(benchmark::State &state, const QString &sql)
 {
     const int which = int(state.range(0));
     state.SetLabel(which == 0 ? "sqlite3" : "psql");
@@ -159,23 +158,26 @@ void BM_SampleSqlAlone(benchmark::State &state)
         state.SkipWithError(qPrintable(b.skipReason));
         return;
     }
-    const QString time = which == 0 ? QStringLiteral("taken_at")
-                                    : QStringLiteral("to_char(taken_at, 'YYYY-MM-DD HH24:MI:SS')");
-    const QString sql = QStringLiteral("SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
-                                       " WHERE host = 'licsrv01' AND taken_at >= '2025-12-31 00:00:00'"
-                                       " AND taken_at < '2027-01-02 00:00:00' ORDER BY taken_at;").arg(time);
+    const QString time = which == 0 ? QStringLiteral("%1") : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')");
+    const QString daily = QStringLiteral("SELECT %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
+                                         " exhausted_hours, users, denied, revoked FROM license_daily WHERE host = 'licsrv01'"
+                                         " AND day >= '2026-01-01' AND day <= '2026-12-31' ORDER BY day;")
+                              .arg(time.arg(QStringLiteral("day")), time.arg(QStringLiteral("peak_at")));
+    const QString statements = daily + QString(sql)
+                                           .replace(QStringLiteral("%1"), time.arg(QStringLiteral("taken_at")))
+                                           .replace(QStringLiteral("%2"), time.arg(QStringLiteral("hour_start")));
     QString program;
     QStringList args;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (which == 0) {
         program = QStringLiteral("sqlite3");
-        args = {b.location.sqlitePath, sql};
+        args = {b.location.sqlitePath, statements};
     } else {
         program = QStringLiteral("psql");
         args = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
                 QStringLiteral("-h"), b.location.host, QStringLiteral("-p"), QString::number(b.location.port),
                 QStringLiteral("-U"), b.location.user, QStringLiteral("-d"), b.location.database,
-                QStringLiteral("-c"), sql};
+                QStringLiteral("-c"), statements};
         env.insert(QStringLiteral("PGPASSWORD"), b.location.password);
     }
     for (auto _ : state) {
@@ -190,13 +192,36 @@ void BM_SampleSqlAlone(benchmark::State &state)
     }
 }
 
+// The users view: every sample's time and free count, then the holding intervals.
+void BM_UsersSqlAlone(benchmark::State &state)
+{
+    sqlAlone(state, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = 'licsrv01'"
+                                   " AND taken_at >= '2026-01-01 00:00:00' AND taken_at < '2027-01-01 00:00:00'"
+                                   " ORDER BY taken_at; SELECT user_name, start_at, end_at FROM license_holdings"
+                                   " WHERE host = 'licsrv01' AND end_at >= '2026-01-01 00:00:00'"
+                                   " AND start_at < '2027-01-01 00:00:00';"));
+}
+
+// The heatmap, pool-sizing and trend views: the year's hours, then the latest day's samples.
+void BM_HoursSqlAlone(benchmark::State &state)
+{
+    sqlAlone(state, QStringLiteral("SELECT %2, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
+                                   " last_max, covered_secs, none_free_secs, denied, demand FROM license_hourly"
+                                   " WHERE host = 'licsrv01' AND hour_start >= '2026-01-01 00:00:00'"
+                                   " AND hour_start < '2027-01-01 00:00:00' ORDER BY hour_start;"
+                                   " SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
+                                   " WHERE host = 'licsrv01' AND taken_at >= '2026-12-31 00:00:00'"
+                                   " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;"));
+}
+
 } // namespace
 
 BENCHMARK(BM_HeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_PoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_TrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_SampleSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_HoursSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_UsersSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 int main(int argc, char **argv)
 {

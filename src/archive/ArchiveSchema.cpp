@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRollups.h"
 #include "archive/HoldingStore.h"
+#include "archive/HourlyStore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -114,8 +115,41 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
                   QStringLiteral("creating the license_samples view"), error);
 }
 
+// 4: the samples per clock hour (archive/HourlyStore), so the capacity views over a year read
+// hours instead of samples, filled for every day before each host's latest; and an index
+// of the samples that know an expiry.
+bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    return runSql(db, QStringLiteral(
+               "CREATE TABLE license_hourly ("
+               " host TEXT NOT NULL,"
+               " hour_start %1 NOT NULL,"
+               " day DATE NOT NULL,"
+               " samples INTEGER NOT NULL,"
+               " samples_with_denials INTEGER NOT NULL,"
+               " peak INTEGER NOT NULL,"
+               " ceiling INTEGER NOT NULL,"
+               " taken_peak INTEGER NOT NULL,"
+               " taken_ceiling INTEGER NOT NULL,"
+               " last_max INTEGER NOT NULL,"
+               " covered_secs BIGINT NOT NULL,"
+               " none_free_secs BIGINT NOT NULL,"
+               " denied BIGINT,"
+               " demand TEXT NOT NULL,"
+               " PRIMARY KEY (host, hour_start, day))").arg(timestampType(dialect)),
+               QStringLiteral("creating license_hourly"), error)
+        && runSql(db, QStringLiteral("CREATE INDEX license_hourly_day ON license_hourly (host, day)"),
+                  QStringLiteral("indexing license_hourly"), error)
+        // The summary's latest known expiry: without it, a host whose reports never list
+        // licences has every sample read to find none.
+        && runSql(db, QStringLiteral("CREATE INDEX license_sample_rows_expiry ON license_sample_rows (host, taken_at)"
+                                     " WHERE expiry_known = 1"),
+                  QStringLiteral("indexing the samples that know an expiry"), error)
+        && rebuildHourly(db, dialect, error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
-const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings};
+const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addHourly};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

@@ -13,6 +13,7 @@
 #include "archive/ArchiveTypes.h"
 #include "archive/CounterDelta.h"
 #include "archive/HoldingIntervals.h"
+#include "planning/HourBuckets.h"
 #include "util/RunDeadline.h"
 
 #include <QSqlDatabase>
@@ -65,6 +66,10 @@ public:
     bool dailyRollups(const QString &host, const QDate &from, const QDate &to, QVector<DailyRollup> &days,
                       QString *error);
     bool summary(const QString &host, const QDate &from, const QDate &to, UsageSummary &summary, QString *error);
+    // host's samples gathered per clock hour over the whole days from..to, for the capacity
+    // views: kept for past days, gathered from the samples for the host's latest day.
+    bool hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
+                     QString *error);
     bool sampleCount(qint64 &count, QString *error);
     // Per user, sorted by name, over the whole days from..to (SampleArchiveHoldings.cpp).
     bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,

@@ -3,6 +3,7 @@
 #include "archive/SampleArchive.h"
 
 #include "archive/ArchiveRollups.h"
+#include "archive/HourlyStore.h"
 #include "archive/UsageSummary.h"
 
 #include <QMap>
@@ -125,6 +126,12 @@ bool SampleArchive::summary(const QString &host, const QDate &from, const QDate 
         return false;
     summary = summarize(days);
     return latestExpiry(host, to, summary.expiryKnown, summary.earliestExpiry, error);
+}
+
+bool SampleArchive::hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
+                                QString *error)
+{
+    return readHourly(m_db, m_dialect, host, from, to, buckets, error);
 }
 
 bool SampleArchive::sampleCount(qint64 &count, QString *error)

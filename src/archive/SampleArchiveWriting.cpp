@@ -5,6 +5,7 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/CounterDelta.h"
 #include "archive/HoldingStore.h"
+#include "archive/HourlyStore.h"
 
 #include <QHash>
 #include <QMap>
@@ -195,8 +196,14 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error)
             || !upsert(hostSamples, error))
             return false;
+        const bool appendedOnly = !lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore;
+        std::set<QDate> written;
+        for (const ArchiveSample &s : std::as_const(hostSamples))
+            written.insert(s.takenAt.date());
+        if (!refreshHourly(m_db, m_dialect, it.key(), written, lastBefore, appendedOnly, error))
+            return false;
         // Samples after the host's last one only extend its holdings; others rewrite their days.
-        if (!lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore) {
+        if (appendedOnly) {
             if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
                 return false;
             for (const ArchiveSample &s : std::as_const(hostSamples))

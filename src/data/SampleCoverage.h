@@ -3,9 +3,11 @@
 // daily report's minutes with none free and top users, the archive's per-user hours, the
 // planning views): a sample covers the time to the host's next sample, but at most three
 // sampling periods, so a collector that stopped for the night does not stretch its last
-// sample over it; the last sample covers one period. The sampling period is the median gap
-// between the host's samples; with fewer than two samples (or no positive gap) it is the
-// fallback the caller names. Pure functions; nothing here fails.
+// sample over it; the last sample covers one period. The sampling period of a sample is the
+// median gap between the samples of its day; with fewer than two samples that day (or no
+// positive gap) it is the fallback the caller names. So a day's figures are fixed once the
+// host's next sample after it is known, whatever range they are asked in. Pure functions;
+// nothing here fails.
 #include <QDateTime>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ constexpr qint64 DefaultSamplePeriodSecs = 60;
 // that really occurred.
 qint64 medianGapSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs = DefaultSamplePeriodSecs);
 
-// The seconds each of sortedTimes (one host, ascending) covers under the rule above.
+// The seconds each of sortedTimes (one host, ascending, naive times) covers under the rule above.
 QVector<qint64> coveredSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs = DefaultSamplePeriodSecs);
 
 // One sample's cover given the time to the next sample (negative or 0: none, the last one)

@@ -49,6 +49,12 @@ struct HoursFilter {
     {
         return workingHoursOnly ? hours.secsWithin(fromNaiveSecs, secs) : std::max<qint64>(0, secs);
     }
+    // Whether every clock hour lies wholly inside or wholly outside: figures kept per hour then
+    // filter exactly by keeping or dropping whole hours.
+    bool keepsWholeHours() const
+    {
+        return !workingHoursOnly || (hours.startMinute() % 60 == 0 && hours.endMinute() % 60 == 0);
+    }
 };
 
 } // namespace seatwatch

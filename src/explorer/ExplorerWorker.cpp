@@ -124,33 +124,70 @@ bool ExplorerWorker::needsSamples(const ExplorerRequest &request)
 
 bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer)
 {
+    const PlanningScope scope{request.from, request.to, request.hours};
+    const bool capacity = request.view == ExplorerView::Heatmap || request.view == ExplorerView::Trend
+        || request.view == ExplorerView::PoolSizing;
+    if (capacity && request.hours.keepsWholeHours()) {
+        // The archive's hours, not a year of samples.
+        QVector<HourBucket> hours;
+        if (!m_archive->hourBuckets(request.host, request.from, request.to, hours, &answer.error)
+            || (request.hours.workingHoursOnly && !filterSummary(request, scope, answer)))
+            return false;
+        if (!stopping())
+            computeCapacity(request, hours, scope, answer);
+        return true;
+    }
+    // Each sample: the chart and the summary inside working hours, and the capacity views
+    // when working hours begin or end inside an hour.
+    QVector<UsagePoint> samples;
+    if (!readSamples(request, samples, answer.error))
+        return false;
+    if (request.hours.workingHoursOnly)
+        keepWorkingHours(samples, scope, answer);
+    if (request.view == ExplorerView::Usage)
+        answer.points = filteredPoints(samples, scope, request.granularity);
+    if (capacity && !stopping()) {
+        PlanningScope read = scope;
+        const QVector<HourBucket> hours = scopedBuckets(sliceForScope(planningSeries(request.host, samples), scope), read);
+        computeCapacity(request, hours, read, answer);
+    }
+    return true;
+}
+
+void ExplorerWorker::computeCapacity(const ExplorerRequest &request, const QVector<HourBucket> &hours,
+                                     const PlanningScope &scope, ExplorerAnswer &answer)
+{
+    if (request.view == ExplorerView::Heatmap)
+        answer.heatmap = DemandHeatmap::compute({HostBuckets{request.host, hours}}, scope);
+    else if (request.view == ExplorerView::Trend)
+        answer.trend = PeakTrend::compute(hours, scope);
+    else
+        answer.sizing = PoolSizing::compute(hours, scope, request.thresholdHoursPerMonth);
+}
+
+bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error)
+{
     // A day either side: the sample before the range covers time inside its first day, and the
     // one after ends the cover of its last sample.
+    return m_archive->series(request.host, request.from.addDays(-1), request.to.addDays(1), Granularity::EachSample,
+                             samples, &error);
+}
+
+bool ExplorerWorker::filterSummary(const ExplorerRequest &request, const PlanningScope &scope, ExplorerAnswer &answer)
+{
     QVector<UsagePoint> samples;
-    if (!m_archive->series(request.host, request.from.addDays(-1), request.to.addDays(1), Granularity::EachSample,
-                           samples, &answer.error))
+    if (!readSamples(request, samples, answer.error))
         return false;
-    const PlanningScope scope{request.from, request.to, request.hours};
-    if (request.hours.workingHoursOnly) {
-        const int users = answer.summary.distinctUsers;
-        answer.summary = filteredSummary(samples, scope);
-        answer.summary.distinctUsers = users;
-    }
-    if (request.view == ExplorerView::Usage || request.view == ExplorerView::Users) {
-        if (request.view == ExplorerView::Usage && request.hours.workingHoursOnly)
-            answer.points = filteredPoints(samples, scope, request.granularity);
-        return true;
-    }
-    if (stopping())
-        return true;
-    const HostSeries series = sliceForScope(planningSeries(request.host, samples), scope);
-    if (request.view == ExplorerView::Heatmap)
-        answer.heatmap = DemandHeatmap::compute({series}, scope);
-    else if (request.view == ExplorerView::Trend)
-        answer.trend = PeakTrend::compute(series, scope);
-    else
-        answer.sizing = PoolSizing::compute(series, scope, request.thresholdHoursPerMonth);
+    keepWorkingHours(samples, scope, answer);
     return true;
+}
+
+// The summary line of the samples inside working hours; the users counted stay the range's.
+void ExplorerWorker::keepWorkingHours(const QVector<UsagePoint> &samples, const PlanningScope &scope, ExplorerAnswer &answer)
+{
+    const int users = answer.summary.distinctUsers;
+    answer.summary = filteredSummary(samples, scope);
+    answer.summary.distinctUsers = users;
 }
 
 } // namespace seatwatch

@@ -88,6 +88,11 @@ private:
     bool queryAllHosts(const ExplorerRequest &request, ExplorerAnswer &answer);
     // The users view's figures of every host, summed, and the chosen user's holdings at each.
     bool allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer);
+    bool readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error);
+    bool filterSummary(const ExplorerRequest &request, const PlanningScope &scope, ExplorerAnswer &answer);
+    static void computeCapacity(const ExplorerRequest &request, const QVector<HourBucket> &hours,
+                                const PlanningScope &scope, ExplorerAnswer &answer);
+    static void keepWorkingHours(const QVector<UsagePoint> &samples, const PlanningScope &scope, ExplorerAnswer &answer);
 
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;

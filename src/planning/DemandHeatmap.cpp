@@ -1,13 +1,13 @@
 #include "planning/DemandHeatmap.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
 namespace seatwatch {
 
 namespace {
-
-constexpr qint64 SecsPerHour = 3600;
 
 // The cell of a naive time in seconds since 1970-01-01, a Thursday (Monday first).
 int cellIndex(qint64 naiveSecs)
@@ -20,62 +20,46 @@ int cellIndex(qint64 naiveSecs)
 
 DemandHeatmap DemandHeatmap::compute(const QVector<HostSeries> &hosts, const PlanningScope &scope)
 {
+    QVector<HostBuckets> buckets;
+    buckets.reserve(hosts.size());
+    PlanningScope read = scope;
+    for (const HostSeries &series : hosts) {
+        read = scope;
+        buckets.append({series.host, scopedBuckets(series, read)});
+    }
+    return compute(buckets, read);
+}
+
+DemandHeatmap DemandHeatmap::compute(const QVector<HostBuckets> &hosts, const PlanningScope &scope)
+{
     DemandHeatmap map;
     // Per clock hour of the scope: the sum over hosts of each host's peak and maximum.
     struct HourSum {
         int peak = 0;
         int ceiling = 0;
     };
-    const qint64 firstHour = scope.firstSecs() / SecsPerHour;
-    const qsizetype hourCount = std::max(0, scope.days()) * qsizetype(Hours);
-    QVector<HourSum> hours(hourCount);
-    for (const HostSeries &series : hosts) {
-        const QVector<qint64> cover = seriesCover(series);
-        QVector<HourSum> hostHours(hourCount);
-        // Only asked for times in the scope.
-        const auto holdPeak = [&hostHours, firstHour](qint64 hour, const PlanningSample &s) {
-            HourSum &h = hostHours[hour - firstHour];
-            h.peak = std::max(h.peak, s.inUse);
-            h.ceiling = std::max(h.ceiling, s.maxLicences);
-        };
-        for (qsizetype i = 0; i < series.samples.size(); ++i) {
-            const PlanningSample &s = series.samples[i];
-            // The cover, piece by piece at the hour boundaries, each piece in its own cell.
-            const qint64 takenAt = s.takenAt.toSecsSinceEpoch();
-            qint64 at = takenAt;
-            const qint64 end = at + cover[i];
-            while (at < end) {
-                const qint64 pieceEnd = std::min(end, (at / SecsPerHour + 1) * SecsPerHour);
-                const qint64 secs = coverInScope(scope, at, pieceEnd - at);
-                if (secs > 0) {
-                    HeatCell &c = map.m_cells[cellIndex(at)];
-                    c.coveredSecs += secs;
-                    if (s.noneFree())
-                        c.noneFreeSecs += secs;
-                    c.hasData = true;
-                    holdPeak(at / SecsPerHour, s); // the hour's peak is what was in use during it
-                }
-                at = pieceEnd;
-            }
-            if (!scope.coversSecs(takenAt))
+    QHash<qint64, HourSum> hours;
+    for (const HostBuckets &host : hosts) {
+        for (const HourBucket &b : host.hours) {
+            if (!scopeKeepsHour(scope, b))
                 continue;
-            HeatCell &c = map.m_cells[cellIndex(takenAt)];
+            HeatCell &c = map.m_cells[cellIndex(b.startSecs())];
+            c.coveredSecs += b.coveredSecs;
+            c.noneFreeSecs += b.noneFreeSecs;
             c.hasData = true;
-            if (s.deniedSincePrevious)
-                c.denied = c.denied.value_or(0) + *s.deniedSincePrevious;
-            holdPeak(takenAt / SecsPerHour, s);
-        }
-        for (qsizetype h = 0; h < hourCount; ++h) {
-            hours[h].peak += hostHours[h].peak;
-            hours[h].ceiling += hostHours[h].ceiling;
+            if (b.denied)
+                c.denied = c.denied.value_or(0) + *b.denied;
+            HourSum &h = hours[b.hour];
+            h.peak += b.peak;
+            h.ceiling += b.ceiling;
         }
     }
-    for (qsizetype h = 0; h < hourCount; ++h) {
-        HeatCell &c = map.m_cells[cellIndex((firstHour + h) * SecsPerHour)];
+    for (auto it = hours.cbegin(); it != hours.cend(); ++it) {
+        HeatCell &c = map.m_cells[cellIndex(it.key() * SecsPerHour)];
         // The busiest hour names the cell; of equally busy hours, the highest ceiling.
-        if (hours[h].peak > c.peak || (hours[h].peak == c.peak && hours[h].ceiling > c.ceiling)) {
-            c.peak = hours[h].peak;
-            c.ceiling = hours[h].ceiling;
+        if (it->peak > c.peak || (it->peak == c.peak && it->ceiling > c.ceiling)) {
+            c.peak = it->peak;
+            c.ceiling = it->ceiling;
         }
     }
     return map;

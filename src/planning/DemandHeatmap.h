@@ -2,10 +2,10 @@
 // The demand heatmap: weekday x hour-of-day cells over the scope and one or more hosts. Per cell
 // the peak in use and its ceiling (with several hosts, per clock hour the sum of each host's
 // peak and of their maxima, then the highest hour), the share of covered host time with no
-// licence free (each sample's cover split at the hour and clipped to the scope), and the denials
+// licence free (each sample's cover split at the hour; the scope keeps whole hours), and the denials
 // recorded at the cell's samples, unknown when none was known there. Pure; nothing fails.
 #include "planning/ColourScale.h"
-#include "planning/PlanningTypes.h"
+#include "planning/HourBuckets.h"
 
 #include <optional>
 
@@ -29,6 +29,8 @@ public:
     static constexpr int Hours = 24;
 
     static DemandHeatmap compute(const QVector<HostSeries> &hosts, const PlanningScope &scope);
+    // The same from each host's hourly buckets.
+    static DemandHeatmap compute(const QVector<HostBuckets> &hosts, const PlanningScope &scope);
 
     // weekday 1 (Monday) .. 7, hour 0..23
     const HeatCell &cell(int weekday, int hour) const { return m_cells[(weekday - 1) * Hours + hour]; }

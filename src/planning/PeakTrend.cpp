@@ -10,26 +10,24 @@ namespace seatwatch {
 
 PeakTrend PeakTrend::compute(const HostSeries &series, const PlanningScope &scope)
 {
+    PlanningScope read = scope;
+    const QVector<HourBucket> hours = scopedBuckets(series, read);
+    return compute(hours, read);
+}
+
+PeakTrend PeakTrend::compute(const QVector<HourBucket> &hours, const PlanningScope &scope)
+{
     PeakTrend t;
-    QMap<qint64, DailyPeak> byDay; // by days since 1970
-    auto day = byDay.end();
-    for (const PlanningSample &s : series.samples) {
-        const qint64 at = s.takenAt.toSecsSinceEpoch();
-        if (!scope.coversSecs(at))
+    QMap<QDate, DailyPeak> byDay;
+    for (const HourBucket &b : hours) {
+        // The day's peak is what its samples saw (those taken in the hours the scope keeps).
+        if (b.samples == 0 || !scopeKeepsHour(scope, b))
             continue;
-        // The samples come in time order: most belong to the day of the one before.
-        const qint64 key = at / SecsPerDay;
-        if (day == byDay.end() || day.key() != key) {
-            day = byDay.find(key);
-            if (day == byDay.end()) {
-                day = byDay.insert(key, DailyPeak());
-                day->day = s.takenAt.date();
-            }
-        }
-        DailyPeak &d = *day;
-        d.peak = std::max(d.peak, s.inUse);
-        d.ceiling = std::max(d.ceiling, s.maxLicences);
-        t.m_ceiling = s.maxLicences;
+        DailyPeak &d = byDay[b.day()];
+        d.day = b.day();
+        d.peak = std::max(d.peak, b.takenPeak);
+        d.ceiling = std::max(d.ceiling, b.takenCeiling);
+        t.m_ceiling = b.lastMaxLicences;
     }
     t.m_days = byDay.values().toVector();
     for (qsizetype i = 0; i < t.m_days.size(); ++i) {

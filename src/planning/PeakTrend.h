@@ -4,7 +4,7 @@
 // empty, weekends with working hours only, are simply absent) and the day that line reaches the
 // ceiling. Fewer than 14 days of data give no line and a note saying why; so does a falling
 // trend or one that stays under the ceiling for 12 months. Pure; nothing fails.
-#include "planning/PlanningTypes.h"
+#include "planning/HourBuckets.h"
 
 #include <optional>
 
@@ -23,6 +23,8 @@ public:
     static constexpr int ForecastMonths = 12;
 
     static PeakTrend compute(const HostSeries &series, const PlanningScope &scope);
+    // The same from the host's hourly buckets.
+    static PeakTrend compute(const QVector<HourBucket> &hours, const PlanningScope &scope);
 
     const QVector<DailyPeak> &days() const { return m_days; }
     int ceiling() const { return m_ceiling; } // the size at the scope's last sample

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace seatwatch {
 
@@ -20,32 +19,32 @@ QString licencesText(int n)
 
 PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &scope, double thresholdHoursPerMonth)
 {
+    PlanningScope read = scope;
+    const QVector<HourBucket> hours = scopedBuckets(series, read);
+    return compute(hours, read, thresholdHoursPerMonth);
+}
+
+PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningScope &scope,
+                               double thresholdHoursPerMonth)
+{
     PoolSizing result;
     result.m_threshold = thresholdHoursPerMonth;
-    const QVector<qint64> cover = seriesCover(series);
-
-    // What each sample counted in the scope brings: its demand, its time there and its day.
-    struct Counted {
-        int demand;
-        qint64 secs;
-        qint64 day; // days since 1970, ascending with the samples
-        std::optional<int> denied;
-    };
-    QVector<Counted> counted;
-    for (qsizetype i = 0; i < series.samples.size(); ++i) {
-        const PlanningSample &s = series.samples[i];
-        const qint64 at = s.takenAt.toSecsSinceEpoch();
-        const qint64 secs = coverInScope(scope, at, cover[i]);
-        if (secs <= 0 && !scope.coversSecs(at))
+    QVector<const HourBucket *> counted;
+    int lastCeiling = 0;
+    for (const HourBucket &b : hours) {
+        if (!scopeKeepsHour(scope, b))
             continue;
-        counted.append({s.demand(), secs, at / SecsPerDay, s.deniedSincePrevious});
-        result.m_currentSize = s.maxLicences; // the last one counted: the size today
-        ++result.m_samples;
-        if (s.deniedSincePrevious)
-            ++result.m_samplesWithDenials;
+        counted.append(&b);
+        result.m_samples += b.samples;
+        result.m_samplesWithDenials += b.samplesWithDenials;
+        if (b.samples > 0)
+            result.m_currentSize = b.lastMaxLicences; // the last one counted: the size today
+        lastCeiling = b.ceiling;
     }
     if (counted.isEmpty())
         return result;
+    if (result.m_currentSize == 0) // only covers reaching in from before the scope
+        result.m_currentSize = lastCeiling;
 
     const double months = std::max(1, scope.days()) / DaysPerMonth;
     const int low = std::max(1, result.m_currentSize - SizesEachSide);
@@ -55,18 +54,20 @@ PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &sc
         row.current = size == result.m_currentSize;
         qint64 secs = 0;
         int days = 0;
-        qint64 lastDay = std::numeric_limits<qint64>::min();
+        QDate lastDay;
         qint64 denied = 0;
-        for (const Counted &c : counted) {
-            if (c.demand < size)
-                continue;
-            secs += c.secs;
-            if (c.secs > 0 && c.day != lastDay) {
-                ++days;
-                lastDay = c.day;
+        for (const HourBucket *b : std::as_const(counted)) {
+            bool short_ = false;
+            for (const DemandShare &d : b->demand) {
+                if (d.demand < size)
+                    continue;
+                secs += d.secs;
+                short_ = short_ || d.secs > 0;
+                denied += d.denied.value_or(0);
             }
-            if (c.denied) {
-                denied += *c.denied;
+            if (short_ && b->day() != lastDay) {
+                ++days;
+                lastDay = b->day();
             }
         }
         row.hoursShort = secs / 3600.0;

@@ -3,9 +3,10 @@
 // hours in the scope when demand met or exceeded the size, the days affected and the denials
 // recorded meanwhile, and the smallest size that keeps the hours short under a threshold a
 // month. Demand at a sample is in use plus the denials since the previous sample where known,
-// counted at that sample only, for the time it covers (src/data/SampleCoverage). Pure; an
+// counted at that sample only, for the time it covers (src/data/SampleCoverage), read from the
+// hourly buckets the scope keeps (planning/HourBuckets). Pure; an
 // empty scope gives an empty table and says so in the sentence.
-#include "planning/PlanningTypes.h"
+#include "planning/HourBuckets.h"
 
 #include <optional>
 
@@ -27,6 +28,9 @@ public:
     static constexpr int SizesEachSide = 10;
 
     static PoolSizing compute(const HostSeries &series, const PlanningScope &scope,
+                              double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth);
+    // The same from the host's hourly buckets.
+    static PoolSizing compute(const QVector<HourBucket> &hours, const PlanningScope &scope,
                               double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth);
 
     const QVector<PoolSizeRow> &rows() const { return m_rows; }

@@ -1,5 +1,5 @@
 // An archive written by the previous version (schema 2, users as text in every sample) brought
-// to version 3 by the real getLicData --migrate on both back ends: every row kept, each
+// to the newest version by the real getLicData --migrate on both back ends: every row kept, each
 // sample's users read back through license_samples, the explorer refusing the old version
 // with the command to run, and a migration killed half-way (SIGKILL) leaving version 2 whole.
 #include "ArchiveBackends.h"
@@ -153,11 +153,11 @@ private slots:
         rig.start(migrate, {"--migrate"});
         QVERIFY(migrate.waitForFinished(120000));
         QCOMPARE(migrate.exitCode(), 0);
-        QVERIFY2(migrate.readAllStandardOutput().contains("migrated from schema version 2 to 3"),
+        QVERIFY2(migrate.readAllStandardOutput().contains(QStringLiteral("migrated from schema version 2 to %1").arg(ArchiveSchemaVersion).toUtf8()),
                  qPrintable(migrate.readAllStandardError()));
 
         QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
-        QCOMPARE(schemaVersion(reader), 3);
+        QCOMPARE(schemaVersion(reader), ArchiveSchemaVersion);
         QCOMPARE(sampleRows(reader), before);
         QCOMPARE(dailyRows(reader), daysBefore);
         // The text's users became hours: on alpha's 2 March (samples 09:00, 09:30, 10:15, period
@@ -169,12 +169,12 @@ private slots:
         QCOMPARE(hours.first().hoursNoneFree, 0.75);
         reader.close();
 
-        // A second run finds nothing to do; the collector then stores its sample on version 3.
+        // A second run finds nothing to do; the collector then stores its sample on the newest version.
         QProcess again;
         rig.start(again, {"--migrate"});
         QVERIFY(again.waitForFinished(60000));
         QCOMPARE(again.exitCode(), 0);
-        QVERIFY(again.readAllStandardOutput().contains("at schema version 3 already"));
+        QVERIFY(again.readAllStandardOutput().contains(QStringLiteral("at schema version %1 already").arg(ArchiveSchemaVersion).toUtf8()));
         QCOMPARE(rig.run(), 0);
     }
 
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
         const QRegularExpressionMatch took =
-            QRegularExpression("migrated from schema version 2 to 3 in ([0-9.]+) s").match(QString::fromUtf8(text));
+            QRegularExpression(QStringLiteral("migrated from schema version 2 to %1 in ([0-9.]+) s").arg(ArchiveSchemaVersion)).match(QString::fromUtf8(text));
         QVERIFY2(took.hasMatch(), text.constData());
         QVERIFY2(took.captured(1).toDouble() > 2, "the migration was quicker than the deadline: the test shows nothing");
         SampleArchive reader;
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(again.exitCode(), 0);
         SampleArchive reader;
         QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
-        QCOMPARE(schemaVersion(reader), 3);
+        QCOMPARE(schemaVersion(reader), ArchiveSchemaVersion);
         qint64 count = 0;
         QVERIFY(reader.sampleCount(count, &error));
         QCOMPARE(count, before.size());

@@ -52,6 +52,29 @@ private slots:
         QCOMPARE(got, covered);
     }
 
+    // Each day has its own period: a day sampled every five minutes and one sampled every
+    // minute, with the night between them.
+    void eachDayItsOwnPeriod()
+    {
+        const QDateTime monday(QDate(2026, 12, 7), QTime(22, 50), Qt::UTC);
+        const QVector<QDateTime> times{monday, monday.addSecs(300), monday.addSecs(600), // 22:50 23:00
+                                       monday.addSecs(840),                              // 23:04: 4 min
+                                       QDateTime(QDate(2026, 12, 8), QTime(0, 1), Qt::UTC),
+                                       QDateTime(QDate(2026, 12, 8), QTime(0, 2), Qt::UTC),
+                                       QDateTime(QDate(2026, 12, 8), QTime(0, 3), Qt::UTC)};
+        QList<qint64> got;
+        for (qint64 s : coveredSecs(times))
+            got << s / 60;
+        // Monday's period is 5 min: its last sample reaches to Tuesday's first (57 min away)
+        // only for three periods. Tuesday's period is 1 min, its last covers one.
+        QCOMPARE(got, (QList<qint64>{5, 5, 4, 15, 1, 1, 1}));
+        // The same days asked one at a time give the same covers.
+        QList<qint64> alone;
+        for (qint64 s : coveredSecs(times.mid(0, 4)))
+            alone << s / 60;
+        QCOMPARE(alone, (QList<qint64>{5, 5, 4, 5}));
+    }
+
     void noSamplesNoCover()
     {
         QVERIFY(coveredSecs({}).isEmpty());

@@ -1,0 +1,262 @@
+#include "archive/HourlyStore.h"
+
+#include "archive/ArchiveTypes.h"
+
+#include <QVariant>
+
+#include <limits>
+
+namespace seatwatch {
+
+namespace {
+
+QString dayStart(const QDate &day)
+{
+    return archiveTimeText(naiveTime(day, QTime(0, 0)));
+}
+
+PlanningSample sampleFrom(const QSqlQuery &q)
+{
+    PlanningSample s;
+    s.takenAt = archiveTime(q.value(0).toString());
+    s.inUse = q.value(1).toInt();
+    s.maxLicences = q.value(2).toInt();
+    s.available = q.value(3).toInt();
+    if (!q.value(4).isNull())
+        s.deniedSincePrevious = int(std::min<qint64>(q.value(4).toLongLong(), std::numeric_limits<int>::max()));
+    return s;
+}
+
+QString sampleColumns(ArchiveDialect dialect)
+{
+    return QStringLiteral("%1, in_use, max_licences, available, denied_delta").arg(timeText(dialect, QStringLiteral("taken_at")));
+}
+
+// host's samples with from <= taken_at < to (limit: at most that many, 0 for all), appended.
+bool readSamples(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QString &from, const QString &to,
+                 int limit, QVector<PlanningSample> &samples, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the samples of %1 for its hourly figures").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at >= ?%2"
+                                      " ORDER BY taken_at%3")
+                           .arg(sampleColumns(dialect), to.isEmpty() ? QString() : QStringLiteral(" AND taken_at < ?"),
+                                limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(from);
+    if (!to.isEmpty())
+        q.addBindValue(to);
+    if (!execSql(q, purpose, error))
+        return false;
+    while (q.next())
+        samples.append(sampleFrom(q));
+    return true;
+}
+
+// The latest sample time of host before `before` (all when invalid); invalid when none.
+bool latestBefore(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &before,
+                  QDateTime &latest, QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose = QStringLiteral("reading the latest sample of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ?%2 ORDER BY taken_at DESC LIMIT 1")
+                           .arg(timeText(dialect, QStringLiteral("taken_at")),
+                                before.isValid() ? QStringLiteral(" AND taken_at < ?") : QString()),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    if (before.isValid())
+        q.addBindValue(archiveTimeText(before));
+    if (!execSql(q, purpose, error))
+        return false;
+    latest = q.next() ? archiveTime(q.value(0).toString()) : QDateTime();
+    return true;
+}
+
+bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVector<HourBucket> &buckets, QString *error)
+{
+    QSqlQuery del(db);
+    const QString purpose = QStringLiteral("storing the hourly figures of %1 on %2").arg(host, archiveDayText(day));
+    if (!prepareSql(del, QStringLiteral("DELETE FROM license_hourly WHERE host = ? AND day = ?"), purpose, error))
+        return false;
+    del.addBindValue(host);
+    del.addBindValue(archiveDayText(day));
+    if (!execSql(del, purpose, error))
+        return false;
+    QSqlQuery q(db);
+    if (!prepareSql(q, QStringLiteral(
+            "INSERT INTO license_hourly (host, day, hour_start, samples, samples_with_denials, peak, ceiling, taken_peak,"
+            " taken_ceiling, last_max, covered_secs, none_free_secs, denied, demand)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), purpose, error))
+        return false;
+    for (const HourBucket &b : buckets) {
+        q.addBindValue(host);
+        q.addBindValue(archiveDayText(day));
+        q.addBindValue(archiveTimeText(QDateTime::fromSecsSinceEpoch(b.startSecs(), Qt::UTC)));
+        q.addBindValue(b.samples);
+        q.addBindValue(b.samplesWithDenials);
+        q.addBindValue(b.peak);
+        q.addBindValue(b.ceiling);
+        q.addBindValue(b.takenPeak);
+        q.addBindValue(b.takenCeiling);
+        q.addBindValue(b.lastMaxLicences);
+        q.addBindValue(qlonglong(b.coveredSecs));
+        q.addBindValue(qlonglong(b.noneFreeSecs));
+        q.addBindValue(b.denied ? QVariant(qlonglong(*b.denied)) : QVariant(QMetaType(QMetaType::LongLong)));
+        q.addBindValue(demandText(b.demand));
+        if (!execSql(q, purpose, error))
+            return false;
+    }
+    return true;
+}
+
+// Day's rows again from its samples and the host's next sample after it.
+bool recomputeDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
+{
+    HostSeries series;
+    series.host = host;
+    if (!readSamples(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), 0, series.samples, error)
+        || !readSamples(db, dialect, host, dayStart(day.addDays(1)), QString(), 1, series.samples, error))
+        return false;
+    return storeDay(db, host, day, hourBuckets(series, day), error);
+}
+
+} // namespace
+
+bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const std::set<QDate> &written,
+                   const QDateTime &lastBefore, bool appendedOnly, QString *error)
+{
+    if (written.empty())
+        return true;
+    QDate latest = *written.rbegin();
+    if (lastBefore.isValid() && lastBefore.date() > latest)
+        latest = lastBefore.date();
+    // The days kept are those before the latest; a written day changes its own rows and those
+    // of the day before it that has samples (its last cover ends at the written day's first).
+    std::set<QDate> days;
+    if (appendedOnly) {
+        // Appended samples leave every earlier first sample in place: only days the batch
+        // completed change, and the day the host was at when it began.
+        for (const QDate &d : written)
+            if (d < latest)
+                days.insert(d);
+        if (lastBefore.isValid() && lastBefore.date() < latest)
+            days.insert(lastBefore.date());
+    } else {
+        for (const QDate &d : written) {
+            if (d < latest)
+                days.insert(d);
+            QDateTime previous;
+            if (!latestBefore(db, dialect, host, naiveTime(d, QTime(0, 0)), previous, error))
+                return false;
+            if (previous.isValid())
+                days.insert(previous.date());
+        }
+    }
+    for (const QDate &d : days)
+        if (!recomputeDay(db, dialect, host, d, error))
+            return false;
+    return true;
+}
+
+bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                QVector<HourBucket> &buckets, QString *error)
+{
+    buckets.clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the hourly figures of %1").arg(host);
+    if (!prepareSql(q, QStringLiteral("SELECT %1, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
+                                      " last_max, covered_secs, none_free_secs, denied, demand FROM license_hourly"
+                                      " WHERE host = ? AND hour_start >= ? AND hour_start < ? ORDER BY hour_start")
+                           .arg(timeText(dialect, QStringLiteral("hour_start"))),
+                    purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(dayStart(from));
+    q.addBindValue(dayStart(to.addDays(1)));
+    if (!execSql(q, purpose, error))
+        return false;
+    while (q.next()) {
+        HourBucket b;
+        b.hour = archiveTime(q.value(0).toString()).toSecsSinceEpoch() / SecsPerHour;
+        b.samples = q.value(1).toInt();
+        b.samplesWithDenials = q.value(2).toInt();
+        b.peak = q.value(3).toInt();
+        b.ceiling = q.value(4).toInt();
+        b.takenPeak = q.value(5).toInt();
+        b.takenCeiling = q.value(6).toInt();
+        b.lastMaxLicences = q.value(7).toInt();
+        b.coveredSecs = q.value(8).toLongLong();
+        b.noneFreeSecs = q.value(9).toLongLong();
+        if (!q.value(10).isNull())
+            b.denied = q.value(10).toLongLong();
+        if (!parseDemandText(q.value(11).toString(), b.demand)) {
+            if (error)
+                *error = QStringLiteral("%1: a demand column that is not one").arg(purpose);
+            return false;
+        }
+        buckets.append(b);
+    }
+    q.finish();
+    // The host's latest day is not kept: it is gathered from its samples.
+    QDateTime last;
+    if (!latestBefore(db, dialect, host, QDateTime(), last, error))
+        return false;
+    if (last.isValid() && last.date() >= from && last.date() <= to) {
+        HostSeries series;
+        series.host = host;
+        if (!readSamples(db, dialect, host, dayStart(last.date()), dayStart(last.date().addDays(1)), 0, series.samples, error))
+            return false;
+        const qint64 end = naiveTime(to.addDays(1), QTime(0, 0)).toSecsSinceEpoch() / SecsPerHour;
+        for (const HourBucket &b : hourBuckets(series))
+            if (b.hour < end)
+                buckets.append(b);
+    }
+    buckets = mergedBuckets(buckets);
+    return true;
+}
+
+bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    if (!runSql(db, QStringLiteral("DELETE FROM license_hourly"), QStringLiteral("clearing the hourly figures"), error))
+        return false;
+    QStringList hosts;
+    {
+        QSqlQuery q(db);
+        const QString purpose = QStringLiteral("reading the hosts");
+        if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_sample_rows ORDER BY host"), purpose, error)
+            || !execSql(q, purpose, error))
+            return false;
+        while (q.next())
+            hosts.append(q.value(0).toString());
+    }
+    for (const QString &host : std::as_const(hosts)) {
+        // One host at a time, read whole before writing: the PostgreSQL driver loses a streamed
+        // result when another statement runs.
+        QVector<PlanningSample> samples;
+        if (!readSamples(db, dialect, host, QStringLiteral("1900-01-01 00:00:00"), QString(), 0, samples, error))
+            return false;
+        qsizetype first = 0;
+        while (first < samples.size()) {
+            const QDate day = samples[first].takenAt.date();
+            qsizetype end = first;
+            while (end < samples.size() && samples[end].takenAt.date() == day)
+                ++end;
+            if (end == samples.size())
+                break; // the latest day is not kept
+            HostSeries series;
+            series.host = host;
+            series.samples = samples.mid(first, end + 1 - first); // with the next day's first
+            if (!storeDay(db, host, day, hourBuckets(series, day), error))
+                return false;
+            first = end;
+        }
+    }
+    return true;
+}
+
+} // namespace seatwatch

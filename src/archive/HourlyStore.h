@@ -1,0 +1,33 @@
+#pragma once
+// license_hourly: each host's samples gathered per clock hour (planning/HourBuckets), kept for
+// every day before the host's latest one, so that the capacity views over a year read 8,760
+// small rows instead of half a million samples. A day's rows are computed from its sample rows
+// and the host's next sample (which ends its last cover) once a later sample exists, and again
+// whenever samples are written into it or into the next day up to that sample. The host's
+// latest day is gathered from its samples when read. Writes run inside the caller's
+// transaction; a failure is false plus a reason, and the caller's rollback leaves rows and
+// buckets agreeing.
+#include "archive/ArchiveSql.h"
+#include "planning/HourBuckets.h"
+
+#include <QDateTime>
+
+#include <set>
+
+namespace seatwatch {
+
+// After a batch wrote days `written` of host (sample rows already stored). lastBefore: the
+// host's latest sample before the batch (invalid when it had none); appendedOnly: every
+// sample of the batch came after it, the collector's usual run, which then reads nothing
+// unless the batch starts a new day.
+bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const std::set<QDate> &written,
+                   const QDateTime &lastBefore, bool appendedOnly, QString *error);
+
+// host's buckets for the hours of the days from..to, ascending.
+bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                QVector<HourBucket> &buckets, QString *error);
+
+// Every host's stored days again from the sample rows (the migration that adds the table).
+bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
+
+} // namespace seatwatch

@@ -1,0 +1,155 @@
+// A host's samples per clock hour: one small day worked out by hand (covers split at the hour,
+// denials and the size today in the hour a sample was taken, demand levels), the archive's
+// text of the demand column, and the property the archive relies on: gathering each day
+// apart (with the next day's first sample ending its last cover) and merging gives exactly the
+// buckets of the whole series.
+#include "PlanningSeries.h"
+
+#include "planning/HourBuckets.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace seatwatch;
+
+namespace {
+
+const QDate monday(2026, 12, 7);
+
+qint64 hourOf(const QDate &day, int hour)
+{
+    return (daySecs(day) + hour * SecsPerHour) / SecsPerHour;
+}
+
+} // namespace
+
+class tst_HourBuckets : public QObject {
+    Q_OBJECT
+private slots:
+    void dayByHand()
+    {
+        // Period 20 min (gaps 20, 20, 25 -> median 20). 09:20 covers to 09:40, 09:40 to 10:05
+        // (25 min, split 20 + 5), 10:05 covers one period to 10:25.
+        HostSeries series{QStringLiteral("h"),
+                          {planningSample(monday, "09:00", 3, 5, 2),
+                           planningSample(monday, "09:20", 5, 5, 0, 2),
+                           planningSample(monday, "09:40", 4, 5, 1),
+                           planningSample(monday, "10:05", 1, 6, 5, 0)}};
+        const QVector<HourBucket> buckets = hourBuckets(series);
+        QCOMPARE(buckets.size(), 2);
+        const HourBucket &nine = buckets[0];
+        QCOMPARE(nine.hour, hourOf(monday, 9));
+        QCOMPARE(nine.samples, 3);
+        QCOMPARE(nine.samplesWithDenials, 1);
+        QCOMPARE(nine.coveredSecs, 60 * 60);
+        QCOMPARE(nine.noneFreeSecs, 20 * 60);
+        QCOMPARE(nine.peak, 5);
+        QCOMPARE(nine.takenPeak, 5);
+        QCOMPARE(nine.lastMaxLicences, 5);
+        QCOMPARE(nine.denied, std::optional<qint64>(2));
+        // Demand: 3 for 20 min; 5 + 2 denied = 7 for 20 min; 4 for 20 min of 09:40's 25.
+        QCOMPARE(nine.demand, (QVector<DemandShare>{{3, 1200, std::nullopt}, {4, 1200, std::nullopt}, {7, 1200, 2}}));
+        const HourBucket &ten = buckets[1];
+        QCOMPARE(ten.hour, hourOf(monday, 10));
+        QCOMPARE(ten.coveredSecs, 25 * 60);
+        // 09:40's 4 in use reaches into ten o'clock; only 10:05 was taken in it.
+        QCOMPARE(ten.peak, 4);
+        QCOMPARE(ten.takenPeak, 1);
+        QCOMPARE(ten.ceiling, 6);
+        QCOMPARE(ten.takenCeiling, 6);
+        QCOMPARE(ten.lastMaxLicences, 6);
+        QCOMPARE(ten.samples, 1);
+        QCOMPARE(ten.denied, std::optional<qint64>(0)); // known to be none, not unknown
+        QCOMPARE(ten.demand, (QVector<DemandShare>{{1, 1200, 0}, {4, 300, std::nullopt}}));
+
+        // Only Monday gathered, Tuesday's first ending its last cover: the same Monday.
+        HostSeries withNext = series;
+        withNext.samples.append(planningSample(monday.addDays(1), "00:05", 9, 9, 0));
+        const QVector<HourBucket> mondayOnly = hourBuckets(withNext, monday);
+        // 10:05 now covers three periods (60 min) only, as Tuesday's first is far away: 55
+        // min of ten o'clock and 5 of eleven, where no sample was taken.
+        QCOMPARE(mondayOnly.size(), 3);
+        QCOMPARE(mondayOnly[0], nine);
+        QCOMPARE(mondayOnly[1].coveredSecs, 60 * 60);
+        QCOMPARE(mondayOnly[2].hour, hourOf(monday, 11));
+        QCOMPARE(mondayOnly[2].coveredSecs, 5 * 60);
+        QCOMPARE(mondayOnly[2].samples, 0);
+        QCOMPARE(mondayOnly[2].peak, 1);
+        QCOMPARE(mondayOnly[2].denied, std::nullopt);
+    }
+
+    void scopeKeepsWholeHours()
+    {
+        HourBucket early, late;
+        early.hour = hourOf(monday, 6);
+        late.hour = hourOf(monday, 7);
+        PlanningScope scope = wholeDays(monday, monday, true); // 07:00-19:00 on weekdays
+        QVERIFY(!scopeKeepsHour(scope, early));
+        QVERIFY(scopeKeepsHour(scope, late));
+        HourBucket sunday;
+        sunday.hour = hourOf(monday.addDays(6), 10);
+        QVERIFY(!scopeKeepsHour(wholeDays(monday, monday.addDays(6), true), sunday));
+        QVERIFY(scopeKeepsHour(wholeDays(monday, monday.addDays(6)), sunday));
+        QVERIFY(!scopeKeepsHour(wholeDays(monday.addDays(1), monday.addDays(6)), late));
+    }
+
+    void demandText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("known and unknown denials") << QStringLiteral("3:1200: 7:600:2") << true;
+        QTest::newRow("two fields") << QStringLiteral("3:1200") << false;
+        QTest::newRow("not a number") << QStringLiteral("3:x:") << false;
+        QTest::newRow("not ascending") << QStringLiteral("7:1:1 3:1:") << false;
+        QTest::newRow("a level twice") << QStringLiteral("3:1: 3:2:") << false;
+    }
+    void demandText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QVector<DemandShare> demand;
+        QCOMPARE(parseDemandText(text, demand), valid);
+        if (valid)
+            QCOMPARE(seatwatch::demandText(demand), text);
+    }
+
+    // The archive keeps each day's buckets apart and merges them when read: that must give
+    // what the whole series gives, whatever the sampling (gaps, changing periods, nights
+    // without samples, two samples in a minute, a sample's cover reaching past midnight).
+    void daysApartMergeToTheWhole()
+    {
+        QRandomGenerator rng(20261213);
+        for (int round = 0; round < 20; ++round) {
+            HostSeries series{QStringLiteral("h"), {}};
+            QDateTime at(monday, QTime(21, 0), Qt::UTC);
+            const int count = 200 + int(rng.bounded(400));
+            for (int i = 0; i < count; ++i) {
+                const int step = rng.bounded(10) == 0 ? int(rng.bounded(600)) : (round % 3 == 0 ? 5 : 1 + int(rng.bounded(15)));
+                at = at.addSecs(60LL * step);
+                PlanningSample s;
+                s.takenAt = at;
+                s.maxLicences = 10 + int(rng.bounded(3));
+                s.inUse = int(rng.bounded(s.maxLicences + 1));
+                s.available = s.maxLicences - s.inUse;
+                if (rng.bounded(3) > 0)
+                    s.deniedSincePrevious = int(rng.bounded(3));
+                series.samples.append(s);
+            }
+            QVector<HourBucket> apart;
+            for (qsizetype first = 0; first < series.samples.size();) {
+                const QDate day = series.samples[first].takenAt.date();
+                qsizetype end = first;
+                while (end < series.samples.size() && series.samples[end].takenAt.date() == day)
+                    ++end;
+                HostSeries dayWithNext{series.host, series.samples.mid(first, end + 1 - first)};
+                apart += hourBuckets(dayWithNext, day);
+                first = end;
+            }
+            QCOMPARE(mergedBuckets(apart), hourBuckets(series));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HourBuckets)
+#include "tst_hourbuckets.moc"
