@@ -7,6 +7,7 @@
 // PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
 // are skipped with the reason.
 #include "BenchSupport.h"
+#include "CollectorDay.h"
 #include "PgCluster.h"
 
 #include "archive/ArchiveImport.h"
@@ -57,7 +58,7 @@ ArchiveSample generated(int host, const QDate &day, int slot)
 }
 
 struct Backend {
-    std::unique_ptr<PgCluster> cluster;
+    PgCluster *cluster = nullptr;
     ArchiveLocation location;
     QString skipReason;
 };
@@ -89,6 +90,23 @@ bool fill(const ArchiveLocation &location, QString *error)
     return true;
 }
 
+// The throw-away PostgreSQL server, started once per run; null with the reason when it cannot be.
+PgCluster *pgServer(QString *error)
+{
+    static std::unique_ptr<PgCluster> cluster;
+    static QString reason;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        cluster = std::make_unique<PgCluster>(true);
+        if (!cluster->start(&reason))
+            cluster.reset();
+    }
+    if (!cluster && error)
+        *error = reason;
+    return cluster.get();
+}
+
 // The full archive, built once per back end and run.
 Backend &backend(int which)
 {
@@ -103,8 +121,8 @@ Backend &backend(int which)
         b.location.kind = ArchiveLocation::Kind::Sqlite;
         b.location.sqlitePath = workFolder().filePath(QStringLiteral("year.sqlite"));
     } else {
-        b.cluster = std::make_unique<PgCluster>(true);
-        if (!b.cluster->start(&error) || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
+        b.cluster = pgServer(&error);
+        if (!b.cluster || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
             b.skipReason = QStringLiteral("PostgreSQL: ") + error;
             return b;
         }
@@ -268,27 +286,79 @@ void BM_CollectorRun(benchmark::State &state)
     }
 }
 
-// The same as Seatwatch sees it: the built getLicData started as a process, both ways.
+// A whole getLicData run as Seatwatch starts it, at 07:00 or 23:00 with the day so far in the
+// day file (and, archived, in the archive) at one sample a minute, 25 or 500 users a sample,
+// denials known. Archive off, SQLite or PostgreSQL. Each archived case runs the archive=off
+// twin of the same day and minute alternately with it and reports the ratio (vs_off), so both
+// see the same machine load. The clock moves one minute a run, as the collector's timer does.
 void BM_CollectorProcess(benchmark::State &state)
 {
-    const bool archived = state.range(0) == 1;
-    state.SetLabel(archived ? "archive=sqlite" : "archive=off");
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("getLicData"));
-    QFile conf(folder.filePath(QStringLiteral("getLicData.conf")));
-    if (!QFile::copy(QStringLiteral(GETLICDATA_PATH), program) || !conf.open(QIODevice::WriteOnly)
-        || conf.write(archived ? "mode=simulate\nhost=licsrv01\n" : "mode=simulate\nhost=licsrv01\narchive=off\n") < 0) {
-        state.SkipWithError("cannot lay out the program folder");
+    const int hour = int(state.range(0));
+    const int users = int(state.range(1));
+    const int which = int(state.range(2)); // 0: off, 1: SQLite, 2: PostgreSQL
+    state.SetLabel(QStringLiteral("%1:00 %2 users archive=%3")
+                       .arg(hour, 2, 10, QLatin1Char('0')).arg(users)
+                       .arg(which == 0 ? QStringLiteral("off") : QString::fromLatin1(backendName(which - 1)))
+                       .toStdString());
+    if (collectorday::libfaketime().isEmpty()) {
+        state.SkipWithError("libfaketime is not installed (Debian package faketime)");
         return;
     }
-    conf.close();
+    QString error;
+    ArchiveLocation location;
+    QString archive = QStringLiteral("off");
+    if (which == 1) {
+        archive.clear(); // the default: data/archive.sqlite
+    } else if (which == 2) {
+        static int databases = 0;
+        const QString name = QStringLiteral("collector%1").arg(++databases);
+        PgCluster *server = pgServer(&error);
+        if (!server || !server->createDatabase(name, &error)) {
+            state.SkipWithError(qPrintable(QStringLiteral("PostgreSQL: ") + error));
+            return;
+        }
+        archive = server->uri(name);
+        location = server->location(name);
+    }
+    collectorday::Folder folder, off;
+    if (which == 1) {
+        location.kind = ArchiveLocation::Kind::Sqlite;
+        location.sqlitePath = ProgramFolder(folder.path()).archiveFile();
+    }
+    const int minutes = hour * 60;
+    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error)
+        || !folder.fill(minutes, which == 0 ? nullptr : &location, &error)
+        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error)
+                           || !off.fill(minutes, nullptr, &error)))) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QElapsedTimer clock;
+    qint64 offNs = 0, archivedNs = 0;
+    int minute = minutes;
     for (auto _ : state) {
-        QProcess p;
-        p.start(program, {});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        if (which != 0) {
+            clock.start();
+            if (!off.run(minute)) {
+                state.SkipWithError("collector run failed (archive=off)");
+                return;
+            }
+            offNs += clock.nsecsElapsed();
+        }
+        clock.start();
+        const bool ran = folder.run(minute);
+        const qint64 ns = clock.nsecsElapsed();
+        if (!ran) {
             state.SkipWithError("collector run failed");
             return;
         }
+        archivedNs += ns;
+        state.SetIterationTime(ns / 1e9);
+        ++minute;
+    }
+    if (which != 0 && offNs > 0) {
+        state.counters["off_ms"] = benchmark::Counter(offNs / 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["vs_off"] = double(archivedNs) / double(offNs);
     }
 }
 
@@ -316,7 +386,12 @@ void BM_MonthlyReportHtml(benchmark::State &state)
 }
 
 BENCHMARK(BM_MonthlyReportHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CollectorProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 30 runs a case keep the clock within the hour (07:00-07:29, 23:00-23:29).
+BENCHMARK(BM_CollectorProcess)
+    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SamplesMonthPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
