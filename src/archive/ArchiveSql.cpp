@@ -1,6 +1,8 @@
 #include "archive/ArchiveSql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 namespace seatwatch {
 
@@ -64,6 +66,59 @@ bool execSql(QSqlQuery &query, const QString &purpose, QString *error)
     if (!query.exec())
         return fail(query.lastError(), purpose, error);
     return true;
+}
+
+namespace {
+
+// sql with each ? outside a quoted literal replaced by its value as the driver quotes it.
+QString withValues(const QSqlDriver &driver, const QString &sql, const QVariantList &values, bool *complete)
+{
+    QString out;
+    out.reserve(sql.size() + values.size() * 12);
+    qsizetype next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'') )
+            quoted = !quoted;
+        if (c != QLatin1Char('?') || quoted) {
+            out += c;
+            continue;
+        }
+        if (next == values.size()) {
+            *complete = false;
+            return {};
+        }
+        const QVariant &v = values.at(next++);
+        QSqlField field(QString(), v.metaType());
+        field.setValue(v);
+        out += v.isNull() ? QStringLiteral("NULL") : driver.formatValue(field);
+    }
+    *complete = next == values.size();
+    return out;
+}
+
+} // namespace
+
+bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values, const QString &purpose,
+               QString *error)
+{
+    if (query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        bool complete = false;
+        const QString text = withValues(*query.driver(), sql, values, &complete);
+        if (!complete) {
+            if (error)
+                *error = QStringLiteral("%1 failed: %2 values for the statement's placeholders").arg(purpose).arg(values.size());
+            return false;
+        }
+        if (!query.exec(text))
+            return fail(query.lastError(), purpose, error);
+        return true;
+    }
+    if (query.lastQuery() != sql && !prepareSql(query, sql, purpose, error))
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    return execSql(query, purpose, error);
 }
 
 WriteTransaction::~WriteTransaction()
