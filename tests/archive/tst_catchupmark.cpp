@@ -48,14 +48,11 @@ QSet<QDateTime> archivedMinutes(const QString &sqlitePath)
 // The archive file with its WAL, as a backup taken between two runs holds it.
 bool copyArchive(const QString &from, const QString &to)
 {
-    for (const char *suffix : {"", "-wal"}) {
+    for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(to + QLatin1String(suffix));
+    for (const char *suffix : {"", "-wal"})
         if (QFile::exists(from + QLatin1String(suffix)) && !QFile::copy(from + QLatin1String(suffix), to + QLatin1String(suffix)))
             return false;
-    }
-    if (!QFile::exists(from + QStringLiteral("-wal")))
-        QFile::remove(to + QStringLiteral("-wal"));
-    QFile::remove(to + QStringLiteral("-shm"));
     return true;
 }
 
