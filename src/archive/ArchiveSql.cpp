@@ -129,7 +129,9 @@ WriteTransaction::~WriteTransaction()
 
 bool WriteTransaction::begin(QString *error)
 {
-    const QString sql = m_dialect == ArchiveDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    const QString sql = m_dialect == ArchiveDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+        : m_commit == Commit::Samples                        ? QStringLiteral("BEGIN; SET LOCAL synchronous_commit TO OFF")
+                                                             : QStringLiteral("BEGIN");
     m_open = runSql(m_db, sql, QStringLiteral("starting a transaction"), error);
     return m_open;
 }

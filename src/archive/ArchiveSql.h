@@ -41,9 +41,16 @@ bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values,
 
 // SQLite takes the write lock at once (BEGIN IMMEDIATE), so a writer waits its turn under the
 // busy timeout instead of failing half way. Rolls back on destruction unless committed.
+// Samples commit as SQLite's synchronous=NORMAL does: PostgreSQL answers the commit before its
+// log is on disk (flushed a moment later), since a commit lost in a crash is caught up from the
+// day file; the transaction stays whole either way.
 class WriteTransaction {
 public:
-    WriteTransaction(QSqlDatabase &db, ArchiveDialect dialect) : m_db(db), m_dialect(dialect) {}
+    enum class Commit { Synced, Samples };
+    WriteTransaction(QSqlDatabase &db, ArchiveDialect dialect, Commit commit = Commit::Synced)
+        : m_db(db), m_dialect(dialect), m_commit(commit)
+    {
+    }
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -54,6 +61,7 @@ public:
 private:
     QSqlDatabase &m_db;
     ArchiveDialect m_dialect;
+    Commit m_commit;
     bool m_open = false;
 };
 

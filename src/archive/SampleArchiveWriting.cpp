@@ -171,7 +171,7 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         days.insert({s.host, s.takenAt.date()});
         byHost[s.host].append(s);
     }
-    WriteTransaction tx(m_db, m_dialect);
+    WriteTransaction tx(m_db, m_dialect, WriteTransaction::Commit::Samples);
     if (!tx.begin(error))
         return false;
     // Sorted, so two writers of overlapping days always lock in the same order.

@@ -162,12 +162,14 @@ bool CollectorArchive::readCandidates(const QDate &day, const QDateTime &lastArc
     end.offset = file.pos();
     end.lines = number;
     if (end.offset > start) {
-        if (!file.seek(end.offset - 1)) {
+        // CR LF or a lone CR ends a line; a lone LF does not (the store turns it into CR LF).
+        const qint64 tail = qMin<qint64>(2, end.offset - start);
+        if (!file.seek(end.offset - tail)) {
             end = DayEnd();
             return true;
         }
-        const QByteArray last = file.read(1);
-        if (last != "\r" && last != "\n") {
+        const QByteArray last = file.read(tail);
+        if (!last.endsWith('\r') && !last.endsWith("\r\n")) {
             end.offset -= lastLine;
             --end.lines;
         }
