@@ -144,6 +144,10 @@ bool CollectorArchive::readCandidates(const QDate &day, const QDateTime &lastArc
     while (lines.next(bytes)) {
         ++number;
         lastLine = bytes.size();
+        // The run's own line (or another of its host and minute, which it replaces anyway): not
+        // parsed again, as it may list hundreds of users.
+        if (!m_ownLineStart.isEmpty() && bytes.startsWith(m_ownLineStart))
+            continue;
         ArchiveSample s;
         QString reason, detail;
         if (!parseDayFileLine(decodeLine(bytes.toByteArray()), s, &reason, &detail)) {
@@ -213,6 +217,7 @@ bool CollectorArchive::storeWithCatchUp(const ArchiveSample &latest, QString *er
     QDate from = today.addDays(-m_catchupDays);
     if (last.isValid() && last.date() > from)
         from = qMin(last.date(), today);
+    m_ownLineStart = (latest.takenAt.toString(QStringLiteral("MM-dd-yyyy;HH:mm;")) + latest.host + QLatin1Char(';')).toUtf8();
     CatchUpMark mark;
     if (!readCatchUpMark(m_programFolder, latest.host, mark, nullptr))
         mark = CatchUpMark(); // unreadable: read the day files whole

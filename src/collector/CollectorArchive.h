@@ -84,6 +84,7 @@ private:
     std::unique_ptr<SampleArchive> m_archive;
     int m_fromVersion = 0; // the archive's version while it waits for migrate(); 0: none waits
     bool m_freshlyOpened = false; // opened under the current deadline: its waits are cut already
+    QByteArray m_ownLineStart;    // "MM-dd-yyyy;HH:mm;host;" of the sample being stored
 };
 
 } // namespace seatwatch
