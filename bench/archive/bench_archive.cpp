@@ -3,11 +3,11 @@
 // per-sample view of one host from the query to the painted chart (summary line included),
 // and the import of one host's year of day files (105,120 lines) into an empty archive; and
 // a collector run with the SQLite archive beside one with archive=off; and the monthly capacity
-// report of all hosts in HTML.
+// report of all hosts in HTML. Whole collector runs against archive=off: bench_collectorprocess.cpp.
 // PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
 // are skipped with the reason.
 #include "BenchSupport.h"
-#include "CollectorDay.h"
+#include "BenchPgServer.h"
 #include "PgCluster.h"
 
 #include "archive/ArchiveImport.h"
@@ -90,23 +90,6 @@ bool fill(const ArchiveLocation &location, QString *error)
     return true;
 }
 
-// The throw-away PostgreSQL server, started once per run; null with the reason when it cannot be.
-PgCluster *pgServer(QString *error)
-{
-    static std::unique_ptr<PgCluster> cluster;
-    static QString reason;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        cluster = std::make_unique<PgCluster>(true);
-        if (!cluster->start(&reason))
-            cluster.reset();
-    }
-    if (!cluster && error)
-        *error = reason;
-    return cluster.get();
-}
-
 // The full archive, built once per back end and run.
 Backend &backend(int which)
 {
@@ -121,7 +104,7 @@ Backend &backend(int which)
         b.location.kind = ArchiveLocation::Kind::Sqlite;
         b.location.sqlitePath = workFolder().filePath(QStringLiteral("year.sqlite"));
     } else {
-        b.cluster = pgServer(&error);
+        b.cluster = benchPgServer(&error);
         if (!b.cluster || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
             b.skipReason = QStringLiteral("PostgreSQL: ") + error;
             return b;
@@ -286,82 +269,6 @@ void BM_CollectorRun(benchmark::State &state)
     }
 }
 
-// A whole getLicData run as Seatwatch starts it, at 07:00 or 23:00 with the day so far in the
-// day file (and, archived, in the archive) at one sample a minute, 25 or 500 users a sample,
-// denials known. Archive off, SQLite or PostgreSQL. Each archived case runs the archive=off
-// twin of the same day and minute alternately with it and reports the ratio (vs_off), so both
-// see the same machine load. The clock moves one minute a run, as the collector's timer does.
-void BM_CollectorProcess(benchmark::State &state)
-{
-    const int hour = int(state.range(0));
-    const int users = int(state.range(1));
-    const int which = int(state.range(2)); // 0: off, 1: SQLite, 2: PostgreSQL
-    state.SetLabel(QStringLiteral("%1:00 %2 users archive=%3")
-                       .arg(hour, 2, 10, QLatin1Char('0')).arg(users)
-                       .arg(which == 0 ? QStringLiteral("off") : QString::fromLatin1(backendName(which - 1)))
-                       .toStdString());
-    if (collectorday::libfaketime().isEmpty()) {
-        state.SkipWithError("libfaketime is not installed (Debian package faketime)");
-        return;
-    }
-    QString error;
-    ArchiveLocation location;
-    QString archive = QStringLiteral("off");
-    if (which == 1) {
-        archive.clear(); // the default: data/archive.sqlite
-    } else if (which == 2) {
-        static int databases = 0;
-        const QString name = QStringLiteral("collector%1").arg(++databases);
-        PgCluster *server = pgServer(&error);
-        if (!server || !server->createDatabase(name, &error)) {
-            state.SkipWithError(qPrintable(QStringLiteral("PostgreSQL: ") + error));
-            return;
-        }
-        archive = server->uri(name);
-        location = server->location(name);
-    }
-    collectorday::Folder folder, off;
-    if (which == 1) {
-        location.kind = ArchiveLocation::Kind::Sqlite;
-        location.sqlitePath = ProgramFolder(folder.path()).archiveFile();
-    }
-    const int minutes = hour * 60;
-    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error)
-        || !folder.fill(minutes, which == 0 ? nullptr : &location, &error)
-        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error)
-                           || !off.fill(minutes, nullptr, &error)))) {
-        state.SkipWithError(qPrintable(error));
-        return;
-    }
-    QElapsedTimer clock;
-    qint64 offNs = 0, archivedNs = 0;
-    int minute = minutes;
-    for (auto _ : state) {
-        if (which != 0) {
-            clock.start();
-            if (!off.run(minute)) {
-                state.SkipWithError("collector run failed (archive=off)");
-                return;
-            }
-            offNs += clock.nsecsElapsed();
-        }
-        clock.start();
-        const bool ran = folder.run(minute);
-        const qint64 ns = clock.nsecsElapsed();
-        if (!ran) {
-            state.SkipWithError("collector run failed");
-            return;
-        }
-        archivedNs += ns;
-        state.SetIterationTime(ns / 1e9);
-        ++minute;
-    }
-    if (which != 0 && offNs > 0) {
-        state.counters["off_ms"] = benchmark::Counter(offNs / 1e6, benchmark::Counter::kAvgIterations);
-        state.counters["vs_off"] = double(archivedNs) / double(offNs);
-    }
-}
-
 } // namespace
 
 // getLicData --report --month's work for the 10 hosts (a section each and one for all hosts) in
@@ -386,12 +293,6 @@ void BM_MonthlyReportHtml(benchmark::State &state)
 }
 
 BENCHMARK(BM_MonthlyReportHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-// 30 runs a case keep the clock within the hour (07:00-07:29, 23:00-23:29).
-BENCHMARK(BM_CollectorProcess)
-    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}})
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
 BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SamplesMonthPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
