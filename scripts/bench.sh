@@ -284,6 +284,20 @@ cr=$(fig collector run_collector); cb=$(fig collector run_bare_core)
 row "collector run, simulation, synced (ms)" "$cr" "$cb" "ratio $(ratio "$cr" "$cb") <= 1.5" "$(check "$cr <= 1.5 * $cb")"
 r0=$(bench bench_collector BM_CollectorRun/0/real_time real_time); r1=$(bench bench_collector BM_CollectorRun/1/real_time real_time)
 row "run with alert check + metrics / plain (ms)" "$r1" "$r0" "adds $(awk -v a="$r1" -v b="$r0" 'BEGIN {printf "%.2f", a - b}') < 2 ms" "$(check "$r1 - $r0 < 2")"
+# Whole getLicData runs with the archive against their archive=off twins (bench_archive): at
+# 07:00 and 23:00 of a day sampled once a minute, 25 and 500 users a sample, denials known.
+for hour in 7 23; do
+    for users in 25 500; do
+        for which in 1 2; do
+            be=$([ $which = 1 ] && echo SQLite || echo PostgreSQL)
+            goal=$([ $which = 1 ] && echo 1.5 || echo 2)
+            name=BM_CollectorProcess/$hour/$users/$which/iterations:30/manual_time
+            vo=$(bench bench_archive "$name" vs_off)
+            row "collector run $(printf %02d "$hour"):00, $users users, $be (ms)" "$(bench bench_archive "$name" real_time)" \
+                "$(bench bench_archive "$name" off_ms)" "ratio $(num "$vo") <= $goal" "$([ "$vo" != nan ] && check "$vo <= $goal")"
+        done
+    done
+done
 pr=$(bench bench_collector BM_ParseReport200k/real_time real_time)
 [ "$pr" != nan ] && row "parse 200,000-row report (ms)" "$pr" "" "< 200 ms" "$(check "$pr < 200")"
 cd501=$(bench bench_chart drawAndRender/501 real_time)

@@ -3,10 +3,11 @@
 // per-sample view of one host from the query to the painted chart (summary line included),
 // and the import of one host's year of day files (105,120 lines) into an empty archive; and
 // a collector run with the SQLite archive beside one with archive=off; and the monthly capacity
-// report of all hosts in HTML.
+// report of all hosts in HTML. Whole collector runs against archive=off: bench_collectorprocess.cpp.
 // PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
 // are skipped with the reason.
 #include "BenchSupport.h"
+#include "BenchPgServer.h"
 #include "PgCluster.h"
 
 #include "archive/ArchiveImport.h"
@@ -57,7 +58,7 @@ ArchiveSample generated(int host, const QDate &day, int slot)
 }
 
 struct Backend {
-    std::unique_ptr<PgCluster> cluster;
+    PgCluster *cluster = nullptr;
     ArchiveLocation location;
     QString skipReason;
 };
@@ -103,8 +104,8 @@ Backend &backend(int which)
         b.location.kind = ArchiveLocation::Kind::Sqlite;
         b.location.sqlitePath = workFolder().filePath(QStringLiteral("year.sqlite"));
     } else {
-        b.cluster = std::make_unique<PgCluster>(true);
-        if (!b.cluster->start(&error) || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
+        b.cluster = benchPgServer(&error);
+        if (!b.cluster || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
             b.skipReason = QStringLiteral("PostgreSQL: ") + error;
             return b;
         }
@@ -268,30 +269,6 @@ void BM_CollectorRun(benchmark::State &state)
     }
 }
 
-// The same as Seatwatch sees it: the built getLicData started as a process, both ways.
-void BM_CollectorProcess(benchmark::State &state)
-{
-    const bool archived = state.range(0) == 1;
-    state.SetLabel(archived ? "archive=sqlite" : "archive=off");
-    QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("getLicData"));
-    QFile conf(folder.filePath(QStringLiteral("getLicData.conf")));
-    if (!QFile::copy(QStringLiteral(GETLICDATA_PATH), program) || !conf.open(QIODevice::WriteOnly)
-        || conf.write(archived ? "mode=simulate\nhost=licsrv01\n" : "mode=simulate\nhost=licsrv01\narchive=off\n") < 0) {
-        state.SkipWithError("cannot lay out the program folder");
-        return;
-    }
-    conf.close();
-    for (auto _ : state) {
-        QProcess p;
-        p.start(program, {});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-            state.SkipWithError("collector run failed");
-            return;
-        }
-    }
-}
-
 } // namespace
 
 // getLicData --report --month's work for the 10 hosts (a section each and one for all hosts) in
@@ -316,7 +293,6 @@ void BM_MonthlyReportHtml(benchmark::State &state)
 }
 
 BENCHMARK(BM_MonthlyReportHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CollectorProcess)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SamplesMonthPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,7 +18,12 @@ QVariant countValue(const std::optional<qint64> &count)
 bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, bool withEvents, QString *error)
 {
     QSqlQuery q(db);
-    if (!prepareSql(q, QStringLiteral(
+    QVariantList values{host, archiveDayText(r.day), r.samples, qlonglong(r.sumInUse), r.peakInUse,
+                        archiveTimeText(r.peakAt), r.maxLicences, r.minAvailable, int(r.exhaustedHours),
+                        textValue(r.users.join(QLatin1Char(' ')))};
+    if (withEvents)
+        values << countValue(r.events.denied) << countValue(r.events.revoked);
+    return execBound(q, QStringLiteral(
             "INSERT INTO license_daily (host, day, samples, sum_in_use, peak_in_use, peak_at, max_licences,"
             " min_available, exhausted_hours, users%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)"
             " ON CONFLICT (host, day) DO UPDATE SET samples = excluded.samples, sum_in_use = excluded.sum_in_use,"
@@ -29,23 +34,7 @@ bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, bo
                                 withEvents ? QStringLiteral(", ?, ?") : QString(),
                                 withEvents ? QStringLiteral(", denied = excluded.denied, revoked = excluded.revoked")
                                            : QString()),
-                    QStringLiteral("storing a daily roll-up"), error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(r.day));
-    q.addBindValue(r.samples);
-    q.addBindValue(qlonglong(r.sumInUse));
-    q.addBindValue(r.peakInUse);
-    q.addBindValue(archiveTimeText(r.peakAt));
-    q.addBindValue(r.maxLicences);
-    q.addBindValue(r.minAvailable);
-    q.addBindValue(int(r.exhaustedHours));
-    q.addBindValue(textValue(r.users.join(QLatin1Char(' '))));
-    if (withEvents) {
-        q.addBindValue(countValue(r.events.denied));
-        q.addBindValue(countValue(r.events.revoked));
-    }
-    return execSql(q, QStringLiteral("storing a daily roll-up"), error);
+                     values, QStringLiteral("storing a daily roll-up"), error);
 }
 
 std::optional<qint64> countFrom(const QVariant &value)
@@ -94,10 +83,8 @@ bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, cons
     if (dialect != ArchiveDialect::Postgres)
         return true;
     QSqlQuery q(db);
-    if (!prepareSql(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), QStringLiteral("locking a day"), error))
-        return false;
-    q.addBindValue(host + QLatin1Char('|') + archiveDayText(day));
-    return execSql(q, QStringLiteral("locking a day"), error);
+    return execBound(q, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                     {host + QLatin1Char('|') + archiveDayText(day)}, QStringLiteral("locking a day"), error);
 }
 
 bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
@@ -161,12 +148,8 @@ bool extendDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, co
 {
     QSqlQuery q(db);
     const QString purpose = QStringLiteral("reading the daily roll-up of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_daily WHERE host = ? AND day = ?")
-                           .arg(rollupColumns(dialect)), purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(day));
-    if (!execSql(q, purpose, error))
+    if (!execBound(q, QStringLiteral("SELECT %1 FROM license_daily WHERE host = ? AND day = ?").arg(rollupColumns(dialect)),
+                   {host, archiveDayText(day)}, purpose, error))
         return false;
     DailyRollup earlier;
     if (q.next())

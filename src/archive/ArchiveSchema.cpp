@@ -161,8 +161,7 @@ bool queryVersion(QSqlDatabase &db, int &version, QString *error)
 {
     QSqlQuery q(db);
     const QString purpose = QStringLiteral("reading the schema version");
-    if (!prepareSql(q, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), purpose, error)
-        || !execSql(q, purpose, error))
+    if (!execBound(q, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"), {}, purpose, error))
         return false;
     version = q.next() ? q.value(0).toInt() : 0;
     return true;
@@ -172,6 +171,10 @@ bool queryVersion(QSqlDatabase &db, int &version, QString *error)
 
 bool readSchemaVersion(QSqlDatabase &db, int &version, QString *error)
 {
+    // Asked straight away: the catalog is read only when that fails, as it does for a new archive
+    // (a round trip saved on every open of one that has its table).
+    if (queryVersion(db, version, nullptr))
+        return true;
     if (!hasVersionTable(db)) {
         version = 0;
         return true;

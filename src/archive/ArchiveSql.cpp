@@ -1,6 +1,8 @@
 #include "archive/ArchiveSql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 
 namespace seatwatch {
 
@@ -66,6 +68,59 @@ bool execSql(QSqlQuery &query, const QString &purpose, QString *error)
     return true;
 }
 
+namespace {
+
+// sql with each ? outside a quoted literal replaced by its value as the driver quotes it.
+QString withValues(const QSqlDriver &driver, const QString &sql, const QVariantList &values, bool *complete)
+{
+    QString out;
+    out.reserve(sql.size() + values.size() * 12);
+    qsizetype next = 0;
+    bool quoted = false;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\'') )
+            quoted = !quoted;
+        if (c != QLatin1Char('?') || quoted) {
+            out += c;
+            continue;
+        }
+        if (next == values.size()) {
+            *complete = false;
+            return {};
+        }
+        const QVariant &v = values.at(next++);
+        QSqlField field(QString(), v.metaType());
+        field.setValue(v);
+        out += v.isNull() ? QStringLiteral("NULL") : driver.formatValue(field);
+    }
+    *complete = next == values.size();
+    return out;
+}
+
+} // namespace
+
+bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values, const QString &purpose,
+               QString *error)
+{
+    if (query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        bool complete = false;
+        const QString text = withValues(*query.driver(), sql, values, &complete);
+        if (!complete) {
+            if (error)
+                *error = QStringLiteral("%1 failed: %2 values for the statement's placeholders").arg(purpose).arg(values.size());
+            return false;
+        }
+        if (!query.exec(text))
+            return fail(query.lastError(), purpose, error);
+        return true;
+    }
+    if (query.lastQuery() != sql && !prepareSql(query, sql, purpose, error))
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    return execSql(query, purpose, error);
+}
+
 WriteTransaction::~WriteTransaction()
 {
     if (m_open)
@@ -74,7 +129,9 @@ WriteTransaction::~WriteTransaction()
 
 bool WriteTransaction::begin(QString *error)
 {
-    const QString sql = m_dialect == ArchiveDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    const QString sql = m_dialect == ArchiveDialect::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
+        : m_commit == Commit::Samples                        ? QStringLiteral("BEGIN; SET LOCAL synchronous_commit TO OFF")
+                                                             : QStringLiteral("BEGIN");
     m_open = runSql(m_db, sql, QStringLiteral("starting a transaction"), error);
     return m_open;
 }

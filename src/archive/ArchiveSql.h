@@ -31,12 +31,26 @@ QString sqlErrorText(const QSqlError &error);
 bool runSql(QSqlDatabase &db, const QString &sql, const QString &purpose, QString *error);
 bool prepareSql(QSqlQuery &query, const QString &sql, const QString &purpose, QString *error);
 bool execSql(QSqlQuery &query, const QString &purpose, QString *error);
+// Runs sql with its ? placeholders taking values in order. SQLite prepares it (in-process and
+// cheap; a query last prepared with the same text is bound again without preparing). To
+// PostgreSQL the values go written into the text, quoted by the driver as its own prepared
+// statements quote them: one round trip where a server-side PREPARE, EXECUTE and DEALLOCATE
+// cost three.
+bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values, const QString &purpose,
+               QString *error);
 
 // SQLite takes the write lock at once (BEGIN IMMEDIATE), so a writer waits its turn under the
 // busy timeout instead of failing half way. Rolls back on destruction unless committed.
+// Samples commit as SQLite's synchronous=NORMAL does: PostgreSQL answers the commit before its
+// log is on disk (flushed a moment later), since a commit lost in a crash is caught up from the
+// day file; the transaction stays whole either way.
 class WriteTransaction {
 public:
-    WriteTransaction(QSqlDatabase &db, ArchiveDialect dialect) : m_db(db), m_dialect(dialect) {}
+    enum class Commit { Synced, Samples };
+    WriteTransaction(QSqlDatabase &db, ArchiveDialect dialect, Commit commit = Commit::Synced)
+        : m_db(db), m_dialect(dialect), m_commit(commit)
+    {
+    }
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -47,6 +61,7 @@ public:
 private:
     QSqlDatabase &m_db;
     ArchiveDialect m_dialect;
+    Commit m_commit;
     bool m_open = false;
 };
 

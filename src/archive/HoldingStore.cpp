@@ -22,26 +22,23 @@ bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     const qsizetype perStatement = dialect == ArchiveDialect::Postgres ? 250 : 1;
     const QString purpose = QStringLiteral("storing the licence holdings of %1").arg(host);
     QSqlQuery full(db);
-    bool fullPrepared = false;
+    QString fullSql;
     for (qsizetype first = 0; first < intervals.size(); first += perStatement) {
         const qsizetype n = qMin(perStatement, intervals.size() - first);
         QSqlQuery partial(db);
         QSqlQuery &q = n == perStatement ? full : partial;
-        if (n != perStatement || !fullPrepared) {
-            const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?)"));
-            if (!prepareSql(q, QStringLiteral("INSERT INTO license_holdings (host, user_name, start_at, end_at) VALUES %1")
-                                   .arg(tuples.join(QStringLiteral(", "))), purpose, error))
-                return false;
-            fullPrepared = fullPrepared || n == perStatement;
-        }
+        QString partialSql;
+        QString &sql = n == perStatement ? fullSql : partialSql;
+        if (sql.isEmpty())
+            sql = QStringLiteral("INSERT INTO license_holdings (host, user_name, start_at, end_at) VALUES %1")
+                      .arg(QStringList(n, QStringLiteral("(?, ?, ?, ?)")).join(QStringLiteral(", ")));
+        QVariantList values;
+        values.reserve(n * 4);
         for (qsizetype i = 0; i < n; ++i) {
             const HoldingInterval &iv = intervals.at(first + i);
-            q.bindValue(int(i * 4), host);
-            q.bindValue(int(i * 4 + 1), iv.user);
-            q.bindValue(int(i * 4 + 2), archiveTimeText(iv.start));
-            q.bindValue(int(i * 4 + 3), archiveTimeText(iv.end));
+            values << host << iv.user << archiveTimeText(iv.start) << archiveTimeText(iv.end);
         }
-        if (!execSql(q, purpose, error))
+        if (!execBound(q, sql, values, purpose, error))
             return false;
     }
     return true;
@@ -58,44 +55,56 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
         // Who still held a licence at the host's last sample: a user listed again goes on.
         QSqlQuery q(db);
         const QString purpose = QStringLiteral("reading the open licence holdings of %1").arg(host);
-        if (!prepareSql(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND end_at = ?"),
-                        purpose, error))
-            return false;
-        q.addBindValue(host);
-        q.addBindValue(archiveTimeText(lastBefore));
-        if (!execSql(q, purpose, error))
+        if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND end_at = ?"),
+                       {host, archiveTimeText(lastBefore)}, purpose, error))
             return false;
         QSet<QString> open;
         while (q.next())
             open.insert(q.value(0).toString());
         // Extended per new end, so a run of one sample is one statement.
         QHash<QDateTime, QStringList> extendTo;
-        for (auto it = fresh.begin(); it != fresh.end();) {
-            if (it->start == first && open.contains(it->user)) {
-                extendTo[it->end].append(it->user);
-                it = fresh.erase(it);
+        QVector<HoldingInterval> starting;
+        starting.reserve(fresh.size());
+        QSet<QString> staying = open;
+        for (HoldingInterval &iv : fresh) {
+            if (iv.start == first && open.contains(iv.user)) {
+                extendTo[iv.end].append(iv.user);
+                staying.remove(iv.user);
             } else {
-                ++it;
+                starting.append(std::move(iv));
             }
         }
+        fresh = std::move(starting);
         // A few hundred names a statement keeps under every back end's limit of parameters.
         constexpr qsizetype NamesPerStatement = 500;
+        const QString update = QStringLiteral("extending the licence holdings of %1").arg(host);
+        // All open holdings but a few go on to one end (the run of one sample, a few users gone):
+        // those few are named instead of the many.
+        if (extendTo.size() == 1 && staying.size() < extendTo.cbegin().value().size()
+            && staying.size() <= NamesPerStatement) {
+            const QStringList marks(staying.size(), QStringLiteral("?"));
+            QVariantList values{archiveTimeText(extendTo.cbegin().key()), host, archiveTimeText(lastBefore)};
+            for (const QString &user : std::as_const(staying))
+                values.append(user);
+            QSqlQuery u(db);
+            return execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND end_at = ?%1")
+                                    .arg(staying.isEmpty() ? QString()
+                                                           : QStringLiteral(" AND user_name NOT IN (%1)")
+                                                                 .arg(marks.join(QStringLiteral(", ")))),
+                             values, update, error)
+                && insertHoldings(db, dialect, host, fresh, error);
+        }
         for (auto it = extendTo.cbegin(); it != extendTo.cend(); ++it) {
-            const QString update = QStringLiteral("extending the licence holdings of %1").arg(host);
             for (qsizetype at = 0; at < it.value().size(); at += NamesPerStatement) {
                 const QStringList names = it.value().mid(at, NamesPerStatement);
                 QSqlQuery u(db);
                 const QStringList marks(names.size(), QStringLiteral("?"));
-                if (!prepareSql(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND end_at = ?"
-                                                  " AND user_name IN (%1)").arg(marks.join(QStringLiteral(", "))),
-                                update, error))
-                    return false;
-                u.addBindValue(archiveTimeText(it.key()));
-                u.addBindValue(host);
-                u.addBindValue(archiveTimeText(lastBefore));
+                QVariantList values{archiveTimeText(it.key()), host, archiveTimeText(lastBefore)};
                 for (const QString &user : names)
-                    u.addBindValue(user);
-                if (!execSql(u, update, error))
+                    values.append(user);
+                if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND end_at = ?"
+                                                 " AND user_name IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                               values, update, error))
                     return false;
             }
         }

@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
 
 namespace seatwatch {
 
@@ -31,6 +33,24 @@ QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 
 // SQLite follows a link at the file or its companions and would create a database at a
 // dangling link's target: all of them must be regular files, or missing.
+// Each collector run is a process with the archive's only connection, and SQLite's last
+// connection copies the whole WAL into the file on closing, syncs it twice and deletes the WAL,
+// which the next run creates and syncs again: most of an archived run's cost. Left open, the WAL
+// is copied back by SQLite's own checkpoints every thousand pages, as with several writers.
+bool keepWalOnClose(QSqlDatabase &db, const ArchiveLocation &location, QString *error)
+{
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3 *const *>(handle.constData())
+        : nullptr;
+    if (connection && sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot open the archive %1: SQLite refused to keep its WAL on closing")
+                     .arg(location.describe());
+    return false;
+}
+
 bool checkSqliteFiles(const ArchiveLocation &location, QString *error)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -135,8 +155,10 @@ bool SampleArchive::migrate(QString *error)
     // A migration that rewrote the rows leaves the old pages free inside the file: give them
     // back. Best effort only: another connection's read keeps it from running, and the free
     // pages are used again by the next samples anyway.
-    if (m_dialect == ArchiveDialect::Sqlite && before > 0 && before < ArchiveSchemaVersion)
-        runSql(m_db, QStringLiteral("VACUUM"), QStringLiteral("compacting the archive"), nullptr);
+    // The WAL is left on closing (keepWalOnClose): the compacted file is written back now.
+    if (m_dialect == ArchiveDialect::Sqlite && before > 0 && before < ArchiveSchemaVersion
+        && runSql(m_db, QStringLiteral("VACUUM"), QStringLiteral("compacting the archive"), nullptr))
+        runSql(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), QStringLiteral("writing back the WAL"), nullptr);
     return true;
 }
 
@@ -184,6 +206,10 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         if (!location.password.isEmpty())
             m_db.setPassword(location.password);
         QString options = QStringLiteral("connect_timeout=%1").arg(m_deadline.clampSeconds(PostgresConnectTimeoutSeconds));
+        // archive= has no Kerberos settings; looking for Kerberos credentials to encrypt with
+        // first costs each run a few milliseconds. PGGSSENCMODE still asks for it.
+        if (qEnvironmentVariableIsEmpty("PGGSSENCMODE"))
+            options += QStringLiteral(";gssencmode=disable");
         // The server itself ends a statement or a lock wait that would outlast the run.
         if (m_deadline.isBounded())
             options += QStringLiteral(";options='-c lock_timeout=%1 -c statement_timeout=%1'")
@@ -202,7 +228,8 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
         QSqlQuery q(m_db);
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()
             || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0
-            || !runSql(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("setting synchronous"), error)) {
+            || !runSql(m_db, QStringLiteral("PRAGMA synchronous=NORMAL"), QStringLiteral("setting synchronous"), error)
+            || !keepWalOnClose(m_db, location, error)) {
             if (error && q.lastError().isValid())
                 *error = QStringLiteral("cannot open the archive %1: WAL mode refused: %2")
                              .arg(location.describe(), q.lastError().text());

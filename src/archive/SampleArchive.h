@@ -96,8 +96,8 @@ private:
     bool connect(const ArchiveLocation &location, QString *error);
     bool connectSqliteForReading(const ArchiveLocation &location, QString *error);
     bool upsert(const QVector<ArchiveSample> &samples, QString *error); // (SampleArchiveWriting.cpp)
-    bool previousTotal(const QString &host, const QDateTime &before, const QString &column,
-                       std::optional<CounterReading> &reading, QString *error);
+    bool previousTotals(const QString &host, const QDateTime &before, std::optional<CounterReading> &denied,
+                        std::optional<CounterReading> &revoked, QString *error);
     bool computeDeltas(QVector<ArchiveSample> &sortedSamples, QString *error);
     // The host's sample times and free licences of from..to, and its holding intervals there.
     bool holdingsWithTimes(const QString &host, const QDate &from, const QDate &to, QVector<QDateTime> &times,

@@ -151,11 +151,8 @@ bool SampleArchive::lastSampleTime(const QString &host, QDateTime &takenAt, QStr
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the last archived sample of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
-                           .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
-        return false;
-    q.addBindValue(host);
-    if (!execSql(q, purpose, error))
+    if (!execBound(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
+                          .arg(timeText(m_dialect, QStringLiteral("taken_at"))), {host}, purpose, error))
         return false;
     if (q.next())
         takenAt = archiveTime(q.value(0).toString());
@@ -178,13 +175,9 @@ bool SampleArchive::missingSamples(const QVector<ArchiveSample> &candidates, QVe
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         const QString purpose = QStringLiteral("reading the archived minutes of %1").arg(it.key());
-        if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
-                               .arg(timeText(m_dialect, QStringLiteral("taken_at"))), purpose, error))
-            return false;
-        q.addBindValue(it.key());
-        q.addBindValue(archiveTimeText(it->first));
-        q.addBindValue(archiveTimeText(it->second));
-        if (!execSql(q, purpose, error))
+        if (!execBound(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? AND taken_at >= ? AND taken_at <= ?")
+                              .arg(timeText(m_dialect, QStringLiteral("taken_at"))),
+                       {it.key(), archiveTimeText(it->first), archiveTimeText(it->second)}, purpose, error))
             return false;
         while (q.next())
             present.insert({it.key(), archiveTime(q.value(0).toString())});

@@ -39,9 +39,10 @@ bool SampleArchive::openForReading(const ArchiveLocation &location, int statemen
     return false;
 }
 
-// Read-only, SQLite still needs the WAL's shared-memory file. While a writer has the archive
-// open it exists; otherwise a reader that may not create files in the folder is refused. No
-// -wal file means every commit is in the main file, so it is then read as an immutable file.
+// Read-only, SQLite still needs the WAL's shared-memory file. A writer leaves it (and the WAL)
+// behind when it closes; where they are missing, a reader that may not create files in the
+// folder is refused. No -wal file means every commit is in the main file, so it is then read as
+// an immutable file.
 bool SampleArchive::connectSqliteForReading(const ArchiveLocation &location, QString *error)
 {
     const QString options = QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(m_statementTimeoutMs);

@@ -60,16 +60,17 @@ bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error
     // runs in-process and looks parameters up by a linear search, so one row per execution of
     // a statement prepared once is fastest there.
     const qsizetype perStatement = m_dialect == ArchiveDialect::Postgres ? 250 : 1;
-    const QString purpose = QStringLiteral("storing samples of %1").arg(samples.isEmpty() ? QString() : samples.first().host);
     QSqlQuery full(m_db);
-    qsizetype preparedRows = 0;
+    QString fullSql;
     for (qsizetype first = 0; first < samples.size(); first += perStatement) {
         const qsizetype n = qMin(perStatement, samples.size() - first);
         QSqlQuery partial(m_db);
         QSqlQuery &q = n == perStatement ? full : partial;
-        if (n != perStatement || preparedRows != n) {
+        QString partialSql;
+        QString &sql = n == perStatement ? fullSql : partialSql;
+        if (sql.isEmpty()) {
             const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            if (!prepareSql(q, QStringLiteral(
+            sql = QStringLiteral(
                     "INSERT INTO license_sample_rows (host, taken_at, max_licences, in_use, available, denied_total,"
                     " revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry)"
                     " VALUES %1 ON CONFLICT (host, taken_at) DO UPDATE SET max_licences = excluded.max_licences,"
@@ -78,51 +79,44 @@ bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error
                     " counting_since = excluded.counting_since, denied_delta = excluded.denied_delta,"
                     " revoked_delta = excluded.revoked_delta, expiry_known = excluded.expiry_known,"
                     " earliest_expiry = excluded.earliest_expiry")
-                                   .arg(tuples.join(QStringLiteral(", "))), purpose, error))
-                return false;
-            if (n == perStatement)
-                preparedRows = n;
+                      .arg(tuples.join(QStringLiteral(", ")));
         }
+        QVariantList values;
+        values.reserve(n * SampleColumns);
         for (qsizetype i = first; i < first + n; ++i) {
             const ArchiveSample &s = samples.at(i);
-            const int base = int((i - first) * SampleColumns);
-            q.bindValue(base, s.host);
-            q.bindValue(base + 1, archiveTimeText(s.takenAt));
-            q.bindValue(base + 2, s.maxLicences);
-            q.bindValue(base + 3, s.inUse);
-            q.bindValue(base + 4, s.available);
-            q.bindValue(base + 5, countValue(s.deniedTotal));
-            q.bindValue(base + 6, countValue(s.revokedTotal));
-            q.bindValue(base + 7, timeValue(s.countingSince));
-            q.bindValue(base + 8, countValue(s.deniedDelta));
-            q.bindValue(base + 9, countValue(s.revokedDelta));
-            q.bindValue(base + 10, s.expiryKnown ? 1 : 0);
-            q.bindValue(base + 11, dayValue(s.earliestExpiry));
+            values << s.host << archiveTimeText(s.takenAt) << s.maxLicences << s.inUse << s.available
+                   << countValue(s.deniedTotal) << countValue(s.revokedTotal) << timeValue(s.countingSince)
+                   << countValue(s.deniedDelta) << countValue(s.revokedDelta) << (s.expiryKnown ? 1 : 0)
+                   << dayValue(s.earliestExpiry);
         }
-        if (!execSql(q, QStringLiteral("storing the sample of %1 at %2")
-                            .arg(samples.at(first).host, archiveTimeText(samples.at(first).takenAt)), error))
+        if (!execBound(q, sql, values, QStringLiteral("storing the sample of %1 at %2")
+                                           .arg(samples.at(first).host, archiveTimeText(samples.at(first).takenAt)),
+                       error))
             return false;
     }
     return true;
 }
 
-// The host's latest known value of column ("denied_total", "revoked_total") before `before`.
-bool SampleArchive::previousTotal(const QString &host, const QDateTime &before, const QString &column,
-                                  std::optional<CounterReading> &reading, QString *error)
+// The host's latest known denied and revoked totals before `before`, in one statement.
+bool SampleArchive::previousTotals(const QString &host, const QDateTime &before, std::optional<CounterReading> &denied,
+                                   std::optional<CounterReading> &revoked, QString *error)
 {
+    const QString latest = QStringLiteral("(SELECT %1 AS total, %2 AS since FROM license_sample_rows WHERE host = ?"
+                                          " AND taken_at < ? AND %1 IS NOT NULL ORDER BY taken_at DESC LIMIT 1)");
+    const QString since = timeText(m_dialect, QStringLiteral("counting_since"));
     QSqlQuery q(m_db);
-    const QString purpose = QStringLiteral("reading the previous %1 of %2").arg(column, host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, %2 FROM license_sample_rows WHERE host = ? AND taken_at < ?"
-                                      " AND %1 IS NOT NULL ORDER BY taken_at DESC LIMIT 1")
-                           .arg(column, timeText(m_dialect, QStringLiteral("counting_since"))), purpose, error))
+    const QString purpose = QStringLiteral("reading the previous totals of %1").arg(host);
+    if (!execBound(q, QStringLiteral("SELECT 0, total, since FROM %1 d UNION ALL SELECT 1, total, since FROM %2 r")
+                          .arg(latest.arg(QStringLiteral("denied_total"), since),
+                               latest.arg(QStringLiteral("revoked_total"), since)),
+                   {host, archiveTimeText(before), host, archiveTimeText(before)}, purpose, error))
         return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveTimeText(before));
-    if (!execSql(q, purpose, error))
-        return false;
-    reading.reset();
-    if (q.next())
-        reading = CounterReading{q.value(0).toLongLong(), archiveTime(q.value(1).toString())};
+    denied.reset();
+    revoked.reset();
+    while (q.next())
+        (q.value(0).toInt() == 0 ? denied : revoked) =
+            CounterReading{q.value(1).toLongLong(), archiveTime(q.value(2).toString())};
     return true;
 }
 
@@ -138,8 +132,7 @@ bool SampleArchive::computeDeltas(QVector<ArchiveSample> &sortedSamples, QString
     if (firstKnown == sortedSamples.end())
         return true;
     std::optional<CounterReading> denied, revoked;
-    if (!previousTotal(firstKnown->host, firstKnown->takenAt, QStringLiteral("denied_total"), denied, error)
-        || !previousTotal(firstKnown->host, firstKnown->takenAt, QStringLiteral("revoked_total"), revoked, error))
+    if (!previousTotals(firstKnown->host, firstKnown->takenAt, denied, revoked, error))
         return false;
     for (auto it = firstKnown; it != sortedSamples.end(); ++it) {
         if (it->deniedTotal) {
@@ -179,7 +172,7 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         days.insert({s.host, s.takenAt.date()});
         byHost[s.host].append(s);
     }
-    WriteTransaction tx(m_db, m_dialect);
+    WriteTransaction tx(m_db, m_dialect, WriteTransaction::Commit::Samples);
     if (!tx.begin(error))
         return false;
     // Sorted, so two writers of overlapping days always lock in the same order.

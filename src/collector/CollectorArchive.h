@@ -4,9 +4,12 @@
 // archived sample (at most catchup_days back, across midnight and month ends), all in one
 // transaction, so a run after an outage catches up. The day file stays the record: a failure
 // here returns false and a reason, the day files are untouched, and the caller exits "sample
-// stored; archive not updated". Every wait is bounded by the run's deadline.
+// stored; archive not updated". Every wait is bounded by the run's deadline. Where the last
+// catch-up ended is kept (CatchUpMark), so a run reads only the lines added since, unless the
+// mark no longer fits the day file or the archive.
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
+#include "collector/CatchUpMark.h"
 #include "collector/LicReportParser.h"
 #include "data/oxLicenseTypes.h"
 #include "util/RunDeadline.h"
@@ -33,7 +36,11 @@ public:
     CollectorArchive(QString programFolder, ArchiveLocation location, int catchupDays = 7);
 
     bool isOff() const { return m_location.kind == ArchiveLocation::Kind::Off; }
-    void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
+    void setDeadline(const RunDeadline &deadline)
+    {
+        m_deadline = deadline;
+        m_freshlyOpened = false; // an open connection's waits follow the old deadline
+    }
     // The archive's sample of a day-file sample and the report it came from: the same texts as
     // the line, plus the report's totals and expiry.
     static bool sampleOf(const LicData &sample, const LicReport &report, ArchiveSample &archived, QString *error);
@@ -54,9 +61,20 @@ public:
     bool importFolder(const QString &folder, ImportReport &report, QString *error);
 
 private:
+    // How far a day file was read: the byte after its last whole line, and the bytes before it.
+    struct DayEnd {
+        QByteArray file; // fileIdentity
+        qint64 offset = 0;
+        int lines = 0;
+        QByteArray lastBytes;
+    };
+
     bool open(QString *error);
     bool storeWithCatchUp(const ArchiveSample &latest, QString *error);
-    void readCandidates(const QDate &day, const QDateTime &lastArchived, QVector<ArchiveSample> &candidates);
+    // False when resumeAt (a mark of this day) does not fit the file: nothing is added then.
+    bool readCandidates(const QDate &day, const QDateTime &lastArchived, const CatchUpMark *resumeAt,
+                        QVector<ArchiveSample> &candidates, DayEnd &end);
+    bool markFits(const CatchUpMark &mark, const QDateTime &lastArchived, const QDate &from, const QDate &today) const;
 
     QString m_programFolder;
     int m_catchupDays;
@@ -65,6 +83,8 @@ private:
     CatchUp m_catchUp;
     std::unique_ptr<SampleArchive> m_archive;
     int m_fromVersion = 0; // the archive's version while it waits for migrate(); 0: none waits
+    bool m_freshlyOpened = false; // opened under the current deadline: its waits are cut already
+    QByteArray m_ownLineStart;    // "MM-dd-yyyy;HH:mm;host;" of the sample being stored
 };
 
 } // namespace seatwatch

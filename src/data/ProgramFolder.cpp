@@ -69,6 +69,11 @@ QString ProgramFolder::simulatedServerFile() const
     return below(QStringLiteral("data/getLicData.simulated"));
 }
 
+QString ProgramFolder::catchUpMarkFile() const
+{
+    return below(QStringLiteral("data/getLicData.archived"));
+}
+
 QString ProgramFolder::archiveFile() const
 {
     return below(QStringLiteral("data/archive.sqlite"));

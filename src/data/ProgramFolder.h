@@ -24,6 +24,7 @@ public:
     QString alertStateFile() const;   // data/getLicData.alert
     QString skippedLogFile() const;   // data/getLicData.skipped: when report parts skipped were logged
     QString simulatedServerFile() const; // data/getLicData.simulated: the simulated server's start, totals
+    QString catchUpMarkFile() const;  // data/getLicData.archived: where each host's archive catch-up ended
     QString archiveFile() const;      // data/archive.sqlite, the archive unless archive= says otherwise
     QString usageDatabaseFile() const; // data/orvix.mdb, the old usage table
     // A path getLicData.conf names (metrics_file=, archive=sqlite:<path>): relative ones lie below

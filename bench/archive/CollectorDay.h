@@ -1,0 +1,146 @@
+#pragma once
+// A program folder for whole getLicData runs at a chosen minute of 2026-12-07: a licence
+// command that prints a prepared report (n users, the statistics block with denials), today's
+// day file holding one sample a minute since midnight and, with an archive, the same samples
+// already archived, as a day of earlier runs leaves them. The process sees the chosen minute
+// through libfaketime (the same for every case, archive off included).
+#include "archive/SampleArchive.h"
+#include "data/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace collectorday {
+
+using namespace seatwatch;
+
+const QDate Day(2026, 12, 7);
+const QString Host = QStringLiteral("lichost01");
+constexpr int Licences = 600;
+constexpr qint64 DeniedTotal = 17;
+
+inline QString userName(int i)
+{
+    return QStringLiteral("user%1").arg(i, 4, 10, QLatin1Char('0')); // eight characters
+}
+
+inline QStringList userNames(int users)
+{
+    QStringList names;
+    for (int i = 0; i < users; ++i)
+        names.append(userName(i));
+    return names;
+}
+
+inline QByteArray report(int users)
+{
+    QByteArray text = QStringLiteral("License server on host \"%1\".\n\nMaximum active users allowed: %2\n"
+                                     "Current active users: %3\nAvailable licenses: %4\n\nACTIVE users:\n"
+                                     "User        Priority  Time-out in\n")
+                          .arg(Host).arg(Licences).arg(users).arg(Licences - users).toUtf8();
+    for (int i = 0; i < users; ++i)
+        text += userName(i).toUtf8() + "    none      58 minutes (at 09:12:03)\n";
+    text += "\nLicense Usage Statistics:\n    2 licenses revoked since Mon Dec 07 2026 06:00:00.\n"
+            "    " + QByteArray::number(DeniedTotal) + " licenses denied since Mon Dec 07 2026 06:00:00.\n";
+    return text;
+}
+
+inline QString libfaketime()
+{
+    for (const char *path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                             "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                             "/usr/lib/faketime/libfaketime.so.1"})
+        if (QFile::exists(QLatin1String(path)))
+            return QLatin1String(path);
+    return {};
+}
+
+class Folder {
+public:
+    // archive: "off", or an archive= value (empty: the default SQLite file).
+    bool lay(const QString &program, int users, const QString &archive, QString *error)
+    {
+        const QString script = m_dir.filePath(QStringLiteral("report.sh"));
+        const QString reportFile = m_dir.filePath(QStringLiteral("report.txt"));
+        QFile s(script), r(reportFile), conf(m_dir.filePath(QStringLiteral("getLicData.conf")));
+        QByteArray settings = "command=" + script.toUtf8() + "\nrun_deadline=60\n";
+        if (!archive.isEmpty())
+            settings += "archive=" + archive.toUtf8() + "\n";
+        if (!QFile::copy(program, m_dir.filePath(QStringLiteral("getLicData")))
+            || !s.open(QIODevice::WriteOnly) || s.write("#!/bin/sh\nexec cat '" + reportFile.toUtf8() + "'\n") < 0
+            || !s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            || !r.open(QIODevice::WriteOnly) || r.write(report(users)) < 0
+            || !conf.open(QIODevice::WriteOnly) || conf.write(settings) < 0) {
+            *error = QStringLiteral("cannot lay out the program folder");
+            return false;
+        }
+        m_users = userNames(users).join(QLatin1Char(' '));
+        m_count = users;
+        return true;
+    }
+
+    // The day's samples at minutes 0..minutes-1, in the day file and (unless off) the archive.
+    bool fill(int minutes, const ArchiveLocation *location, QString *error)
+    {
+        QDir().mkpath(ProgramFolder(m_dir.path()).dataFolder());
+        QFile day(ProgramFolder(m_dir.path()).dayFile(Day));
+        if (!day.open(QIODevice::WriteOnly))
+            return fail(error, QStringLiteral("cannot write the day file"));
+        QVector<ArchiveSample> samples;
+        for (int m = 0; m < minutes; ++m) {
+            ArchiveSample a;
+            a.host = Host;
+            a.takenAt = QDateTime(Day, QTime(m / 60, m % 60), Qt::UTC);
+            a.maxLicences = Licences;
+            a.inUse = m_count;
+            a.available = Licences - m_count;
+            a.users = m_users;
+            a.deniedTotal = DeniedTotal;
+            a.revokedTotal = 2;
+            a.countingSince = QDateTime(Day, QTime(6, 0), Qt::UTC);
+            samples.append(a);
+            day.write(QStringLiteral("%1;%2;%3;%4;%5;%6;%7\r\n")
+                          .arg(Day.toString(QStringLiteral("MM-dd-yyyy")), a.takenAt.toString(QStringLiteral("HH:mm")), Host)
+                          .arg(Licences).arg(m_count).arg(Licences - m_count).arg(m_users).toUtf8());
+        }
+        if (!day.flush())
+            return fail(error, QStringLiteral("cannot write the day file"));
+        if (!location)
+            return true;
+        SampleArchive archive;
+        return archive.open(*location, error) && archive.storeBatch(samples, error);
+    }
+
+    // One run at minute (of the day); false when it fails.
+    bool run(int minute) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), libfaketime());
+        env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        env.insert(QStringLiteral("FAKETIME"), QDateTime(Day, QTime(minute / 60, minute % 60, 5))
+                                                   .toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")));
+        p.setProcessEnvironment(env);
+        p.start(m_dir.filePath(QStringLiteral("getLicData")), {});
+        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    static bool fail(QString *error, const QString &why)
+    {
+        *error = why;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_users;
+    int m_count = 0;
+};
+
+} // namespace collectorday

@@ -1,0 +1,97 @@
+// Whole getLicData runs (the built program started as a process, as Seatwatch starts it)
+// with the archive, each beside its archive=off twin; part of bench_archive.
+#include "BenchPgServer.h"
+#include "CollectorDay.h"
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+using namespace seatwatch;
+
+namespace {
+
+// A whole getLicData run as Seatwatch starts it, at 07:00 or 23:00 with the day so far in the
+// day file (and, archived, in the archive) at one sample a minute, 25 or 500 users a sample,
+// denials known. Archive off, SQLite or PostgreSQL. Each archived case runs the archive=off
+// twin of the same day and minute alternately with it and reports the ratio (vs_off), so both
+// see the same machine load. The clock moves one minute a run, as the collector's timer does.
+void BM_CollectorProcess(benchmark::State &state)
+{
+    const int hour = int(state.range(0));
+    const int users = int(state.range(1));
+    const int which = int(state.range(2)); // 0: off, 1: SQLite, 2: PostgreSQL
+    state.SetLabel(QStringLiteral("%1:00 %2 users archive=%3")
+                       .arg(hour, 2, 10, QLatin1Char('0')).arg(users)
+                       .arg(which == 0 ? QStringLiteral("off") : which == 1 ? QStringLiteral("sqlite") : QStringLiteral("postgresql"))
+                       .toStdString());
+    if (collectorday::libfaketime().isEmpty()) {
+        state.SkipWithError("libfaketime is not installed (Debian package faketime)");
+        return;
+    }
+    QString error;
+    ArchiveLocation location;
+    QString archive = QStringLiteral("off");
+    if (which == 1) {
+        archive.clear(); // the default: data/archive.sqlite
+    } else if (which == 2) {
+        static int databases = 0;
+        const QString name = QStringLiteral("collector%1").arg(++databases);
+        PgCluster *server = benchPgServer(&error);
+        if (!server || !server->createDatabase(name, &error)) {
+            state.SkipWithError(qPrintable(QStringLiteral("PostgreSQL: ") + error));
+            return;
+        }
+        archive = server->uri(name);
+        location = server->location(name);
+    }
+    collectorday::Folder folder, off;
+    if (which == 1) {
+        location.kind = ArchiveLocation::Kind::Sqlite;
+        location.sqlitePath = ProgramFolder(folder.path()).archiveFile();
+    }
+    const int minutes = hour * 60;
+    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error)
+        || !folder.fill(minutes, which == 0 ? nullptr : &location, &error)
+        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error)
+                           || !off.fill(minutes, nullptr, &error)))) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    QElapsedTimer clock;
+    qint64 offNs = 0, archivedNs = 0;
+    int minute = minutes;
+    for (auto _ : state) {
+        if (which != 0) {
+            clock.start();
+            if (!off.run(minute)) {
+                state.SkipWithError("collector run failed (archive=off)");
+                return;
+            }
+            offNs += clock.nsecsElapsed();
+        }
+        clock.start();
+        const bool ran = folder.run(minute);
+        const qint64 ns = clock.nsecsElapsed();
+        if (!ran) {
+            state.SkipWithError("collector run failed");
+            return;
+        }
+        archivedNs += ns;
+        state.SetIterationTime(ns / 1e9);
+        ++minute;
+    }
+    if (which != 0 && offNs > 0) {
+        state.counters["off_ms"] = benchmark::Counter(offNs / 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["vs_off"] = double(archivedNs) / double(offNs);
+    }
+}
+
+} // namespace
+
+// 30 runs a case keep the clock within the hour (07:00-07:29, 23:00-23:29).
+BENCHMARK(BM_CollectorProcess)
+    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
