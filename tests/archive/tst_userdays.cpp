@@ -5,8 +5,8 @@
 // days), and a generated sequence of appends, insertions and replacements after each of which
 // the kept figures equal those computed from the samples by userHoursOf, day by day.
 #include "ArchiveBackends.h"
+#include "ArchiveRows.h"
 
-#include "archive/HoldingIntervals.h"
 #include "archive/SampleArchive.h"
 
 #include <QRandomGenerator>
@@ -50,29 +50,10 @@ UserTime userTimeFrom(const QString &text)
 // What the samples give, each day counted on its own by the pure functions, the days summed.
 QVector<UserTime> expectedFrom(const std::map<QDateTime, ArchiveSample> &samples, const QDate &from, const QDate &to)
 {
-    QMap<QDate, QVector<ArchiveSample>> days;
+    QVector<ArchiveSample> sorted;
     for (const auto &s : samples)
-        if (s.first.date() >= from && s.first.date() <= to)
-            days[s.first.date()].append(s.second);
-    QMap<QString, UserTime> sums;
-    for (const QVector<ArchiveSample> &day : std::as_const(days)) {
-        QVector<QDateTime> times;
-        QVector<int> available;
-        for (const ArchiveSample &s : day) {
-            times.append(s.takenAt);
-            available.append(s.available);
-        }
-        for (const UserTime &u : userHoursOf(times, available, holdingIntervals(day))) {
-            UserTime &sum = sums[u.user];
-            sum.user = u.user;
-            sum.hours += u.hours;
-            sum.hoursNoneFree += u.hoursNoneFree;
-            sum.daysSeen += u.daysSeen;
-            sum.firstSeen = sum.firstSeen.isValid() ? std::min(sum.firstSeen, u.firstSeen) : u.firstSeen;
-            sum.lastSeen = std::max(sum.lastSeen, u.lastSeen);
-        }
-    }
-    return sums.values().toVector();
+        sorted.append(s.second);
+    return userTimesOfSamples(sorted, from, to);
 }
 
 } // namespace
