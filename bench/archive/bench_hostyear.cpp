@@ -169,6 +169,10 @@ void BM_HostYearMigration(benchmark::State &state)
         }
         state.counters["migrate_s"] = double(timer.nsecsElapsed()) / 1e9;
         state.counters["archive_mb"] = double(archiveBytes(archive)) / 1e6;
+        // What the migration wrote: one row per user and day.
+        QSqlQuery rows(archive.database());
+        rows.exec(QStringLiteral("SELECT COUNT(*) FROM license_user_daily"));
+        state.counters["user_day_rows"] = rows.next() ? rows.value(0).toDouble() : -1;
     }
 }
 

@@ -231,7 +231,8 @@ bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
     {
         QSqlQuery q(db);
         const QString purpose = QStringLiteral("reading the hosts");
-        if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_daily"), purpose, error)
+        // The samples', not the roll-ups': an archive whose samples were written by hand may lack them.
+        if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_sample_rows"), purpose, error)
             || !execSql(q, purpose, error))
             return false;
         while (q.next())

@@ -271,11 +271,11 @@ private slots:
             if (backend == "sqlite")
                 return QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
             QSqlQuery q(watcher.database());
-            return q.exec("SELECT COUNT(*) FROM pg_stat_activity WHERE state IN ('active', 'idle in transaction')"
-                          " AND pid <> pg_backend_pid()"
-                          " AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%'"
-                          " OR query LIKE '%license_user_daily%')")
-                && q.next() && q.value(0).toInt() > 0;
+            q.prepare("SELECT COUNT(*) FROM pg_stat_activity WHERE state IN ('active', 'idle in transaction')"
+                      " AND datname = ? AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%'"
+                      " OR query LIKE '%license_user_daily%')");
+            q.addBindValue(location.database);
+            return q.exec() && q.next() && q.value(0).toInt() > 0;
         };
         QTRY_VERIFY_WITH_TIMEOUT(midway() || migrate.state() == QProcess::NotRunning, 120000);
         QVERIFY2(migrate.state() == QProcess::Running, "the migration ended before it could be killed");
