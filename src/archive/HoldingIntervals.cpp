@@ -71,17 +71,26 @@ QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
     return result;
 }
 
-QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
-                               const QVector<HoldingInterval> &intervals)
+CoverSums::CoverSums(const QVector<QDateTime> &sortedTimes, const QVector<int> &available)
+    : times(sortedTimes), all(sortedTimes.size() + 1, 0), noneFree(sortedTimes.size() + 1, 0)
 {
-    // Prefix sums of the covered seconds, all and while none was free: an interval's share is
-    // then two subtractions, however long it is.
     const QVector<qint64> covered = coveredSecs(sortedTimes);
-    QVector<qint64> all(sortedTimes.size() + 1, 0), noneFree(sortedTimes.size() + 1, 0);
     for (qsizetype i = 0; i < sortedTimes.size(); ++i) {
         all[i + 1] = all[i] + covered[i];
         noneFree[i + 1] = noneFree[i] + (available.value(i) <= 0 ? covered[i] : 0);
     }
+}
+
+std::pair<qsizetype, qsizetype> CoverSums::span(const HoldingInterval &iv) const
+{
+    return {std::lower_bound(times.begin(), times.end(), iv.start) - times.begin(),
+            std::upper_bound(times.begin(), times.end(), iv.end) - times.begin()};
+}
+
+QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
+                               const QVector<HoldingInterval> &intervals)
+{
+    const CoverSums sums(sortedTimes, available);
     struct Tally {
         qint64 secs = 0;
         qint64 secsNoneFree = 0;
@@ -90,13 +99,12 @@ QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVect
     };
     QMap<QString, Tally> tallies;
     for (const HoldingInterval &iv : intervals) {
-        const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
-        const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
+        const auto [i, j] = sums.span(iv);
         if (i >= j)
             continue; // outside the samples asked about
         Tally &t = tallies[iv.user];
-        t.secs += all[j] - all[i];
-        t.secsNoneFree += noneFree[j] - noneFree[i];
+        t.secs += sums.secs({i, j});
+        t.secsNoneFree += sums.secsNoneFree({i, j});
         t.days.insert(sortedTimes[i].date()); // an interval lies within one day
         if (!t.first.isValid() || sortedTimes[i] < t.first)
             t.first = sortedTimes[i];

@@ -7,6 +7,8 @@
 // functions over values already read; nothing here fails.
 #include "archive/ArchiveTypes.h"
 
+#include <utility>
+
 namespace seatwatch {
 
 struct HoldingInterval {
@@ -29,6 +31,19 @@ QStringList usersAt(const QVector<HoldingInterval> &intervals, const QDateTime &
 // intervals' parts on those samples count, as for the hours below.
 QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
                                          const QVector<HoldingInterval> &intervals, const QString &user);
+
+// Prefix sums of the covered seconds of one host's samples (SampleCoverage's rule over
+// sortedTimes), all and while no licence was free, so an interval's share is two subtractions.
+struct CoverSums {
+    CoverSums(const QVector<QDateTime> &sortedTimes, const QVector<int> &available);
+    // The samples [first, end) of sortedTimes the interval holds (first >= end: none).
+    std::pair<qsizetype, qsizetype> span(const HoldingInterval &iv) const;
+    qint64 secs(std::pair<qsizetype, qsizetype> s) const { return all[s.second] - all[s.first]; }
+    qint64 secsNoneFree(std::pair<qsizetype, qsizetype> s) const { return noneFree[s.second] - noneFree[s.first]; }
+
+    const QVector<QDateTime> &times;
+    QVector<qint64> all, noneFree;
+};
 
 // Per user, sorted by name: hours, hours while no licence was free, days seen, first and last
 // seen, over the samples of one host at sortedTimes (available: each sample's free licences).

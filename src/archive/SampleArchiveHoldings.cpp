@@ -1,6 +1,6 @@
 // The archive's answers about who held the licences and what the licence server counted:
-// per-user hours from their daily rows, one user's holdings from the intervals, denials and revocations from the daily roll-ups,
-// the earliest licence expiry from the samples.
+// per-user hours from their daily rows, one user's holdings from the holding intervals,
+// denials and revocations from the daily roll-ups, the earliest licence expiry from the samples.
 #include "archive/SampleArchive.h"
 
 #include "archive/HoldingStore.h"

@@ -60,23 +60,16 @@ QMap<qint64, int> DaySampling::gapsFromText(const QString &text)
 QVector<UserDay> userDaysOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
                             const QVector<HoldingInterval> &intervals)
 {
-    // Prefix sums of the covered seconds: an interval's share is two subtractions.
-    const QVector<qint64> covered = coveredSecs(sortedTimes);
-    QVector<qint64> all(sortedTimes.size() + 1, 0), noneFree(sortedTimes.size() + 1, 0);
-    for (qsizetype i = 0; i < sortedTimes.size(); ++i) {
-        all[i + 1] = all[i] + covered[i];
-        noneFree[i + 1] = noneFree[i] + (available.value(i) <= 0 ? covered[i] : 0);
-    }
+    const CoverSums sums(sortedTimes, available);
     QMap<QString, UserDay> byUser;
     for (const HoldingInterval &iv : intervals) {
-        const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
-        const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
+        const auto [i, j] = sums.span(iv);
         if (i >= j)
             continue;
         UserDay &u = byUser[iv.user];
         u.user = iv.user;
-        u.coveredSecs += all[j] - all[i];
-        u.noneFreeSecs += noneFree[j] - noneFree[i];
+        u.coveredSecs += sums.secs({i, j});
+        u.noneFreeSecs += sums.secsNoneFree({i, j});
         if (!u.firstAt.isValid() || sortedTimes[i] < u.firstAt)
             u.firstAt = sortedTimes[i];
         if (!u.lastAt.isValid() || sortedTimes[j - 1] > u.lastAt)
