@@ -115,10 +115,12 @@ private slots:
                 << backend << "07 09:00 1 ann ; 07 09:01 1 ann bob ; 07 09:02 1 bob | 07 09:02 0 cy | 07 09:03 1 cy"
                 << QStringList{"ann 120 0 1 07 09:00 07 09:01", "bob 60 0 1 07 09:01 07 09:01",
                                "cy 120 60 1 07 09:02 07 09:03"};
-            // A catch-up over midnight: each day's last sample covers one period.
+            // A catch-up over midnight: each day has its own period (two minutes, then one), and
+            // 23:52, the 7th's last sample, covers one period however long the gap after it.
+            // (Counted over both days at once, 23:52 would cover six minutes.)
             QTest::addRow("%s: a user on two days", backend)
-                << backend << "07 23:58 1 ann ; 07 23:59 1 ann ; 08 00:00 0 ann ; 08 00:01 1 bob"
-                << QStringList{"ann 180 60 2 07 23:58 08 00:00", "bob 60 0 1 08 00:01 08 00:01"};
+                << backend << "07 23:50 1 ann ; 07 23:52 1 ann ; 08 00:00 0 ann ; 08 00:01 1 bob"
+                << QStringList{"ann 300 60 2 07 23:50 08 00:00", "bob 60 0 1 08 00:01 08 00:01"};
         }
     }
     void figuresByHand()
