@@ -16,6 +16,18 @@ QDateTime dayStart(const QDate &day)
     return naiveTime(day, QTime(0, 0));
 }
 
+// Prepares sql, binds host and the whole days from..to in that order, and runs it.
+bool runForDays(QSqlQuery &q, const QString &sql, const QString &host, const QDate &from, const QDate &to,
+                const QString &purpose, QString *error)
+{
+    if (!prepareSql(q, sql, purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveDayText(from));
+    q.addBindValue(archiveDayText(to));
+    return execSql(q, purpose, error);
+}
+
 // Adds rows to the day's (a user already there keeps the first sample and sums the rest).
 bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
                  const QVector<UserDay> &rows, QString *error)
@@ -146,11 +158,8 @@ bool removeUserDays(QSqlDatabase &db, const QString &host, const QDate &day, QSt
 {
     QSqlQuery q(db);
     const QString purpose = QStringLiteral("removing the user hours of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(q, QStringLiteral("DELETE FROM license_user_daily WHERE host = ? AND day = ?"), purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(day));
-    return execSql(q, purpose, error);
+    return runForDays(q, QStringLiteral("DELETE FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ?"), host,
+                      day, day, purpose, error);
 }
 
 // Stores one day computed whole: its rows replace the day's, its state the day's state.
@@ -273,15 +282,10 @@ bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the user hours of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), %1, %2"
+    if (!runForDays(q, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), %1, %2"
                                       " FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ? GROUP BY user_name")
                            .arg(timeText(dialect, QStringLiteral("MIN(first_at)")), timeText(dialect, QStringLiteral("MAX(last_at)"))),
-                    purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(from));
-    q.addBindValue(archiveDayText(to));
-    if (!execSql(q, purpose, error))
+                    host, from, to, purpose, error))
         return false;
     users.clear();
     while (q.next()) {
@@ -304,13 +308,8 @@ bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from
 {
     QSqlQuery q(db);
     const QString purpose = QStringLiteral("counting the users of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily"
-                                      " WHERE host = ? AND day >= ? AND day <= ?"), purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(from));
-    q.addBindValue(archiveDayText(to));
-    if (!execSql(q, purpose, error))
+    if (!runForDays(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily"
+                                      " WHERE host = ? AND day >= ? AND day <= ?"), host, from, to, purpose, error))
         return false;
     count = q.next() ? q.value(0).toInt() : 0;
     return true;
@@ -322,13 +321,8 @@ bool readDayUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the users of %1 by day").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, user_name FROM license_user_daily WHERE host = ? AND day >= ?"
-                                      " AND day <= ?").arg(dayText(dialect, QStringLiteral("day"))), purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(from));
-    q.addBindValue(archiveDayText(to));
-    if (!execSql(q, purpose, error))
+    if (!runForDays(q, QStringLiteral("SELECT %1, user_name FROM license_user_daily WHERE host = ? AND day >= ?"
+                                      " AND day <= ?").arg(dayText(dialect, QStringLiteral("day"))), host, from, to, purpose, error))
         return false;
     users.clear();
     while (q.next())

@@ -267,15 +267,19 @@ private slots:
         ArchiveLocation elsewhere;
         if (backend == "postgresql")
             QVERIFY2(m_backends.fresh(backend, elsewhere, &error) && watcher.open(elsewhere, &error), qPrintable(error));
+        // Latched: QTRY evaluates it more than once, and the statement running changes between.
+        bool seen = false;
         auto midway = [&] {
+            if (seen)
+                return true;
             if (backend == "sqlite")
-                return QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
+                return seen = QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
             QSqlQuery q(watcher.database());
             q.prepare("SELECT COUNT(*) FROM pg_stat_activity WHERE state IN ('active', 'idle in transaction')"
                       " AND datname = ? AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%'"
                       " OR query LIKE '%license_user_daily%')");
             q.addBindValue(location.database);
-            return q.exec() && q.next() && q.value(0).toInt() > 0;
+            return seen = q.exec() && q.next() && q.value(0).toInt() > 0;
         };
         QTRY_VERIFY_WITH_TIMEOUT(midway() || migrate.state() == QProcess::NotRunning, 120000);
         QVERIFY2(migrate.state() == QProcess::Running, "the migration ended before it could be killed");
