@@ -1,5 +1,7 @@
 #include "archive/ArchiveSql.h"
 
+#include "archive/ArchiveTypes.h"
+
 #include <QSqlError>
 
 namespace seatwatch {
@@ -64,6 +66,17 @@ bool execSql(QSqlQuery &query, const QString &purpose, QString *error)
     if (!query.exec())
         return fail(query.lastError(), purpose, error);
     return true;
+}
+
+bool runForHostDays(QSqlQuery &query, const QString &sql, const QString &host, const QDate &from, const QDate &to,
+                    const QString &purpose, QString *error)
+{
+    if (!prepareSql(query, sql, purpose, error))
+        return false;
+    query.addBindValue(host);
+    query.addBindValue(archiveDayText(from));
+    query.addBindValue(archiveDayText(to));
+    return execSql(query, purpose, error);
 }
 
 WriteTransaction::~WriteTransaction()

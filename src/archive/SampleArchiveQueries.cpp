@@ -103,14 +103,9 @@ bool SampleArchive::rollupsWithoutUsers(const QString &host, const QDate &from, 
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the daily figures of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, %2 FROM license_daily WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
-                           .arg(dayText(m_dialect, QStringLiteral("day")), rollupColumns(m_dialect)),
-                    purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(from));
-    q.addBindValue(archiveDayText(to));
-    if (!execSql(q, purpose, error))
+    if (!runForHostDays(q, QStringLiteral("SELECT %1, %2 FROM license_daily WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
+                               .arg(dayText(m_dialect, QStringLiteral("day")), rollupColumns(m_dialect)),
+                        host, from, to, purpose, error))
         return false;
     days.clear();
     while (q.next())

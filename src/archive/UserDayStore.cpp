@@ -16,18 +16,6 @@ QDateTime dayStart(const QDate &day)
     return naiveTime(day, QTime(0, 0));
 }
 
-// Prepares sql, binds host and the whole days from..to in that order, and runs it.
-bool runForDays(QSqlQuery &q, const QString &sql, const QString &host, const QDate &from, const QDate &to,
-                const QString &purpose, QString *error)
-{
-    if (!prepareSql(q, sql, purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(from));
-    q.addBindValue(archiveDayText(to));
-    return execSql(q, purpose, error);
-}
-
 // Adds rows to the day's (a user already there keeps the first sample and sums the rest).
 bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
                  const QVector<UserDay> &rows, QString *error)
@@ -158,7 +146,7 @@ bool removeUserDays(QSqlDatabase &db, const QString &host, const QDate &day, QSt
 {
     QSqlQuery q(db);
     const QString purpose = QStringLiteral("removing the user hours of %1 on %2").arg(host, archiveDayText(day));
-    return runForDays(q, QStringLiteral("DELETE FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ?"), host,
+    return runForHostDays(q, QStringLiteral("DELETE FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ?"), host,
                       day, day, purpose, error);
 }
 
@@ -273,62 +261,6 @@ bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
             first = end;
         }
     }
-    return true;
-}
-
-bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
-                   QVector<UserTime> &users, QString *error)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the user hours of %1").arg(host);
-    if (!runForDays(q, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), %1, %2"
-                                      " FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ? GROUP BY user_name")
-                           .arg(timeText(dialect, QStringLiteral("MIN(first_at)")), timeText(dialect, QStringLiteral("MAX(last_at)"))),
-                    host, from, to, purpose, error))
-        return false;
-    users.clear();
-    while (q.next()) {
-        UserTime u;
-        u.user = q.value(0).toString();
-        u.hours = q.value(1).toLongLong() / 3600.0;
-        u.hoursNoneFree = q.value(2).toLongLong() / 3600.0;
-        u.daysSeen = q.value(3).toInt();
-        u.firstSeen = archiveTime(q.value(4).toString());
-        u.lastSeen = archiveTime(q.value(5).toString());
-        users.append(u);
-    }
-    // The database's collation may differ from Qt's order.
-    std::sort(users.begin(), users.end(), [](const UserTime &a, const UserTime &b) { return a.user < b.user; });
-    return true;
-}
-
-bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
-                        QString *error)
-{
-    QSqlQuery q(db);
-    const QString purpose = QStringLiteral("counting the users of %1").arg(host);
-    if (!runForDays(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily"
-                                      " WHERE host = ? AND day >= ? AND day <= ?"), host, from, to, purpose, error))
-        return false;
-    count = q.next() ? q.value(0).toInt() : 0;
-    return true;
-}
-
-bool readDayUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
-                  QMap<QDate, QStringList> &users, QString *error)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the users of %1 by day").arg(host);
-    if (!runForDays(q, QStringLiteral("SELECT %1, user_name FROM license_user_daily WHERE host = ? AND day >= ?"
-                                      " AND day <= ?").arg(dayText(dialect, QStringLiteral("day"))), host, from, to, purpose, error))
-        return false;
-    users.clear();
-    while (q.next())
-        users[QDate::fromString(q.value(0).toString(), Qt::ISODate)].append(q.value(1).toString());
-    for (QStringList &names : users)
-        names.sort();
     return true;
 }
 

@@ -22,7 +22,7 @@ bool refreshUserDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
 // Every day of every host (the migration to version 4).
 bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
 
-// Per user, sorted by name, the sums over the whole days from..to.
+// Reading (UserDayQueries.cpp). Per user, sorted by name, the sums over the whole days from..to.
 bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
                    QVector<UserTime> &users, QString *error);
 // How many users were seen in the whole days from..to.
