@@ -309,7 +309,7 @@ done
 cn501=$(bench bench_chart drawAndRenderWithoutCeiling/501 real_time)
 [ "$cd501" != nan ] && [ "$cn501" != nan ] && row "  with ceiling / without, 501 (ms)" "$cd501" "$cn501" \
     "ratio $(ratio "$cd501" "$cn501") < 1.10" "$(check "$cd501 < 1.1 * $cn501")"
-# One host-year (bench_hostyear): size, migration from schema 2, per-user hours of the year.
+# One host-year (bench_hostyear): size, migration from schemas 2 and 3, per-user hours of the year.
 for which in 0 1; do
     be=$([ $which = 0 ] && echo SQLite || echo PostgreSQL)
     mb=$(bench bench_hostyear BM_HostYearSize/$which/iterations:1/real_time archive_mb)
@@ -317,7 +317,14 @@ for which in 0 1; do
         "$([ $which = 0 ] && [ "$mb" != nan ] && check "$mb < 150")"
     uh=$(bench bench_hostyear BM_HostYearSize/$which/iterations:1/real_time user_hours_ms)
     row "per-user hours of a year, $be (ms)" "$uh" "" "< 200 ms" "$([ "$uh" != nan ] && check "$uh < 200")"
-    ms=$(bench bench_hostyear BM_HostYearMigration/$which/iterations:1/real_time migrate_s)
-    row "host-year migration 2 to 3, $be (s)" "$ms" "" "< 60 s" "$([ "$ms" != nan ] && check "$ms < 60")"
+    for from in 2 3; do
+        ms=$(bench bench_hostyear BM_HostYearMigration/$which/$from/iterations:1/real_time migrate_s)
+        row "host-year migration $from to 4, $be (s)" "$ms" "" "< 60 s" "$([ "$ms" != nan ] && check "$ms < 60")"
+    done
+    # The explorer's 12-month view (bench_archive) against its own statements run alone.
+    vw=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time view_ms)
+    sq=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time sql_ms)
+    [ "$vw" != nan ] && row "12-month view / its SQL alone, $be (ms)" "$vw" "$sq" \
+        "ratio $(ratio "$vw" "$sq") < 2" "$(check "$vw < 2 * $sq")"
 done
 exit 0

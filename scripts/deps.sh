@@ -17,6 +17,8 @@ apt-get install -y -qq --no-install-recommends \
 # HTML in tests/planning).
 apt-get install -y -qq --no-install-recommends \
   postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium >/dev/null
+# The benchmarks run the explorer's statements alone in the back ends' command-line tools.
+apt-get install -y -qq --no-install-recommends sqlite3 postgresql-client >/dev/null
 
 # promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
 # server must never start here: a policy-rc.d guard holds off the start during the install,

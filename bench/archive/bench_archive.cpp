@@ -1,6 +1,7 @@
 // The archive's figures on both back ends, over an archive of 10 hosts x 365 days x 288
 // samples (about 1.05 million rows): the explorer's 12-month daily-peak view and 30-day
-// per-sample view of one host from the query to the painted chart (summary line included),
+// per-sample view of one host from the query to the painted chart (summary line included), the
+// 12-month view's statements run alone in sqlite3 / psql (the ratio is the view's cost over them),
 // and the import of one host's year of day files (105,120 lines) into an empty archive; and
 // a collector run with the SQLite archive beside one with archive=off; and the monthly capacity
 // report of all hosts in HTML. Whole collector runs against archive=off: bench_collectorprocess.cpp.
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -121,19 +123,20 @@ const char *backendName(int which)
     return which == 0 ? "sqlite" : "postgresql";
 }
 
-void viewPainted(benchmark::State &state, const QDate &from, Granularity granularity)
+// The average milliseconds from query to painted chart; 0 when skipped.
+double viewPainted(benchmark::State &state, const QDate &from, Granularity granularity)
 {
     Backend &b = backend(int(state.range(0)));
     state.SetLabel(backendName(int(state.range(0))));
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
-        return;
+        return 0;
     }
     SampleArchive archive;
     QString error;
     if (!archive.open(b.location, &error)) {
         state.SkipWithError(qPrintable(error));
-        return;
+        return 0;
     }
     ExplorerChart chart;
     chart.resize(1000, 400);
@@ -148,7 +151,7 @@ void viewPainted(benchmark::State &state, const QDate &from, Granularity granula
         if (!archive.series(QStringLiteral("licsrv03"), from, lastDay, granularity, series, &error)
             || !archive.summary(QStringLiteral("licsrv03"), from, lastDay, summary, &error)) {
             state.SkipWithError(qPrintable(error));
-            return;
+            return 0;
         }
         queryNs += clock.nsecsElapsed();
         clock.start();
@@ -163,11 +166,76 @@ void viewPainted(benchmark::State &state, const QDate &from, Granularity granula
     state.counters["query_ms"] = benchmark::Counter(queryNs / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paintNs / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["points"] = double(points);
+    return state.iterations() > 0 ? (queryNs + paintNs) / 1e6 / double(state.iterations()) : 0;
 }
+
+const QDate yearFrom = lastDay.addMonths(-12).addDays(1);
+double yearViewMs[2] = {0, 0};
 
 void BM_DailyPeakYearPainted(benchmark::State &state)
 {
-    viewPainted(state, lastDay.addMonths(-12).addDays(1), Granularity::DailyPeak);
+    yearViewMs[state.range(0)] = viewPainted(state, yearFrom, Granularity::DailyPeak);
+}
+
+// The 12-month view's statements as the archive runs them (the series, the days' figures, the
+// distinct users, the latest expiry), with the values written in.
+QString yearViewSql(ArchiveDialect dialect)
+{
+    const QString where = QStringLiteral("WHERE host = 'licsrv03' AND day >= '%1' AND day <= '%2'")
+                              .arg(archiveDayText(yearFrom), archiveDayText(lastDay));
+    return QStringLiteral("SELECT %1, peak_in_use, max_licences, min_available, denied FROM license_daily %2 ORDER BY day;\n"
+                          "SELECT %1, samples, sum_in_use, peak_in_use, %3, max_licences, min_available, exhausted_hours,"
+                          " denied, revoked FROM license_daily %2 ORDER BY day;\n"
+                          "SELECT COUNT(DISTINCT user_name) FROM license_user_daily %2;\n"
+                          "SELECT %4 FROM license_sample_rows WHERE host = 'licsrv03' AND taken_at < '%5'"
+                          " AND expiry_known = 1 ORDER BY taken_at DESC LIMIT 1;\n")
+        .arg(dayText(dialect, QStringLiteral("day")), where, timeText(dialect, QStringLiteral("peak_at")),
+             dayText(dialect, QStringLiteral("earliest_expiry")), archiveTimeText(naiveTime(lastDay.addDays(1), QTime(0, 0))));
+}
+
+// The same statements run alone by the command-line tool of the back end, timed by the tool
+// itself (sqlite3's .timer, psql's \timing), so process start and printing do not count.
+void BM_DailyPeakYearSqlAlone(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    Backend &b = backend(which);
+    state.SetLabel(backendName(which));
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    const bool sqlite = which == 0;
+    const QString program = sqlite ? QStringLiteral("sqlite3") : QStringLiteral("psql");
+    const QStringList arguments = sqlite ? QStringList{QStringLiteral("-readonly"), b.location.sqlitePath}
+                                         : QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"),
+                                                       b.cluster->uri(QStringLiteral("year")), QStringLiteral("-f"), QStringLiteral("-")};
+    const QByteArray script = ((sqlite ? QStringLiteral(".timer on\n") : QStringLiteral("\\timing on\n"))
+                               + yearViewSql(sqlite ? ArchiveDialect::Sqlite : ArchiveDialect::Postgres)).toUtf8();
+    const QRegularExpression timing(sqlite ? QStringLiteral("Run Time: real ([0-9.]+)") : QStringLiteral("Time: ([0-9.]+) ms"));
+    double sqlMs = 0;
+    for (auto _ : state) {
+        QProcess tool;
+        tool.start(program, arguments);
+        if (!tool.waitForStarted()) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(" did not start (Debian: sqlite3, postgresql-client)")));
+            return;
+        }
+        tool.write(script);
+        tool.closeWriteChannel();
+        tool.waitForFinished(60000);
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        int statements = 0;
+        for (auto it = timing.globalMatch(out); it.hasNext(); ++statements)
+            sqlMs += it.next().captured(1).toDouble() * (sqlite ? 1000.0 : 1.0);
+        if (tool.exitCode() != 0 || statements != 4) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(": ") + QString::fromUtf8(tool.readAllStandardError())));
+            return;
+        }
+    }
+    sqlMs /= double(state.iterations());
+    state.counters["sql_ms"] = sqlMs;
+    state.counters["view_ms"] = yearViewMs[which];
+    state.counters["view_over_sql"] = sqlMs > 0 ? yearViewMs[which] / sqlMs : 0;
 }
 
 void BM_SamplesMonthPainted(benchmark::State &state)
@@ -295,6 +363,7 @@ void BM_MonthlyReportHtml(benchmark::State &state)
 BENCHMARK(BM_MonthlyReportHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DailyPeakYearSqlAlone)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SamplesMonthPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportHostYear)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

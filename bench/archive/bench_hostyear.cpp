@@ -1,12 +1,14 @@
 // One host-year at one sample a minute with 25 users at a time (bench/archive/HostYear.h):
 // the archive's size on SQLite and PostgreSQL (goal: under 150 MB on SQLite), the time to
-// migrate it from schema version 2, where every sample kept its users as text (goal: under a
-// minute), and per-user hours of the whole year (goal: under 200 ms). PostgreSQL runs on a
+// migrate it from schema version 2, where every sample kept its users as text, and from version
+// 3, before per-user hours were kept per day (goal: under a minute each), and per-user hours of
+// the whole year (goal: under 200 ms). PostgreSQL runs on a
 // throw-away server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
 #include "HostYear.h"
 #include "PgCluster.h"
 
+#include "archive/ArchiveSchema.h"
 #include "archive/SampleArchive.h"
 
 #include <QCoreApplication>
@@ -124,17 +126,23 @@ void BM_HostYearSize(benchmark::State &state)
 void BM_HostYearMigration(benchmark::State &state)
 {
     const int which = int(state.range(0));
+    const int from = int(state.range(1));
     for (auto _ : state) {
         ArchiveLocation where;
         QString error;
         {
             SampleArchive old;
-            if (!location(which, QStringLiteral("migrate%1").arg(state.iterations()), where, &error)
+            if (!location(which, QStringLiteral("migrate%1from%2").arg(state.iterations()).arg(from), where, &error)
                 || !old.open(where, &error, 2) || !storeYearVersionTwo(old, &error)) {
                 state.SkipWithError(qPrintable(error));
                 return;
             }
             state.counters["version2_mb"] = double(archiveBytes(old)) / 1e6;
+            // Version 3 from it, untimed: this program writes only the newest version.
+            if (from == 3 && !migrateArchive(old.database(), old.dialect(), 3, &error)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
         }
         SampleArchive archive;
         int version = 0;
@@ -146,13 +154,17 @@ void BM_HostYearMigration(benchmark::State &state)
         }
         state.counters["migrate_s"] = double(timer.nsecsElapsed()) / 1e9;
         state.counters["archive_mb"] = double(archiveBytes(archive)) / 1e6;
+        // What the migration wrote: one row per user and day.
+        QSqlQuery rows(archive.database());
+        rows.exec(QStringLiteral("SELECT COUNT(*) FROM license_user_daily"));
+        state.counters["user_day_rows"] = rows.next() ? rows.value(0).toDouble() : -1;
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_HostYearSize)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HostYearMigration)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HostYearMigration)->Args({0, 2})->Args({1, 2})->Args({0, 3})->Args({1, 3})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -20,7 +20,8 @@ bool storeRollup(QSqlDatabase &db, const QString &host, const DailyRollup &r, bo
     QSqlQuery q(db);
     QVariantList values{host, archiveDayText(r.day), r.samples, qlonglong(r.sumInUse), r.peakInUse,
                         archiveTimeText(r.peakAt), r.maxLicences, r.minAvailable, int(r.exhaustedHours),
-                        textValue(r.users.join(QLatin1Char(' ')))};
+                        // The day's users are license_user_daily's since version 4; the column stays, empty.
+                        QStringLiteral("")};
     if (withEvents)
         values << countValue(r.events.denied) << countValue(r.events.revoked);
     return execBound(q, QStringLiteral(
@@ -57,7 +58,7 @@ ArchiveSample sampleFrom(const QSqlQuery &q, int first)
 
 QString rollupColumns(ArchiveDialect dialect)
 {
-    return QStringLiteral("samples, sum_in_use, peak_in_use, %1, max_licences, min_available, exhausted_hours, users,"
+    return QStringLiteral("samples, sum_in_use, peak_in_use, %1, max_licences, min_available, exhausted_hours,"
                           " denied, revoked").arg(timeText(dialect, QStringLiteral("peak_at")));
 }
 
@@ -72,9 +73,8 @@ DailyRollup rollupFromRow(const QSqlQuery &q, int first, const QDate &day)
     r.maxLicences = q.value(first + 4).toInt();
     r.minAvailable = q.value(first + 5).toInt();
     r.exhaustedHours = quint32(q.value(first + 6).toLongLong());
-    r.users = q.value(first + 7).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    r.events.denied = countFrom(q.value(first + 8));
-    r.events.revoked = countFrom(q.value(first + 9));
+    r.events.denied = countFrom(q.value(first + 7));
+    r.events.revoked = countFrom(q.value(first + 8));
     return r;
 }
 
@@ -123,23 +123,7 @@ bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
         del.addBindValue(archiveDayText(day));
         return execSql(del, QStringLiteral("removing a daily roll-up"), error);
     }
-    DailyRollup rollup = rollupDay(samples);
-    // The day's users are its intervals' (they lie within the day).
-    QSqlQuery u(db);
-    u.setForwardOnly(true);
-    const QString users = QStringLiteral("reading the users of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(u, QStringLiteral("SELECT DISTINCT user_name FROM license_holdings WHERE host = ? AND end_at >= ?"
-                                      " AND end_at < ? ORDER BY user_name"), users, error))
-        return false;
-    u.addBindValue(host);
-    u.addBindValue(archiveTimeText(naiveTime(day, QTime(0, 0))));
-    u.addBindValue(archiveTimeText(naiveTime(day.addDays(1), QTime(0, 0))));
-    if (!execSql(u, users, error))
-        return false;
-    while (u.next())
-        rollup.users.append(u.value(0).toString());
-    u.finish();
-    rollup.users.sort(); // the database's collation may differ from Qt's order
+    const DailyRollup rollup = rollupDay(samples);
     return storeRollup(db, host, rollup, true, error);
 }
 

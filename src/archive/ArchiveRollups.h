@@ -18,7 +18,7 @@ DailyRollup rollupFromRow(const QSqlQuery &q, int first, const QDate &day);
 // same day compute its roll-up one after the other. Nothing on SQLite (one writer at a time).
 bool lockDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
 
-// Computes the roll-up of host's day from its sample rows and holdings and stores it (removes
+// Computes the roll-up of host's day from its sample rows and stores it (removes
 // it if none).
 bool refreshDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
 

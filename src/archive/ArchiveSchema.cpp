@@ -3,6 +3,7 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/HoldingStore.h"
 #include "archive/HourlyStore.h"
+#include "archive/UserDayStore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -115,7 +116,36 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
                   QStringLiteral("creating the license_samples view"), error);
 }
 
-// 4: the samples per clock hour (archive/HourlyStore), so the capacity views over a year read
+// 4: each user's time on licence per host and day, so hours over a year read a row per user and
+// day instead of every sample's time; license_daily keeps how its day was sampled, so the
+// writer extends the figures sample by sample. The users' text of license_daily gives way.
+bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    const QString ts = timestampType(dialect);
+    const QStringList columns{QStringLiteral("period_secs INTEGER"), QStringLiteral("gap_counts TEXT"),
+                              QStringLiteral("last_at %1").arg(ts), QStringLiteral("last_available INTEGER")};
+    for (const QString &column : columns)
+        if (!runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN %1").arg(column),
+                    QStringLiteral("adding license_daily.%1").arg(column.section(QLatin1Char(' '), 0, 0)), error))
+            return false;
+    return runSql(db, QStringLiteral(
+               "CREATE TABLE license_user_daily ("
+               " host TEXT NOT NULL,"
+               " day DATE NOT NULL,"
+               " user_name TEXT NOT NULL,"
+               " covered_secs BIGINT NOT NULL,"
+               " none_free_secs BIGINT NOT NULL,"
+               " first_at %1 NOT NULL,"
+               " last_at %1 NOT NULL,"
+               " PRIMARY KEY (host, day, user_name))%2")
+                          .arg(ts, dialect == ArchiveDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString()),
+                  QStringLiteral("creating license_user_daily"), error)
+        && fillUserDays(db, dialect, error)
+        && runSql(db, QStringLiteral("UPDATE license_daily SET users = ''"), QStringLiteral("emptying license_daily.users"),
+                  error);
+}
+
+// 5: the samples per clock hour (archive/HourlyStore), so the capacity views over a year read
 // hours instead of samples, filled for every day before each host's latest; and an index
 // of the samples that know an expiry.
 bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
@@ -149,7 +179,7 @@ bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 }
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
-const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addHourly};
+const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

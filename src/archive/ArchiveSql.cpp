@@ -1,5 +1,7 @@
 #include "archive/ArchiveSql.h"
 
+#include "archive/ArchiveTypes.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -118,6 +120,17 @@ bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values,
         return false;
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values.at(i));
+    return execSql(query, purpose, error);
+}
+
+bool runForHostDays(QSqlQuery &query, const QString &sql, const QString &host, const QDate &from, const QDate &to,
+                    const QString &purpose, QString *error)
+{
+    if (!prepareSql(query, sql, purpose, error))
+        return false;
+    query.addBindValue(host);
+    query.addBindValue(archiveDayText(from));
+    query.addBindValue(archiveDayText(to));
     return execSql(query, purpose, error);
 }
 

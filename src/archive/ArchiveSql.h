@@ -2,6 +2,7 @@
 // Small helpers shared by the archive's statements: the two SQL dialects, running a statement
 // with its failure turned into a reason, and a write transaction that rolls back unless
 // committed. Every failure is false plus a reason naming the statement's purpose.
+#include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,6 +39,10 @@ bool execSql(QSqlQuery &query, const QString &purpose, QString *error);
 // cost three.
 bool execBound(QSqlQuery &query, const QString &sql, const QVariantList &values, const QString &purpose,
                QString *error);
+
+// Prepares sql, binds host and the first and last day ("yyyy-MM-dd") in that order, and runs it.
+bool runForHostDays(QSqlQuery &query, const QString &sql, const QString &host, const QDate &from, const QDate &to,
+                    const QString &purpose, QString *error);
 
 // SQLite takes the write lock at once (BEGIN IMMEDIATE), so a writer waits its turn under the
 // busy timeout instead of failing half way. Rolls back on destruction unless committed.

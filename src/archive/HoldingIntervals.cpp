@@ -97,18 +97,14 @@ QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
     return result;
 }
 
-QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
-                               const QVector<HoldingInterval> &intervals, const HoursFilter &filter, UserDays *days)
+CoverSums::CoverSums(const QVector<QDateTime> &sortedTimes, const QVector<int> &available, const HoursFilter &filter)
+    : times(sortedTimes), all(sortedTimes.size() + 1, 0), noneFree(sortedTimes.size() + 1, 0),
+      nextSeen(sortedTimes.size() + 1, sortedTimes.size()), prevSeen(sortedTimes.size() + 1, -1)
 {
-    // Prefix sums of the covered seconds (inside working hours with the filter on), all and
-    // while none was free: an interval's share is then two subtractions, however long it is.
+    // nextSeen[k]: the first sample from k on that counts (n if none); prevSeen[k]: the last
+    // one before k (-1 if none).
     const qsizetype n = sortedTimes.size();
     const QVector<qint64> covered = coveredSecs(sortedTimes);
-    QVector<qint64> all(n + 1, 0), noneFree(n + 1, 0);
-    // A sample is seen when it counts at all: always without the filter, else when some of its
-    // cover lies in working hours. nextSeen[k]: the first seen sample from k on (n if none);
-    // prevSeen[k]: the last seen one before k (-1 if none).
-    QVector<qsizetype> nextSeen(n + 1, n), prevSeen(n + 1, -1);
     for (qsizetype i = 0; i < n; ++i) {
         const qint64 secs = filter.secsWithin(sortedTimes[i], covered[i]);
         const bool seen = !filter.workingHoursOnly || secs > 0;
@@ -118,6 +114,18 @@ QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVect
     }
     for (qsizetype i = n - 1; i >= 0; --i)
         nextSeen[i] = prevSeen[i + 1] == i ? i : nextSeen[i + 1];
+}
+
+std::pair<qsizetype, qsizetype> CoverSums::span(const HoldingInterval &iv) const
+{
+    return {std::lower_bound(times.begin(), times.end(), iv.start) - times.begin(),
+            std::upper_bound(times.begin(), times.end(), iv.end) - times.begin()};
+}
+
+QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
+                               const QVector<HoldingInterval> &intervals, const HoursFilter &filter, UserDays *days)
+{
+    const CoverSums sums(sortedTimes, available, filter);
     struct Tally {
         qint64 secs = 0;
         qint64 secsNoneFree = 0;
@@ -126,15 +134,13 @@ QVector<UserTime> userHoursOf(const QVector<QDateTime> &sortedTimes, const QVect
     };
     QMap<QString, Tally> tallies;
     for (const HoldingInterval &iv : intervals) {
-        const qsizetype i = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), iv.start) - sortedTimes.begin();
-        const qsizetype j = std::upper_bound(sortedTimes.begin(), sortedTimes.end(), iv.end) - sortedTimes.begin();
-        const qsizetype first = i < j ? nextSeen[i] : n;
-        if (first >= j)
+        const auto held = sums.span(iv);
+        const auto [first, last] = sums.counted(held);
+        if (first >= held.second)
             continue; // outside the samples asked about, or outside working hours
-        const qsizetype last = prevSeen[j];
         Tally &t = tallies[iv.user];
-        t.secs += all[j] - all[i];
-        t.secsNoneFree += noneFree[j] - noneFree[i];
+        t.secs += sums.secs(held);
+        t.secsNoneFree += sums.secsNoneFree(held);
         t.days.insert(sortedTimes[first].date()); // an interval lies within one day
         if (!t.first.isValid() || sortedTimes[first] < t.first)
             t.first = sortedTimes[first];

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QSet>
 
+#include <utility>
+
 namespace seatwatch {
 
 struct HoldingInterval {
@@ -40,6 +42,27 @@ QVector<HoldingInterval> coveredHoldings(const QVector<QDateTime> &sortedTimes,
 // Per user, the days on which the user was seen: what summing users over hosts needs, as one
 // user's days at two hosts may be the same days.
 using UserDays = QMap<QString, QSet<QDate>>;
+
+// Prefix sums of the covered seconds of one host's samples (SampleCoverage's rule over
+// sortedTimes; with the filter on, only the cover inside working hours), all and while no
+// licence was free, so an interval's share is two subtractions. A sample counts for days seen
+// and first and last seen when some of its cover lies inside the filter's hours.
+struct CoverSums {
+    CoverSums(const QVector<QDateTime> &sortedTimes, const QVector<int> &available, const HoursFilter &filter = {});
+    // The samples [first, end) of sortedTimes the interval holds (first >= end: none).
+    std::pair<qsizetype, qsizetype> span(const HoldingInterval &iv) const;
+    qint64 secs(std::pair<qsizetype, qsizetype> s) const { return all[s.second] - all[s.first]; }
+    qint64 secsNoneFree(std::pair<qsizetype, qsizetype> s) const { return noneFree[s.second] - noneFree[s.first]; }
+    // The first and last sample of a span that count (first >= the span's end: none).
+    std::pair<qsizetype, qsizetype> counted(std::pair<qsizetype, qsizetype> s) const
+    {
+        return {s.first < s.second ? nextSeen[s.first] : s.second, prevSeen[s.second]};
+    }
+
+    const QVector<QDateTime> &times;
+    QVector<qint64> all, noneFree;
+    QVector<qsizetype> nextSeen, prevSeen;
+};
 
 // Per user, sorted by name: hours, hours while no licence was free, days seen, first and last
 // seen, over the samples of one host at sortedTimes (available: each sample's free licences).

@@ -113,49 +113,34 @@ bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVe
     return true;
 }
 
-// Day's rows again from its samples and the host's next sample after it.
+// Day's rows again from its samples.
 bool recomputeDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error)
 {
     HostSeries series;
     series.host = host;
-    if (!readSamples(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), 0, series.samples, error)
-        || !readSamples(db, dialect, host, dayStart(day.addDays(1)), QString(), 1, series.samples, error))
-        return false;
-    return storeDay(db, host, day, hourBuckets(series, day), error);
+    return readSamples(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), 0, series.samples, error)
+        && storeDay(db, host, day, hourBuckets(series), error);
 }
 
 } // namespace
 
 bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const std::set<QDate> &written,
-                   const QDateTime &lastBefore, bool appendedOnly, QString *error)
+                   const QDateTime &lastBefore, QString *error)
 {
     if (written.empty())
         return true;
     QDate latest = *written.rbegin();
     if (lastBefore.isValid() && lastBefore.date() > latest)
         latest = lastBefore.date();
-    // The days kept are those before the latest; a written day changes its own rows and those
-    // of the day before it that has samples (its last cover ends at the written day's first).
+    // A day's hours depend on its own samples only: the written days change, and the day the
+    // host was at becomes complete when the batch reaches a later one. The latest day is
+    // not kept.
     std::set<QDate> days;
-    if (appendedOnly) {
-        // Appended samples leave every earlier first sample in place: only days the batch
-        // completed change, and the day the host was at when it began.
-        for (const QDate &d : written)
-            if (d < latest)
-                days.insert(d);
-        if (lastBefore.isValid() && lastBefore.date() < latest)
-            days.insert(lastBefore.date());
-    } else {
-        for (const QDate &d : written) {
-            if (d < latest)
-                days.insert(d);
-            QDateTime previous;
-            if (!latestBefore(db, dialect, host, naiveTime(d, QTime(0, 0)), previous, error))
-                return false;
-            if (previous.isValid())
-                days.insert(previous.date());
-        }
-    }
+    for (const QDate &d : written)
+        if (d < latest)
+            days.insert(d);
+    if (lastBefore.isValid() && lastBefore.date() < latest)
+        days.insert(lastBefore.date());
     for (const QDate &d : days)
         if (!recomputeDay(db, dialect, host, d, error))
             return false;
@@ -248,10 +233,7 @@ bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
                 ++end;
             if (end == samples.size())
                 break; // the latest day is not kept
-            HostSeries series;
-            series.host = host;
-            series.samples = samples.mid(first, end + 1 - first); // with the next day's first
-            if (!storeDay(db, host, day, hourBuckets(series, day), error))
+            if (!storeDay(db, host, day, hourBuckets(HostSeries{host, samples.mid(first, end - first)}), error))
                 return false;
             first = end;
         }

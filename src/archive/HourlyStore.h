@@ -2,8 +2,7 @@
 // license_hourly: each host's samples gathered per clock hour (planning/HourBuckets), kept for
 // every day before the host's latest one, so that the capacity views over a year read 8,760
 // small rows instead of half a million samples. A day's rows are computed from its sample rows
-// and the host's next sample (which ends its last cover) once a later sample exists, and again
-// whenever samples are written into it or into the next day up to that sample. The host's
+// once a later day has a sample, and again whenever samples are written into it. The host's
 // latest day is gathered from its samples when read. Writes run inside the caller's
 // transaction; a failure is false plus a reason, and the caller's rollback leaves rows and
 // buckets agreeing.
@@ -16,12 +15,11 @@
 
 namespace seatwatch {
 
-// After a batch wrote days `written` of host (sample rows already stored). lastBefore: the
-// host's latest sample before the batch (invalid when it had none); appendedOnly: every
-// sample of the batch came after it, the collector's usual run, which then reads nothing
-// unless the batch starts a new day.
+// After a batch wrote days `written` of host (sample rows already stored); lastBefore: the
+// host's latest sample before the batch (invalid when it had none). Reads nothing unless the
+// batch completes a day or writes into a past one: the collector's usual run costs nothing here.
 bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const std::set<QDate> &written,
-                   const QDateTime &lastBefore, bool appendedOnly, QString *error);
+                   const QDateTime &lastBefore, QString *error);
 
 // host's buckets for the hours of the days from..to, ascending.
 bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,

@@ -71,7 +71,8 @@ public:
     bool hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
                      QString *error);
     bool sampleCount(qint64 &count, QString *error);
-    // Per user, sorted by name, over the whole days from..to (SampleArchiveHoldings.cpp).
+    // Per user, sorted by name, over the whole days from..to, each day counted on its own (its
+    // own sampling period, its last sample one period) and the days summed (SampleArchiveHoldings.cpp).
     bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                    QString *error);
     // The same counting only what the filter keeps (HoldingIntervals' userHoursOf), and, when
@@ -102,6 +103,9 @@ private:
     // The host's sample times and free licences of from..to, and its holding intervals there.
     bool holdingsWithTimes(const QString &host, const QDate &from, const QDate &to, QVector<QDateTime> &times,
                            QVector<int> &available, QVector<HoldingInterval> &intervals, QString *error);
+    // license_daily's rows alone; dailyRollups adds each day's users.
+    bool rollupsWithoutUsers(const QString &host, const QDate &from, const QDate &to, QVector<DailyRollup> &days,
+                             QString *error);
     bool pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,
                      const QString &purpose, QVector<UsagePoint> &points, QString *error);
 

@@ -1,9 +1,10 @@
 // The archive's answers about who held the licences and what the licence server counted:
-// per-user hours from the holding intervals, denials and revocations from the daily roll-ups,
-// the earliest licence expiry from the samples.
+// per-user hours from their daily rows, one user's holdings from the holding intervals,
+// denials and revocations from the daily roll-ups, the earliest licence expiry from the samples.
 #include "archive/SampleArchive.h"
 
 #include "archive/HoldingStore.h"
+#include "archive/UserDayStore.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -44,13 +45,7 @@ bool SampleArchive::holdingsWithTimes(const QString &host, const QDate &from, co
 bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                               QString *error)
 {
-    QVector<QDateTime> times;
-    QVector<int> available;
-    QVector<HoldingInterval> intervals;
-    if (!holdingsWithTimes(host, from, to, times, available, intervals, error))
-        return false;
-    users = userHoursOf(times, available, intervals);
-    return true;
+    return readUserHours(m_db, m_dialect, host, from, to, users, error);
 }
 
 bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,

@@ -5,6 +5,7 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/HourlyStore.h"
 #include "archive/UsageSummary.h"
+#include "archive/UserDayStore.h"
 
 #include <QMap>
 #include <QSet>
@@ -97,20 +98,15 @@ bool SampleArchive::series(const QString &host, const QDate &from, const QDate &
     return pointsQuery(sql, host, from, to, QStringLiteral("reading the usage of %1").arg(host), points, error);
 }
 
-bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const QDate &to, QVector<DailyRollup> &days,
-                                 QString *error)
+bool SampleArchive::rollupsWithoutUsers(const QString &host, const QDate &from, const QDate &to,
+                                        QVector<DailyRollup> &days, QString *error)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the daily figures of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, %2 FROM license_daily WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
-                           .arg(dayText(m_dialect, QStringLiteral("day")), rollupColumns(m_dialect)),
-                    purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(from));
-    q.addBindValue(archiveDayText(to));
-    if (!execSql(q, purpose, error))
+    if (!runForHostDays(q, QStringLiteral("SELECT %1, %2 FROM license_daily WHERE host = ? AND day >= ? AND day <= ? ORDER BY day")
+                               .arg(dayText(m_dialect, QStringLiteral("day")), rollupColumns(m_dialect)),
+                        host, from, to, purpose, error))
         return false;
     days.clear();
     while (q.next())
@@ -118,14 +114,27 @@ bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const Q
     return true;
 }
 
+bool SampleArchive::dailyRollups(const QString &host, const QDate &from, const QDate &to, QVector<DailyRollup> &days,
+                                 QString *error)
+{
+    QMap<QDate, QStringList> users;
+    if (!rollupsWithoutUsers(host, from, to, days, error) || !readDayUsers(m_db, m_dialect, host, from, to, users, error))
+        return false;
+    for (DailyRollup &d : days)
+        d.users = users.value(d.day);
+    return true;
+}
+
 bool SampleArchive::summary(const QString &host, const QDate &from, const QDate &to, UsageSummary &summary,
                             QString *error)
 {
+    // Distinct users are counted by the database: a year's days hold thousands of names.
     QVector<DailyRollup> days;
-    if (!dailyRollups(host, from, to, days, error))
+    if (!rollupsWithoutUsers(host, from, to, days, error))
         return false;
     summary = summarize(days);
-    return latestExpiry(host, to, summary.expiryKnown, summary.earliestExpiry, error);
+    return countDistinctUsers(m_db, host, from, to, summary.distinctUsers, error)
+        && latestExpiry(host, to, summary.expiryKnown, summary.earliestExpiry, error);
 }
 
 bool SampleArchive::hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,

@@ -6,6 +6,7 @@
 #include "archive/CounterDelta.h"
 #include "archive/HoldingStore.h"
 #include "archive/HourlyStore.h"
+#include "archive/UserDayStore.h"
 
 #include <QHash>
 #include <QMap>
@@ -181,6 +182,7 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
             return false;
     // Days whose new samples all follow the day's earlier ones: their roll-ups are extended.
     std::set<std::pair<QString, QDate>> appended;
+    QHash<QString, QDateTime> lastBefores;
     for (auto it = byHost.begin(); it != byHost.end(); ++it) {
         QVector<ArchiveSample> &hostSamples = it.value();
         std::stable_sort(hostSamples.begin(), hostSamples.end(),
@@ -189,14 +191,14 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error)
             || !upsert(hostSamples, error))
             return false;
-        const bool appendedOnly = !lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore;
         std::set<QDate> written;
         for (const ArchiveSample &s : std::as_const(hostSamples))
             written.insert(s.takenAt.date());
-        if (!refreshHourly(m_db, m_dialect, it.key(), written, lastBefore, appendedOnly, error))
+        if (!refreshHourly(m_db, m_dialect, it.key(), written, lastBefore, error))
             return false;
+        lastBefores.insert(it.key(), lastBefore);
         // Samples after the host's last one only extend its holdings; others rewrite their days.
-        if (appendedOnly) {
+        if (!lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore) {
             if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
                 return false;
             for (const ArchiveSample &s : std::as_const(hostSamples))
@@ -223,6 +225,10 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!extendDay(m_db, m_dialect, d.first, d.second, later, error))
             return false;
     }
+    // Per-user hours last: they read the holdings and the roll-up rows written above.
+    for (auto it = byHost.cbegin(); it != byHost.cend(); ++it)
+        if (!storeUserDays(m_db, m_dialect, it.key(), lastBefores.value(it.key()), it.value(), error))
+            return false;
     return tx.commit(error);
 }
 

@@ -23,8 +23,9 @@ qint64 medianGapSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs)
 QVector<qint64> coveredSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs)
 {
     QVector<qint64> covered(sortedTimes.size());
-    // Day by day: each day's median gap is its period, so a day's figures never depend on
-    // how many other days were asked for, and the archive can keep them per day.
+    // Day by day, as the daily report counts a day file: each day's median gap is its period
+    // and its last sample covers one, so a day's figures never depend on other days and the
+    // archive can keep them per day.
     for (qsizetype first = 0; first < sortedTimes.size();) {
         const QDate day = sortedTimes[first].date();
         qsizetype end = first + 1;
@@ -32,10 +33,10 @@ QVector<qint64> coveredSecs(const QVector<QDateTime> &sortedTimes, qint64 fallba
             ++end;
         const qint64 period = medianGapSecs(sortedTimes.mid(first, end - first), fallbackSecs);
         for (qsizetype i = first; i < end; ++i) {
-            // The next sample may be the next day's first.
-            const qint64 toNext = i + 1 < sortedTimes.size() ? sortedTimes[i].secsTo(sortedTimes[i + 1]) : 0;
+            // The day's last sample covers one period, as in the day's own file.
+            const qint64 toNext = i + 1 < end ? sortedTimes[i].secsTo(sortedTimes[i + 1]) : 0;
             // Two samples in one minute: the first stands for nothing, the second for the time on.
-            covered[i] = (i + 1 < sortedTimes.size() && toNext <= 0) ? 0 : coverOf(toNext, period);
+            covered[i] = (i + 1 < end && toNext <= 0) ? 0 : coverOf(toNext, period);
         }
         first = end;
     }

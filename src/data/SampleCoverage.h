@@ -1,13 +1,13 @@
 #pragma once
 // How long each sample of one host stands for, the one rule behind every "hours" figure (the
 // daily report's minutes with none free and top users, the archive's per-user hours, the
-// planning views): a sample covers the time to the host's next sample, but at most three
-// sampling periods, so a collector that stopped for the night does not stretch its last
-// sample over it; the last sample covers one period. The sampling period of a sample is the
-// median gap between the samples of its day; with fewer than two samples that day (or no
-// positive gap) it is the fallback the caller names. So a day's figures are fixed once the
-// host's next sample after it is known, whatever range they are asked in. Pure functions;
-// nothing here fails.
+// planning views), day by day as the daily report counts a day file: a sample covers the
+// time to the host's next sample that day, but at most three sampling periods, so a collector
+// that stopped for a while does not stretch its last sample over the gap; the day's last
+// sample covers one period. A day's sampling period is the median gap between its samples;
+// with fewer than two samples that day (or no positive gap) it is the fallback the caller
+// names. So a day's figures depend on that day's samples alone, whatever range they are
+// asked in. Pure functions; nothing here fails.
 #include <QDateTime>
 
 #include <algorithm>

@@ -44,7 +44,7 @@ bool HourBucket::operator==(const HourBucket &o) const
         && denied == o.denied && demand == o.demand;
 }
 
-QVector<HourBucket> hourBuckets(const HostSeries &series, const QDate &onlyDay, const HoursFilter *clip)
+QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *clip)
 {
     const QVector<qint64> cover = seriesCover(series);
     QHash<qint64, HourBucket> byHour;
@@ -58,8 +58,6 @@ QVector<HourBucket> hourBuckets(const HostSeries &series, const QDate &onlyDay, 
     };
     for (qsizetype i = 0; i < series.samples.size(); ++i) {
         const PlanningSample &s = series.samples[i];
-        if (onlyDay.isValid() && s.takenAt.date() != onlyDay)
-            continue;
         const qint64 takenAt = s.takenAt.toSecsSinceEpoch();
         // The cover, piece by piece at the hour boundaries.
         for (qint64 at = takenAt, end = takenAt + cover[i]; at < end;) {
@@ -103,7 +101,7 @@ QVector<HourBucket> scopedBuckets(const HostSeries &series, PlanningScope &scope
         return hourBuckets(series);
     const HoursFilter clip = scope.filter;
     scope.filter = HoursFilter(); // applied already
-    return hourBuckets(series, QDate(), &clip);
+    return hourBuckets(series, &clip);
 }
 
 void mergeBucket(HourBucket &into, const HourBucket &from)

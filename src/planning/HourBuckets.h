@@ -48,12 +48,10 @@ struct HostBuckets {
     QVector<HourBucket> hours; // ascending, one bucket per hour
 };
 
-// The buckets of the series' samples, ascending. With onlyDay valid, only that day's samples
-// are gathered, the others (such as the next day's first) serving only to end covers. With a
-// clip, only the covered time inside it counts and only the samples taken inside it, for
-// working hours that begin or end inside an hour.
-QVector<HourBucket> hourBuckets(const HostSeries &series, const QDate &onlyDay = QDate(),
-                                const HoursFilter *clip = nullptr);
+// The buckets of the series' samples, ascending. With a clip, only the covered time inside it
+// counts and only the samples taken inside it, for working hours that begin or end inside an
+// hour.
+QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *clip = nullptr);
 
 // The buckets a scope's figures read from a series, and the scope to read them with: clipped
 // to working hours (and read with days only) when those do not keep whole hours.

@@ -1,8 +1,11 @@
-// An archive written by the previous version (schema 2, users as text in every sample) brought
-// to the newest version by the real getLicData --migrate on both back ends: every row kept, each
-// sample's users read back through license_samples, the explorer refusing the old version
-// with the command to run, and a migration killed half-way (SIGKILL) leaving version 2 whole.
+// Archives written by earlier versions (schema 2, users as text in every sample; schema 3,
+// users as holding intervals) brought to the newest version by the real getLicData --migrate on
+// both back ends: every row kept, each sample's users read back through license_samples, the
+// per-user hours kept per day equal to what the samples give, the explorer refusing the old
+// version with the command to run, and a migration killed half-way (SIGKILL) leaving the old
+// version whole.
 #include "ArchiveBackends.h"
+#include "ArchiveRows.h"
 #include "CollectorRig.h"
 #include "KnownArchive.h"
 
@@ -43,17 +46,18 @@ QStringList sampleRows(SampleArchive &archive)
     return rows;
 }
 
-// license_daily's version-2 columns, which version 3 keeps as they were.
+// license_daily's version-2 columns but the users' text (version 4 keeps the day's users in
+// license_user_daily), which later versions keep as they were.
 QStringList dailyRows(SampleArchive &archive)
 {
     QSqlQuery q(archive.database());
     q.exec(QStringLiteral("SELECT host, %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
-                          " exhausted_hours, users FROM license_daily ORDER BY host, day")
+                          " exhausted_hours FROM license_daily ORDER BY host, day")
                .arg(dayText(archive.dialect(), "day"), timeText(archive.dialect(), "peak_at")));
     QStringList rows;
     while (q.next()) {
         QStringList fields;
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 9; ++i)
             fields.append(q.value(i).toString());
         rows.append(fields.join('|'));
     }
@@ -68,16 +72,26 @@ int schemaVersion(SampleArchive &archive)
     return version;
 }
 
+// A "backend" and a "fromVersion" column: each back end from versions 2 and 3.
+void addVersionRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("fromVersion");
+    for (const char *backend : {"sqlite", "postgresql"})
+        for (int version : {2, 3})
+            QTest::addRow("%s from %d", backend, version) << QString(backend) << version;
+}
+
 } // namespace
 
 class TestArchiveMigration : public QObject {
     Q_OBJECT
     ArchiveBackends m_backends;
 
-    // A version-2 archive as the previous release left it: samples written at version 1,
-    // roll-ups computed by the migration to 2. bigRows > 0 adds that many minutes of host "big"
-    // with 25 users each, one of whom changes every minute.
-    bool versionTwo(ArchiveLocation &location, QString &setting, int bigRows)
+    // A version-2 archive as an earlier release left it: samples written at version 1,
+    // roll-ups computed by the migration to 2; with version 3, migrated on to it. bigRows > 0
+    // adds that many minutes of host "big" with 25 users each, one of whom changes every minute.
+    bool oldArchive(ArchiveLocation &location, QString &setting, int bigRows, int version = 2)
     {
         QFETCH(QString, backend);
         QString error;
@@ -111,8 +125,8 @@ class TestArchiveMigration : public QObject {
             if (bigRows > 0 && !q.exec(sql))
                 return qWarning() << q.lastError().text(), false;
         }
-        SampleArchive v2;
-        return v2.open(location, &error, 2) || (qWarning() << error, false);
+        SampleArchive old;
+        return old.open(location, &error, version) || (qWarning() << error, false);
     }
 
     static bool writeConf(const CollectorRig &rig, const QString &setting)
@@ -123,18 +137,19 @@ class TestArchiveMigration : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
 
-    void migrateKeepsEveryRow_data() { ArchiveBackends::addRows(); }
+    void migrateKeepsEveryRow_data() { addVersionRows(); }
     void migrateKeepsEveryRow()
     {
         SKIP_WITHOUT_SERVER(m_backends);
         ArchiveLocation location;
         QString setting;
-        QVERIFY(versionTwo(location, setting, 3000));
+        QFETCH(int, fromVersion);
+        QVERIFY(oldArchive(location, setting, 3000, fromVersion));
         QStringList before, daysBefore;
         QString error;
         {
             SampleArchive old;
-            QVERIFY2(old.open(location, &error, 2), qPrintable(error));
+            QVERIFY2(old.open(location, &error, fromVersion), qPrintable(error));
             before = sampleRows(old);
             daysBefore = dailyRows(old);
         }
@@ -144,7 +159,7 @@ private slots:
         // The explorer reads no version it does not know, and says what to run.
         SampleArchive reader;
         QVERIFY(!reader.openForReading(location, 0, &error));
-        QVERIFY2(error.contains("schema version 2") && error.contains("getLicData --migrate"), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("schema version %1").arg(fromVersion)) && error.contains("getLicData --migrate"), qPrintable(error));
 
         CollectorRig rig;
         QVERIFY(rig.setUp());
@@ -153,7 +168,8 @@ private slots:
         rig.start(migrate, {"--migrate"});
         QVERIFY(migrate.waitForFinished(120000));
         QCOMPARE(migrate.exitCode(), 0);
-        QVERIFY2(migrate.readAllStandardOutput().contains(QStringLiteral("migrated from schema version 2 to %1").arg(ArchiveSchemaVersion).toUtf8()),
+        QVERIFY2(migrate.readAllStandardOutput().contains(
+                     QStringLiteral("migrated from schema version %1 to %2").arg(fromVersion).arg(ArchiveSchemaVersion).toUtf8()),
                  qPrintable(migrate.readAllStandardError()));
 
         QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
@@ -167,6 +183,16 @@ private slots:
         QCOMPARE(hours.first().user, QString("ann"));
         QCOMPARE(hours.first().hours, 1.25);
         QCOMPARE(hours.first().hoursNoneFree, 0.75);
+        // Every host's hours per day, as its samples give them.
+        const QVector<ArchiveSample> rows = archivedRows(reader);
+        for (const QString &host : {"alpha", "beta", "big"}) {
+            QVector<ArchiveSample> hostRows;
+            std::copy_if(rows.begin(), rows.end(), std::back_inserter(hostRows),
+                         [&](const ArchiveSample &s) { return s.host == host; });
+            const QDate first = hostRows.constFirst().takenAt.date(), last = hostRows.constLast().takenAt.date();
+            QVERIFY2(reader.userHours(host, first, last, hours, &error), qPrintable(error));
+            QCOMPARE(hours, userTimesOfSamples(hostRows, first, last));
+        }
         reader.close();
 
         // A second run finds nothing to do; the collector then stores its sample on the newest version.
@@ -188,7 +214,7 @@ private slots:
         SKIP_WITHOUT_SERVER(m_backends);
         ArchiveLocation location;
         QString setting;
-        QVERIFY(versionTwo(location, setting, 150000));
+        QVERIFY(oldArchive(location, setting, 150000));
         CollectorRig rig;
         QVERIFY(rig.setUp());
         QVERIFY(rig.folder().writeFile("getLicData.conf",
@@ -210,9 +236,9 @@ private slots:
         QCOMPARE(count, knownSamples().size() + 150000 + 1);
     }
 
-    // Killed while it rewrites the rows: the archive stays at version 2 with every row and its
-    // users text, and the next --migrate finishes the job.
-    void killedMigration_data() { ArchiveBackends::addRows(); }
+    // Killed while it rewrites the rows: the archive stays at its version with every row (and,
+    // from 2, its users text), and the next --migrate finishes the job.
+    void killedMigration_data() { addVersionRows(); }
     void killedMigration()
     {
         SKIP_WITHOUT_SERVER(m_backends);
@@ -220,12 +246,13 @@ private slots:
         ArchiveLocation location;
         QString setting;
         constexpr int BigRows = 150000;
-        QVERIFY(versionTwo(location, setting, BigRows));
+        QFETCH(int, fromVersion);
+        QVERIFY(oldArchive(location, setting, BigRows, fromVersion));
         QStringList before;
         QString error;
         {
             SampleArchive old;
-            QVERIFY2(old.open(location, &error, 2), qPrintable(error));
+            QVERIFY2(old.open(location, &error, fromVersion), qPrintable(error));
             before = sampleRows(old);
         }
         CollectorRig rig;
@@ -235,18 +262,24 @@ private slots:
         rig.start(migrate, {"--migrate"});
         QVERIFY(migrate.waitForStarted());
         // Half-way: the new rows are being written (SQLite's write-ahead log grows; PostgreSQL
-        // runs one of the migration's statements).
+        // runs one of the migration's statements or waits inside its transaction for the next).
         SampleArchive watcher;
         ArchiveLocation elsewhere;
         if (backend == "postgresql")
             QVERIFY2(m_backends.fresh(backend, elsewhere, &error) && watcher.open(elsewhere, &error), qPrintable(error));
+        // Latched: QTRY evaluates it more than once, and the statement running changes between.
+        bool seen = false;
         auto midway = [&] {
+            if (seen)
+                return true;
             if (backend == "sqlite")
-                return QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
+                return seen = QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
             QSqlQuery q(watcher.database());
-            return q.exec("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> pg_backend_pid()"
-                          " AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%')")
-                && q.next() && q.value(0).toInt() > 0;
+            q.prepare("SELECT COUNT(*) FROM pg_stat_activity WHERE state IN ('active', 'idle in transaction')"
+                      " AND datname = ? AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%'"
+                      " OR query LIKE '%license_user_daily%')");
+            q.addBindValue(location.database);
+            return seen = q.exec() && q.next() && q.value(0).toInt() > 0;
         };
         QTRY_VERIFY_WITH_TIMEOUT(midway() || migrate.state() == QProcess::NotRunning, 120000);
         QVERIFY2(migrate.state() == QProcess::Running, "the migration ended before it could be killed");
@@ -259,11 +292,11 @@ private slots:
             SampleArchive after;
             if (backend == "postgresql") {
                 // The server notices the lost connection and rolls its transaction back.
-                QTRY_VERIFY_WITH_TIMEOUT(after.open(location, &error, 2), 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(after.open(location, &error, fromVersion), 30000);
             } else {
-                QVERIFY2(after.open(location, &error, 2), qPrintable(error));
+                QVERIFY2(after.open(location, &error, fromVersion), qPrintable(error));
             }
-            QCOMPARE(schemaVersion(after), 2);
+            QCOMPARE(schemaVersion(after), fromVersion);
             QCOMPARE(sampleRows(after), before);
         }
         QProcess again;

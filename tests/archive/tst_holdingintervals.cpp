@@ -128,9 +128,9 @@ private slots:
         QCOMPARE(userHoursOf(times, available, intervals), expectedHours());
     }
 
-    // Over two days the rule runs over both days' samples: 09:13 now has a next sample, so
-    // it covers three minutes (the cap) instead of one period; bob is seen on both days, and
-    // a stretch never runs past midnight.
+    // Over two days each day counts as its own day file does: 09:13 stays the day's last and
+    // covers one period although a next sample follows; bob is seen on both days, and a
+    // stretch never runs past midnight.
     void overMidnight()
     {
         QVector<ArchiveSample> samples = daySamples();
@@ -146,7 +146,7 @@ private slots:
             available.append(s.available);
         }
         const QVector<UserTime> hours = userHoursOf(times, available, intervals);
-        QCOMPARE(hours[0].hours, 7 / 60.0);
+        QCOMPARE(hours[0].hours, 5 / 60.0);
         QCOMPARE(hours[1].daysSeen, 2);
         QCOMPARE(hours[1].lastSeen, next.takenAt);
         // Only the samples asked about count: the second day alone.
@@ -205,8 +205,9 @@ private slots:
     // every name and one stretch each.
     // Working hours 07:00-19:00 on weekdays, samples every 10 minutes where there are any, so a
     // sample covers up to 30 min: Friday 11 December 06:55 ann (none free; covers to 07:05,
-    // 5 min inside), 07:05 ann (to 07:35, all inside), 18:55 bob (none free; to 19:25, 5 min
-    // inside); Saturday 10:00 and 10:10 cy (the weekend: nothing inside).
+    // 5 min inside), 07:05 ann (to 07:35, all inside), 18:55 bob (none free; the day's last,
+    // one period to 19:05, 5 min inside); Saturday 10:00 and 10:10 cy (the weekend: nothing
+    // inside).
     void workingHoursCountOnlyTheCoverInside()
     {
         QVector<ArchiveSample> samples;
@@ -236,10 +237,10 @@ private slots:
         HoursFilter working;
         working.workingHoursOnly = true;
 
-        // Every hour: ann 10 + 30 min (10 none free), bob 30 (all none free), cy 10 + 10.
+        // Every hour: ann 10 + 30 min (10 none free), bob 10 (all none free), cy 10 + 10.
         QCOMPARE(userHoursOf(times, available, intervals),
                  (QVector<UserTime>{{"ann", 40 / 60.0, 10 / 60.0, 1, t("2026-12-11 06:55:00"), t("2026-12-11 07:05:00")},
-                                    {"bob", 30 / 60.0, 30 / 60.0, 1, t("2026-12-11 18:55:00"), t("2026-12-11 18:55:00")},
+                                    {"bob", 10 / 60.0, 10 / 60.0, 1, t("2026-12-11 18:55:00"), t("2026-12-11 18:55:00")},
                                     {"cy", 20 / 60.0, 0, 1, t("2026-12-12 10:00:00"), t("2026-12-12 10:10:00")}}));
         // Inside working hours: ann 5 + 30 (5 none free), first seen 06:55 as its cover reaches
         // 07:00; bob 5, all none free; cy gone, days and all.

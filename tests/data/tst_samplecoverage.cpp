@@ -65,9 +65,9 @@ private slots:
         QList<qint64> got;
         for (qint64 s : coveredSecs(times))
             got << s / 60;
-        // Monday's period is 5 min: its last sample reaches to Tuesday's first (57 min away)
-        // only for three periods. Tuesday's period is 1 min, its last covers one.
-        QCOMPARE(got, (QList<qint64>{5, 5, 4, 15, 1, 1, 1}));
+        // Monday's period is 5 min, so its last sample covers 5, not the 57 to Tuesday's first;
+        // Tuesday's period is 1 min.
+        QCOMPARE(got, (QList<qint64>{5, 5, 4, 5, 1, 1, 1}));
         // The same days asked one at a time give the same covers.
         QList<qint64> alone;
         for (qint64 s : coveredSecs(times.mid(0, 4)))

@@ -5,18 +5,18 @@
 //
 // Two hosts sampled at different minutes and periods:
 //   alpha (4 licences), every 5 minutes: Monday 2 March 10:00 ann bob, 10:05 ann bob carl,
-//     10:10 ann, 10:15 ann; Tuesday 3 March 10:00 ann dan, 10:10 dan. Period 5 min (the median
-//     gap), so Monday 10:15 covers 15 min (three periods, the next sample is a day away),
-//     Tuesday 10:00 10 min and 10:10, the last, 5 min.
+//     10:10 ann, 10:15 ann; Tuesday 3 March 10:00 ann dan, 10:10 dan. Each day has its own
+//     period (the median gap that day): Monday's 5 min, so each sample covers 5 min, the day's
+//     last one period; Tuesday's 10 min, so both cover 10 min.
 //   beta (2 licences), every 10 minutes at :02: Monday 10:02 ann dan (none free), 10:12 dan,
 //     10:22 nobody. Period 10 min; each sample covers 10 min.
 // Buckets of 10 min (beta's period, the slower): Mon 10:00 alpha peak 3 of 4 (1 free) + beta
 // 2 of 2 (0 free) = 5 of 6, 1 free; Mon 10:10 alpha 1 of 4 (3 free) + beta 1 of 2 (1 free) =
-// 2 of 6, 4 free; Mon 10:20 alpha's 10:15 still stands (1 of 4) + beta 0 of 2 = 1 of 6, 5 free;
+// 2 of 6, 4 free; Mon 10:20 beta alone (alpha's 10:15 covers only to 10:20), 0 of 2, 2 free;
 // Tue 10:00 alpha alone 2 of 4, 2 free; Tue 10:10 1 of 4, 3 free.
-// Users, summed: ann alpha 5+5+5+15 + 10 and beta 10 = 50 min (10 with none free, at beta),
+// Users, summed: ann alpha 5+5+5+5 + 10 and beta 10 = 40 min (10 with none free, at beta),
 // days Mon and Tue = 2 (not 3: Monday at both hosts is one day), last seen Tue 10:00; bob
-// 10 min, carl 5 min, both Monday 10:05; dan beta 20 (10 with none free) + alpha 15 = 35 min,
+// 10 min, carl 5 min, both Monday 10:05; dan beta 20 (10 with none free) + alpha 20 = 40 min,
 // days 2, last seen Tue 10:10.
 #include "ExplorerViewRig.h"
 #include "RecordingFileChooser.h"
@@ -135,13 +135,13 @@ private slots:
         // Seven days are drawn sample by sample, which for the pool means per 10 minutes.
         QCOMPARE(w.chart()->points(),
                  (QVector<UsagePoint>{point("2026-03-02 10:00:00", 5, 6, 1), point("2026-03-02 10:10:00", 2, 6, 4),
-                                      point("2026-03-02 10:20:00", 1, 6, 5), point("2026-03-03 10:00:00", 2, 4, 2),
+                                      point("2026-03-02 10:20:00", 0, 2, 2), point("2026-03-03 10:00:00", 2, 4, 2),
                                       point("2026-03-03 10:10:00", 1, 4, 3)}));
         QCOMPARE(detail->itemText(1), QStringLiteral("Every 10 min (all hosts summed)"));
         QVERIFY(detail->toolTip().contains(QStringLiteral("slowest host's sampling period")));
-        // 9 samples taken; average over the 5 buckets 11 / 5; daily peaks 5 and 2.
+        // 9 samples taken; average over the 5 buckets 10 / 5; daily peaks 5 and 2.
         QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
-                 QStringLiteral("Peak 5 on 03-02-2026 10:00 · average 2.2 in use · 95th percentile of daily peak 5 · "
+                 QStringLiteral("Peak 5 on 03-02-2026 10:00 · average 2.0 in use · 95th percentile of daily peak 5 · "
                                 "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
                                 "licence expiry unknown"));
         QCOMPARE(w.pictureTitle(), QStringLiteral("All hosts · Last 7 days: 03-02-2026 to 03-08-2026 · sums per 10 min"));
@@ -149,7 +149,7 @@ private slots:
                  QByteArray("host,period,start,in_use,max_licences,min_available,no_licence_free\r\n"
                             "All hosts,10 min,2026-03-02 10:00,5,6,1,no\r\n"
                             "All hosts,10 min,2026-03-02 10:10,2,6,4,no\r\n"
-                            "All hosts,10 min,2026-03-02 10:20,1,6,5,no\r\n"
+                            "All hosts,10 min,2026-03-02 10:20,0,2,2,no\r\n"
                             "All hosts,10 min,2026-03-03 10:00,2,4,2,no\r\n"
                             "All hosts,10 min,2026-03-03 10:10,1,4,3,no\r\n"));
 
@@ -176,9 +176,9 @@ private slots:
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         openOnAllHosts(w, QStringLiteral("Demand heatmap"));
         const DemandHeatmap &map = child<HeatmapView>(w, "heatmapView")->heatmap();
-        // Monday 10-11: 60 min of host time covered, beta's 10 min with none free.
+        // Monday 10-11: 50 min of host time covered, beta's 10 min with none free.
         QCOMPARE(map.hoverText(1, 10),
-                 QStringLiteral("Mon 10:00-11:00: peak 5 of 6, no licence free 17% of the time, denials unknown"));
+                 QStringLiteral("Mon 10:00-11:00: peak 5 of 6, no licence free 20% of the time, denials unknown"));
         QCOMPARE(map.hoverText(2, 10),
                  QStringLiteral("Tue 10:00-11:00: peak 2 of 4, no licence free 0% of the time, denials unknown"));
         QCOMPARE(w.pictureTitle(),
@@ -204,9 +204,9 @@ private slots:
     }
 
     // Working hours 10:10-19:00: only the buckets from 10:10 on, and each sample's cover after
-    // 10:10. ann: alpha 10:10 5 min + 10:15 15 min, beta 10:02 2 min (none free), Tuesday 10:00's
-    // cover ends at 10:10; so 22 min, one day, last seen Monday 10:15. dan: beta 2 (none free) +
-    // 10, alpha Tuesday 10:10 5 = 17 min on 2 days. bob and carl held before 10:10 alone.
+    // 10:10. ann: alpha 10:10 5 min + 10:15 5 min, beta 10:02 2 min (none free), Tuesday 10:00's
+    // cover ends at 10:10; so 12 min, one day, last seen Monday 10:15. dan: beta 2 (none free) +
+    // 10, alpha Tuesday 10:10 10 = 22 min on 2 days. bob and carl held before 10:10 alone.
     void workingHoursFilterThePool()
     {
         const auto folder = poolFolder("host=alpha\narchive=sqlite\nwork_hours=10:10-19:00\n");
@@ -215,18 +215,18 @@ private slots:
         child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
         openOnAllHosts(w, QStringLiteral("Usage"));
         QCOMPARE(w.chart()->points(),
-                 (QVector<UsagePoint>{point("2026-03-02 10:10:00", 2, 6, 4), point("2026-03-02 10:20:00", 1, 6, 5),
+                 (QVector<UsagePoint>{point("2026-03-02 10:10:00", 2, 6, 4), point("2026-03-02 10:20:00", 0, 2, 2),
                                       point("2026-03-03 10:10:00", 1, 4, 3)}));
-        // 5 samples inside; average over the 3 buckets 4 / 3; users still counted over the range.
+        // 5 samples inside; average over the 3 buckets 3 / 3; users still counted over the range.
         QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
-                 QStringLiteral("Peak 2 on 03-02-2026 10:10 · average 1.3 in use · 95th percentile of daily peak 2 · "
+                 QStringLiteral("Peak 2 on 03-02-2026 10:10 · average 1.0 in use · 95th percentile of daily peak 2 · "
                                 "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
                                 "licence expiry unknown"));
 
         child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Users"));
         settle(w);
         QCOMPARE(tableRows(w, "tblUsers"),
-                 (QStringList{"ann|0.4|1|03-02-2026 10:15|0.0", "dan|0.3|2|03-03-2026 10:10|0.0"}));
+                 (QStringList{"ann|0.2|1|03-02-2026 10:15|0.0", "dan|0.4|2|03-03-2026 10:10|0.0"}));
     }
 
     // Each user's hours added over the hosts, days seen counted once per day, last seen the latest.
@@ -236,8 +236,8 @@ private slots:
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         openOnAllHosts(w, QStringLiteral("Users"));
         QCOMPARE(tableRows(w, "tblUsers"),
-                 (QStringList{"ann|0.8|2|03-03-2026 10:00|0.2", "bob|0.2|1|03-02-2026 10:05|0.0",
-                              "carl|0.1|1|03-02-2026 10:05|0.0", "dan|0.6|2|03-03-2026 10:10|0.2"}));
+                 (QStringList{"ann|0.7|2|03-03-2026 10:00|0.2", "bob|0.2|1|03-02-2026 10:05|0.0",
+                              "carl|0.1|1|03-02-2026 10:05|0.0", "dan|0.7|2|03-03-2026 10:10|0.2"}));
         QCOMPARE(w.pictureTitle(), QStringLiteral("All hosts · Last 7 days: 03-02-2026 to 03-08-2026 · users"));
 
         // ann's holdings at both hosts on one strip, by time: alpha's Monday stretch to the end
@@ -249,10 +249,10 @@ private slots:
         auto *strip = child<HoldingsStrip>(w, "holdingsStrip");
         QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible() && !w.isBusy(), 30000);
         QCOMPARE(strip->holdings(),
-                 (QVector<HoldingInterval>{{"ann", archiveTime("2026-03-02 10:00:00"), archiveTime("2026-03-02 10:30:00")},
+                 (QVector<HoldingInterval>{{"ann", archiveTime("2026-03-02 10:00:00"), archiveTime("2026-03-02 10:20:00")},
                                            {"ann", archiveTime("2026-03-02 10:02:00"), archiveTime("2026-03-02 10:12:00")},
                                            {"ann", archiveTime("2026-03-03 10:00:00"), archiveTime("2026-03-03 10:10:00")}}));
-        QCOMPARE(strip->caption(), QStringLiteral("ann held a licence 3 time(s), 0.8 h, from 03-02-2026 to 03-08-2026"));
+        QCOMPARE(strip->caption(), QStringLiteral("ann held a licence 3 time(s), 0.7 h, from 03-02-2026 to 03-08-2026"));
     }
 };
 

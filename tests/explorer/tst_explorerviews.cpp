@@ -5,8 +5,8 @@
 //
 // The samples of "lic" (five licences, one sample each 10 minutes where there are any, so each
 // covers 10 minutes and at most 30): Monday 2 March 06:00 5 in use (none free), 06:10 2;
-// 10:00 5 and 10:10 5 (none free), 10:20 3 (covers to 10:50); Saturday 7 March 10:00 5 (none
-// free), 10:10 1. The range is the 7 days 2 to 8 March, 7 / 30.436875 of a month.
+// 10:00 5 and 10:10 5 (none free), 10:20 3 (the day's last: one period, to 10:30); Saturday
+// 7 March 10:00 5 (none free), 10:10 1. The range is the 7 days 2 to 8 March, 7 / 30.436875 of a month.
 #include "ExplorerViewRig.h"
 #include "RecordingFileChooser.h"
 
@@ -131,14 +131,14 @@ private slots:
         QCOMPARE(painted(*map, Sat, 10), scale(1.0));
         QCOMPARE(painted(*map, Tue, 10), grey());
 
-        // Monday 10: 20 of the 50 covered minutes had none free; 06: 10 of 40; Saturday 10: 10 of 20.
+        // Monday 10: 20 of the 30 covered minutes had none free; 06: 10 of 40; Saturday 10: 10 of 20.
         const QRect cell = map->cellRect(Mon, 10);
         QHelpEvent help(QEvent::ToolTip, cell.center(), map->mapToGlobal(cell.center()));
         QApplication::sendEvent(map, &help);
         QTRY_COMPARE(QToolTip::text(),
-                     QStringLiteral("Mon 10:00-11:00: peak 5 of 5, no licence free 40% of the time, denials unknown"));
+                     QStringLiteral("Mon 10:00-11:00: peak 5 of 5, no licence free 67% of the time, denials unknown"));
         child<QComboBox>(w, "cmMeasure")->setCurrentIndex(int(DemandHeatmap::Measure::NoneFreeShare));
-        QCOMPARE(painted(*map, Mon, 10), scale(0.4));
+        QCOMPARE(painted(*map, Mon, 10), scale(2.0 / 3));
         QCOMPARE(painted(*map, Mon, 6), scale(0.25));
         QCOMPARE(painted(*map, Sat, 10), scale(0.5));
         // The archive keeps no denials yet: unknown, not zero.
@@ -151,7 +151,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(painted(*map, Mon, 6), grey(), 30000);
         settle(w);
         QCOMPARE(painted(*map, Sat, 10), grey());
-        QCOMPARE(painted(*map, Mon, 10), scale(0.4));
+        QCOMPARE(painted(*map, Mon, 10), scale(2.0 / 3));
         QCOMPARE(map->heatmap().hoverText(Sat, 10), QStringLiteral("Sat 10:00-11:00: no samples"));
     }
 
@@ -226,11 +226,11 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("rows");
         QTest::newRow("heatmap") << "Demand heatmap" << "weekday,hour,peak_in_use,max_licences,no_licence_free_share,denied"
-                                 << QStringList{"Mon,6,5,5,0.250,", "Mon,10,5,5,0.400,", "Sat,10,5,5,0.500,", "Tue,10,,,,"}
+                                 << QStringList{"Mon,6,5,5,0.250,", "Mon,10,5,5,0.667,", "Sat,10,5,5,0.500,", "Tue,10,,,,"}
                                  << 7 * 24;
         QTest::newRow("pool sizing")
             << "Pool sizing" << "pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,denied"
-            << QStringList{"5,yes,no,0.67,2.90,2,", "6,no,yes,0.00,0.00,0,", "1,no,no,1.83,7.97,2,"} << 15;
+            << QStringList{"5,yes,no,0.67,2.90,2,", "6,no,yes,0.00,0.00,0,", "1,no,no,1.50,6.52,2,"} << 15;
     }
     void csvExportOfEachView()
     {

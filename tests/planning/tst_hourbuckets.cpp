@@ -1,8 +1,7 @@
 // A host's samples per clock hour: one small day worked out by hand (covers split at the hour,
 // denials and the size today in the hour a sample was taken, demand levels), the archive's
 // text of the demand column, and the property the archive relies on: gathering each day
-// apart (with the next day's first sample ending its last cover) and merging gives exactly the
-// buckets of the whole series.
+// apart and merging gives exactly the buckets of the whole series.
 #include "PlanningSeries.h"
 
 #include "planning/HourBuckets.h"
@@ -62,20 +61,6 @@ private slots:
         QCOMPARE(ten.denied, std::optional<qint64>(0)); // known to be none, not unknown
         QCOMPARE(ten.demand, (QVector<DemandShare>{{1, 1200, 0}, {4, 300, std::nullopt}}));
 
-        // Only Monday gathered, Tuesday's first ending its last cover: the same Monday.
-        HostSeries withNext = series;
-        withNext.samples.append(planningSample(monday.addDays(1), "00:05", 9, 9, 0));
-        const QVector<HourBucket> mondayOnly = hourBuckets(withNext, monday);
-        // 10:05 now covers three periods (60 min) only, as Tuesday's first is far away: 55
-        // min of ten o'clock and 5 of eleven, where no sample was taken.
-        QCOMPARE(mondayOnly.size(), 3);
-        QCOMPARE(mondayOnly[0], nine);
-        QCOMPARE(mondayOnly[1].coveredSecs, 60 * 60);
-        QCOMPARE(mondayOnly[2].hour, hourOf(monday, 11));
-        QCOMPARE(mondayOnly[2].coveredSecs, 5 * 60);
-        QCOMPARE(mondayOnly[2].samples, 0);
-        QCOMPARE(mondayOnly[2].peak, 1);
-        QCOMPARE(mondayOnly[2].denied, std::nullopt);
     }
 
     void scopeKeepsWholeHours()
@@ -116,7 +101,7 @@ private slots:
 
     // The archive keeps each day's buckets apart and merges them when read: that must give
     // what the whole series gives, whatever the sampling (gaps, changing periods, nights
-    // without samples, two samples in a minute, a sample's cover reaching past midnight).
+    // without samples, a day's last cover reaching past midnight).
     void daysApartMergeToTheWhole()
     {
         QRandomGenerator rng(20261213);
@@ -142,8 +127,7 @@ private slots:
                 qsizetype end = first;
                 while (end < series.samples.size() && series.samples[end].takenAt.date() == day)
                     ++end;
-                HostSeries dayWithNext{series.host, series.samples.mid(first, end + 1 - first)};
-                apart += hourBuckets(dayWithNext, day);
+                apart += hourBuckets(HostSeries{series.host, series.samples.mid(first, end - first)});
                 first = end;
             }
             QCOMPARE(mergedBuckets(apart), hourBuckets(series));

@@ -148,8 +148,8 @@ void TestPoolSizing::workingHoursClipTheCover()
         week.samples.last().takenAt = s.takenAt.addDays(5);
     }
     const PoolSizing weekdays = PoolSizing::compute(week, wholeDays(Monday, Monday.addDays(6), true));
-    // Monday's 12:00 sample is no longer the last: it stands for three periods, 30 minutes.
-    QCOMPARE(rowOf(weekdays, 1).hoursShort, (600 + 600 + 600 + 1800 + 1800) / 3600.0);
+    // Monday's 12:00 sample stays the day's last whatever Saturday holds: one period, 10 minutes.
+    QCOMPARE(rowOf(weekdays, 1).hoursShort, (600 + 600 + 600 + 1800 + 600) / 3600.0);
     QCOMPARE(rowOf(weekdays, 1).daysAffected, 1);
     QCOMPARE(rowOf(weekdays, 4).denied, std::optional<qint64>(2));
 }

@@ -1,13 +1,16 @@
 #pragma once
 // What the tests compare the archive with: its rows in time order, and a day file's samples
-// read the way the import reads them. Users are compared as sorted sets of names: the archive
-// keeps who held a licence when, not the order a report listed them in.
+// read the way the import reads them, and per-user hours as the samples give them. Users are
+// compared as sorted sets of names: the archive keeps who held a licence when, not the order a
+// report listed them in.
 #include "archive/ArchiveImport.h"
+#include "archive/HoldingIntervals.h"
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
 #include "data/ProgramFolder.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSqlQuery>
 
 inline QString sortedUsers(const QString &users)
@@ -41,4 +44,36 @@ inline QVector<seatwatch::ArchiveSample> dayFileSamples(const QString &programFo
     for (seatwatch::ArchiveSample &s : samples)
         s.users = sortedUsers(s.users);
     return samples;
+}
+
+// Per user, sorted by name, what one host's samples (ascending) of the whole days from..to
+// give: each day counted on its own by userHoursOf over the day's samples and intervals, the
+// days summed.
+inline QVector<seatwatch::UserTime> userTimesOfSamples(const QVector<seatwatch::ArchiveSample> &sortedSamples,
+                                                        const QDate &from, const QDate &to)
+{
+    using namespace seatwatch;
+    QMap<QDate, QVector<ArchiveSample>> days;
+    for (const ArchiveSample &s : sortedSamples)
+        if (s.takenAt.date() >= from && s.takenAt.date() <= to)
+            days[s.takenAt.date()].append(s);
+    QMap<QString, UserTime> sums;
+    for (const QVector<ArchiveSample> &day : std::as_const(days)) {
+        QVector<QDateTime> times;
+        QVector<int> available;
+        for (const ArchiveSample &s : day) {
+            times.append(s.takenAt);
+            available.append(s.available);
+        }
+        for (const UserTime &u : userHoursOf(times, available, holdingIntervals(day))) {
+            UserTime &sum = sums[u.user];
+            sum.user = u.user;
+            sum.hours += u.hours;
+            sum.hoursNoneFree += u.hoursNoneFree;
+            sum.daysSeen += u.daysSeen;
+            sum.firstSeen = sum.firstSeen.isValid() ? std::min(sum.firstSeen, u.firstSeen) : u.firstSeen;
+            sum.lastSeen = std::max(sum.lastSeen, u.lastSeen);
+        }
+    }
+    return sums.values().toVector();
 }

@@ -1,0 +1,66 @@
+// The read half of UserDayStore.h: sums over a range's days, distinct users, each day's users.
+#include "archive/UserDayStore.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace seatwatch {
+
+bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                   QVector<UserTime> &users, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the user hours of %1").arg(host);
+    if (!runForHostDays(q, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), %1, %2"
+                                      " FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ? GROUP BY user_name")
+                           .arg(timeText(dialect, QStringLiteral("MIN(first_at)")), timeText(dialect, QStringLiteral("MAX(last_at)"))),
+                    host, from, to, purpose, error))
+        return false;
+    users.clear();
+    while (q.next()) {
+        UserTime u;
+        u.user = q.value(0).toString();
+        u.hours = q.value(1).toLongLong() / 3600.0;
+        u.hoursNoneFree = q.value(2).toLongLong() / 3600.0;
+        u.daysSeen = q.value(3).toInt();
+        u.firstSeen = archiveTime(q.value(4).toString());
+        u.lastSeen = archiveTime(q.value(5).toString());
+        users.append(u);
+    }
+    // The database's collation may differ from Qt's order.
+    std::sort(users.begin(), users.end(), [](const UserTime &a, const UserTime &b) { return a.user < b.user; });
+    return true;
+}
+
+bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
+                        QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose = QStringLiteral("counting the users of %1").arg(host);
+    if (!runForHostDays(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily"
+                                      " WHERE host = ? AND day >= ? AND day <= ?"), host, from, to, purpose, error))
+        return false;
+    count = q.next() ? q.value(0).toInt() : 0;
+    return true;
+}
+
+bool readDayUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                  QMap<QDate, QStringList> &users, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the users of %1 by day").arg(host);
+    if (!runForHostDays(q, QStringLiteral("SELECT %1, user_name FROM license_user_daily WHERE host = ? AND day >= ?"
+                                      " AND day <= ?").arg(dayText(dialect, QStringLiteral("day"))), host, from, to, purpose, error))
+        return false;
+    users.clear();
+    while (q.next())
+        users[QDate::fromString(q.value(0).toString(), Qt::ISODate)].append(q.value(1).toString());
+    for (QStringList &names : users)
+        names.sort();
+    return true;
+}
+
+} // namespace seatwatch

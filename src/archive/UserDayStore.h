@@ -1,0 +1,35 @@
+#pragma once
+// license_user_daily, per host, day and user the seconds on licence, the seconds of them while
+// none was free and the first and last sample listing the user (UserDayFigures.h), with the
+// day's sampling state in license_daily; written inside the caller's transaction. Samples
+// appended after a host's last one adjust only the rows of the users at the previous sample and
+// at the new ones; samples written into a day's middle, or a change of the day's period,
+// compute that day again from its rows. Every failure is false plus a reason; the caller's
+// transaction then rolls back, so the figures never disagree with the samples.
+#include "archive/ArchiveSql.h"
+#include "archive/UserDayFigures.h"
+
+namespace seatwatch {
+
+// After storeBatch wrote sortedNew (one host, ascending), its holdings and its daily roll-ups:
+// lastBefore is the host's latest sample before the batch (invalid when it had none).
+bool storeUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
+                   const QVector<ArchiveSample> &sortedNew, QString *error);
+
+// One day's rows and state again from its sample rows and holdings.
+bool refreshUserDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, QString *error);
+
+// Every day of every host (the migration to version 4).
+bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
+
+// Reading (UserDayQueries.cpp). Per user, sorted by name, the sums over the whole days from..to.
+bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                   QVector<UserTime> &users, QString *error);
+// How many users were seen in the whole days from..to.
+bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
+                        QString *error);
+// Each day's users, sorted, for the days from..to that had any.
+bool readDayUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                  QMap<QDate, QStringList> &users, QString *error);
+
+} // namespace seatwatch
