@@ -192,14 +192,12 @@ void sqlAlone(benchmark::State &state, const QString &sql)
     }
 }
 
-// The users view: every sample's time and free count, then the holding intervals.
+// The users view: each user's days of the year summed.
 void BM_UsersSqlAlone(benchmark::State &state)
 {
-    sqlAlone(state, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = 'licsrv01'"
-                                   " AND taken_at >= '2026-01-01 00:00:00' AND taken_at < '2027-01-01 00:00:00'"
-                                   " ORDER BY taken_at; SELECT user_name, start_at, end_at FROM license_holdings"
-                                   " WHERE host = 'licsrv01' AND end_at >= '2026-01-01 00:00:00'"
-                                   " AND start_at < '2027-01-01 00:00:00';"));
+    sqlAlone(state, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), MIN(first_at),"
+                                   " MAX(last_at) FROM license_user_daily WHERE host = 'licsrv01' AND day >= '2026-01-01'"
+                                   " AND day <= '2026-12-31' GROUP BY user_name;"));
 }
 
 // The heatmap, pool-sizing and trend views: the year's hours, then the latest day's samples.

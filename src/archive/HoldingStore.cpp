@@ -218,4 +218,43 @@ bool fillHoldingsFromUsers(QSqlDatabase &db, ArchiveDialect dialect, QString *er
     return true;
 }
 
+bool readSampleTimes(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &from,
+                     const QDateTime &to, QVector<QDateTime> &times, QVector<int> &available, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the sample times of %1").arg(host);
+    // Seconds, not text: a year holds half a million samples, and a number is read far faster.
+    const QString seconds = dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM taken_at) AS BIGINT)")
+                                                                : QStringLiteral("CAST(strftime('%s', taken_at) AS INTEGER)");
+    if (!prepareSql(q, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = ? AND taken_at >= ?"
+                                      " AND taken_at < ? ORDER BY taken_at").arg(seconds), purpose, error))
+        return false;
+    q.addBindValue(host);
+    q.addBindValue(archiveTimeText(from));
+    q.addBindValue(archiveTimeText(to));
+    if (!execSql(q, purpose, error))
+        return false;
+    times.clear();
+    available.clear();
+    while (q.next()) {
+        times.append(QDateTime::fromSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC));
+        available.append(q.value(1).toInt());
+    }
+    return true;
+}
+
+bool sampleHosts(QSqlDatabase &db, QStringList &hosts, QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose = QStringLiteral("reading the hosts");
+    if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_sample_rows ORDER BY host"), purpose, error)
+        || !execSql(q, purpose, error))
+        return false;
+    hosts.clear();
+    while (q.next())
+        hosts.append(q.value(0).toString());
+    return true;
+}
+
 } // namespace seatwatch

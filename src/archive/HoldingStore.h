@@ -26,6 +26,14 @@ bool readHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
 bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
                     const QVector<HoldingInterval> &intervals, QString *error);
 
+// host's sample times (naive) and free licences with from <= taken_at < to, ascending: what
+// the coverage rule needs besides the intervals.
+bool readSampleTimes(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &from,
+                     const QDateTime &to, QVector<QDateTime> &times, QVector<int> &available, QString *error);
+
+// The hosts that have sample rows (the roll-ups may lack some: rows written by hand).
+bool sampleHosts(QSqlDatabase &db, QStringList &hosts, QString *error);
+
 } // namespace seatwatch
 
 namespace seatwatch {

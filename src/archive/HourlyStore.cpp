@@ -1,6 +1,7 @@
 #include "archive/HourlyStore.h"
 
 #include "archive/ArchiveTypes.h"
+#include "archive/HoldingStore.h"
 
 #include <QVariant>
 
@@ -210,15 +211,8 @@ bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
     if (!runSql(db, QStringLiteral("DELETE FROM license_hourly"), QStringLiteral("clearing the hourly figures"), error))
         return false;
     QStringList hosts;
-    {
-        QSqlQuery q(db);
-        const QString purpose = QStringLiteral("reading the hosts");
-        if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_sample_rows ORDER BY host"), purpose, error)
-            || !execSql(q, purpose, error))
-            return false;
-        while (q.next())
-            hosts.append(q.value(0).toString());
-    }
+    if (!sampleHosts(db, hosts, error))
+        return false;
     for (const QString &host : std::as_const(hosts)) {
         // One host at a time, read whole before writing: the PostgreSQL driver loses a streamed
         // result when another statement runs.

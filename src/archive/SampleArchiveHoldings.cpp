@@ -18,28 +18,8 @@ bool SampleArchive::holdingsWithTimes(const QString &host, const QDate &from, co
     const QDateTime start = naiveTime(from, QTime(0, 0));
     const QDateTime end = naiveTime(to.addDays(1), QTime(0, 0));
     // The host's sample times of the range: the rule's covered time needs every one of them.
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the sample times of %1").arg(host);
-    // Seconds, not text: a year holds half a million samples, and a number is read far faster.
-    const QString seconds = m_dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM taken_at) AS BIGINT)")
-                                                                  : QStringLiteral("CAST(strftime('%s', taken_at) AS INTEGER)");
-    if (!prepareSql(q, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = ? AND taken_at >= ?"
-                                      " AND taken_at < ? ORDER BY taken_at").arg(seconds), purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveTimeText(start));
-    q.addBindValue(archiveTimeText(end));
-    if (!execSql(q, purpose, error))
-        return false;
-    times.clear();
-    available.clear();
-    while (q.next()) {
-        times.append(QDateTime::fromSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC));
-        available.append(q.value(1).toInt());
-    }
-    q.finish();
-    return readHoldings(m_db, m_dialect, host, start, end, intervals, error);
+    return readSampleTimes(m_db, m_dialect, host, start, end, times, available, error)
+        && readHoldings(m_db, m_dialect, host, start, end, intervals, error);
 }
 
 bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,

@@ -117,31 +117,6 @@ bool extendPreviousCover(QSqlDatabase &db, const QString &host, const QDateTime 
     return execSql(q, purpose, error);
 }
 
-bool readTimes(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &from,
-               const QDateTime &to, QVector<QDateTime> &times, QVector<int> &available, QString *error)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the sample times of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1, available FROM license_sample_rows WHERE host = ? AND taken_at >= ?"
-                                      " AND taken_at < ? ORDER BY taken_at").arg(timeText(dialect, QStringLiteral("taken_at"))),
-                    purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveTimeText(from));
-    q.addBindValue(archiveTimeText(to));
-    if (!execSql(q, purpose, error))
-        return false;
-    times.clear();
-    available.clear();
-    while (q.next()) {
-        times.append(archiveTime(q.value(0).toString()));
-        available.append(q.value(1).toInt());
-    }
-    q.finish();
-    return true;
-}
-
 bool removeUserDays(QSqlDatabase &db, const QString &host, const QDate &day, QString *error)
 {
     QSqlQuery q(db);
@@ -199,7 +174,7 @@ bool refreshUserDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     QVector<QDateTime> times;
     QVector<int> available;
     QVector<HoldingInterval> intervals;
-    return readTimes(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), times, available, error)
+    return readSampleTimes(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), times, available, error)
         && readHoldings(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), intervals, error)
         && storeWholeDay(db, dialect, host, day, times, available, intervals, error);
 }
@@ -225,16 +200,8 @@ bool storeUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
 bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
     QStringList hosts;
-    {
-        QSqlQuery q(db);
-        const QString purpose = QStringLiteral("reading the hosts");
-        // The samples', not the roll-ups': an archive whose samples were written by hand may lack them.
-        if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_sample_rows"), purpose, error)
-            || !execSql(q, purpose, error))
-            return false;
-        while (q.next())
-            hosts.append(q.value(0).toString());
-    }
+    if (!sampleHosts(db, hosts, error))
+        return false;
     // A host at a time, read whole before anything is written (the PostgreSQL driver loses a
     // streamed result when another statement runs).
     for (const QString &host : std::as_const(hosts)) {
@@ -243,7 +210,7 @@ bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         QVector<HoldingInterval> intervals;
         const QDateTime from = dayStart(QDate(1, 1, 1));
         const QDateTime to = dayStart(QDate(9999, 12, 31));
-        if (!readTimes(db, dialect, host, from, to, times, available, error)
+        if (!readSampleTimes(db, dialect, host, from, to, times, available, error)
             || !readHoldings(db, dialect, host, from, to, intervals, error))
             return false;
         // Intervals lie within one day.
