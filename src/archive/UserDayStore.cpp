@@ -57,6 +57,29 @@ bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, 
     return true;
 }
 
+// One sample appended, the collector's usual run: its users are the holdings ending at it
+// (extended already), so the database adds its cover to their rows in one statement instead
+// of one per user.
+bool addSampleUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const ArchiveSample &sample,
+                    qint64 cover, QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose =
+        QStringLiteral("storing the user hours of %1 at %2").arg(host, archiveTimeText(sample.takenAt));
+    // A bare parameter in a select list is text to PostgreSQL, and the column is a date.
+    const QString day = dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+    return execBound(q, QStringLiteral(
+            "INSERT INTO license_user_daily (host, day, user_name, covered_secs, none_free_secs, first_at, last_at)"
+            " SELECT host, %1, user_name, ?, ?, end_at, end_at FROM license_holdings WHERE host = ? AND end_at = ?"
+            " ON CONFLICT (host, day, user_name) DO UPDATE SET"
+            " covered_secs = license_user_daily.covered_secs + excluded.covered_secs,"
+            " none_free_secs = license_user_daily.none_free_secs + excluded.none_free_secs,"
+            " last_at = excluded.last_at").arg(day),
+        {archiveDayText(sample.takenAt.date()), qlonglong(cover), qlonglong(sample.available <= 0 ? cover : 0), host,
+         archiveTimeText(sample.takenAt)},
+        purpose, error);
+}
+
 bool writeSampling(QSqlDatabase &db, const QString &host, const QDate &day, const DaySampling &sampling, QString *error)
 {
     QSqlQuery q(db);
@@ -163,7 +186,8 @@ bool appendToDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, 
         return refreshUserDay(db, dialect, host, day, error);
     const qint64 added = previous.isValid() ? coverOf(previous.secsTo(later.constFirst().takenAt), period) - period : 0;
     return extendPreviousCover(db, host, previous, previousAvailable, added, error)
-        && addUserDays(db, dialect, host, day, appendedUserDays(later, period), error)
+        && (later.size() == 1 ? addSampleUsers(db, dialect, host, later.constFirst(), period, error)
+                              : addUserDays(db, dialect, host, day, appendedUserDays(later, period), error))
         && writeSampling(db, host, day, sampling, error);
 }
 
