@@ -57,26 +57,6 @@ bool readSamples(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, 
     return true;
 }
 
-// The latest sample time of host before `before` (all when invalid); invalid when none.
-bool latestBefore(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &before,
-                  QDateTime &latest, QString *error)
-{
-    QSqlQuery q(db);
-    const QString purpose = QStringLiteral("reading the latest sample of %1").arg(host);
-    if (!prepareSql(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ?%2 ORDER BY taken_at DESC LIMIT 1")
-                           .arg(timeText(dialect, QStringLiteral("taken_at")),
-                                before.isValid() ? QStringLiteral(" AND taken_at < ?") : QString()),
-                    purpose, error))
-        return false;
-    q.addBindValue(host);
-    if (before.isValid())
-        q.addBindValue(archiveTimeText(before));
-    if (!execSql(q, purpose, error))
-        return false;
-    latest = q.next() ? archiveTime(q.value(0).toString()) : QDateTime();
-    return true;
-}
-
 bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVector<HourBucket> &buckets, QString *error)
 {
     QSqlQuery del(db);
@@ -149,7 +129,7 @@ bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
 }
 
 bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
-                QVector<HourBucket> &buckets, QString *error)
+                const QDateTime &last, QVector<HourBucket> &buckets, QString *error)
 {
     buckets.clear();
     QSqlQuery q(db);
@@ -189,9 +169,6 @@ bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     }
     q.finish();
     // The host's latest day is not kept: it is gathered from its samples.
-    QDateTime last;
-    if (!latestBefore(db, dialect, host, QDateTime(), last, error))
-        return false;
     if (last.isValid() && last.date() >= from && last.date() <= to) {
         HostSeries series;
         series.host = host;

@@ -21,9 +21,10 @@ namespace seatwatch {
 bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const std::set<QDate> &written,
                    const QDateTime &lastBefore, QString *error);
 
-// host's buckets for the hours of the days from..to, ascending.
+// host's buckets for the hours of the days from..to, ascending; last: the host's latest
+// sample (invalid when it has none), whose day is gathered from the samples.
 bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
-                QVector<HourBucket> &buckets, QString *error);
+                const QDateTime &last, QVector<HourBucket> &buckets, QString *error);
 
 // Every host's stored days again from the sample rows (the migration that adds the table).
 bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error);

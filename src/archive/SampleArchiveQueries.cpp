@@ -140,7 +140,8 @@ bool SampleArchive::summary(const QString &host, const QDate &from, const QDate 
 bool SampleArchive::hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
                                 QString *error)
 {
-    return readHourly(m_db, m_dialect, host, from, to, buckets, error);
+    QDateTime last;
+    return lastSampleTime(host, last, error) && readHourly(m_db, m_dialect, host, from, to, last, buckets, error);
 }
 
 bool SampleArchive::sampleCount(qint64 &count, QString *error)
