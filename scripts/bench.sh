@@ -196,7 +196,9 @@ for b in $BENCHES; do
     echo "== $b"
     reps=$REPS
     [ "$b" = bench_wait ] && reps=1 # one 5 s wait is the measurement
-    "$BUILD/bench/$b" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
+    exe=$(find "$BUILD/bench" -maxdepth 2 -type f -perm -u+x -name "$b" | head -n1)
+    [ -n "$exe" ] || { echo "bench.sh: $b not built" >&2; continue; }
+    "$exe" --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true \
         --benchmark_out="$WORK/$b.json" --benchmark_out_format=json || echo "bench.sh: $b failed" >&2
 done
 
@@ -319,12 +321,23 @@ for which in 0 1; do
     row "per-user hours of a year, $be (ms)" "$uh" "" "< 200 ms" "$([ "$uh" != nan ] && check "$uh < 200")"
     for from in 2 3; do
         ms=$(bench bench_hostyear BM_HostYearMigration/$which/$from/iterations:1/real_time migrate_s)
-        row "host-year migration $from to 4, $be (s)" "$ms" "" "< 60 s" "$([ "$ms" != nan ] && check "$ms < 60")"
+        row "host-year migration $from to newest, $be (s)" "$ms" "" "< 60 s" "$([ "$ms" != nan ] && check "$ms < 60")"
     done
     # The explorer's 12-month view (bench_archive) against its own statements run alone.
     vw=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time view_ms)
     sq=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time sql_ms)
     [ "$vw" != nan ] && row "12-month view / its SQL alone, $be (ms)" "$vw" "$sq" \
         "ratio $(ratio "$vw" "$sq") < 2" "$(check "$vw < 2 * $sq")"
+    # The capacity views of one host over a year (bench_views), query to painted, beside the SQL
+    # they run alone in sqlite3/psql.
+    t=$([ $which = 0 ] && echo sqlite3 || echo psql)
+    hs=$(bench bench_views BM_HoursSqlAlone/$which/min_time:2.000/real_time real_time)
+    for view in Heatmap PoolSizing Trend Users; do
+        v=$(bench bench_views BM_${view}Year/$which/min_time:2.000/real_time real_time)
+        ref=$hs
+        [ $view = Users ] && ref=$(bench bench_views BM_UsersSqlAlone/$which/min_time:2.000/real_time real_time)
+        row "$view view, one host-year, $be (ms)" "$v" "$ref" "< 200 ms (ref: its SQL in $t)" \
+            "$([ "$v" != nan ] && check "$v < 200")"
+    done
 done
 exit 0
