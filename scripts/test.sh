@@ -9,7 +9,9 @@ bash "$root/scripts/deps.sh"
 bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
-bash "$root/scripts/build.sh" "$root/build-asan" -DSEATWATCH_SANITIZE=ON -DSEATWATCH_BENCH=OFF
+# -O1 and line tables only: the sanitizers' usual setting, and the build takes a third less time.
+bash "$root/scripts/build.sh" "$root/build-asan" -DSEATWATCH_SANITIZE=ON -DSEATWATCH_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 # Qt and fontconfig keep caches until exit on purpose; leak reports there are noise.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
