@@ -331,11 +331,11 @@ for which in 0 1; do
     # The capacity views of one host over a year (bench_views), query to painted, beside the SQL
     # they run alone in sqlite3/psql.
     t=$([ $which = 0 ] && echo sqlite3 || echo psql)
-    hs=$(bench bench_views BM_HoursSqlAlone/$which/min_time:2.000/real_time real_time)
+    hs=$(bench bench_views BM_HoursSqlAlone/$which/min_time:2.000/real_time sql_ms)
     for view in Heatmap PoolSizing Trend Users; do
         v=$(bench bench_views BM_${view}Year/$which/min_time:2.000/real_time real_time)
         ref=$hs
-        [ $view = Users ] && ref=$(bench bench_views BM_UsersSqlAlone/$which/min_time:2.000/real_time real_time)
+        [ $view = Users ] && ref=$(bench bench_views BM_UsersSqlAlone/$which/min_time:2.000/real_time sql_ms)
         row "$view view, one host-year, $be (ms)" "$v" "$ref" "< 200 ms (ref: its SQL in $t)" \
             "$([ "$v" != nan ] && check "$v < 200")"
     done

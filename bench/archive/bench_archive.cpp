@@ -8,8 +8,7 @@
 // PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
 // are skipped with the reason.
 #include "BenchSupport.h"
-#include "BenchPgServer.h"
-#include "PgCluster.h"
+#include "BenchArchive.h"
 
 #include "archive/ArchiveImport.h"
 #include "collector/Collector.h"
@@ -23,7 +22,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -59,23 +57,14 @@ ArchiveSample generated(int host, const QDate &day, int slot)
     return sample;
 }
 
-struct Backend {
-    PgCluster *cluster = nullptr;
-    ArchiveLocation location;
-    QString skipReason;
-};
-
 QTemporaryDir &workFolder()
 {
     static QTemporaryDir dir;
     return dir;
 }
 
-bool fill(const ArchiveLocation &location, QString *error)
+bool fill(SampleArchive &archive, QString *error)
 {
-    SampleArchive archive;
-    if (!archive.open(location, error))
-        return false;
     for (int h = 0; h < Hosts; ++h) {
         QVector<ArchiveSample> week;
         for (int d = Days - 1; d >= 0; --d) {
@@ -93,40 +82,21 @@ bool fill(const ArchiveLocation &location, QString *error)
 }
 
 // The full archive, built once per back end and run.
-Backend &backend(int which)
+BenchArchive &backend(int which)
 {
-    static Backend backends[2];
+    static BenchArchive backends[2];
     static bool built[2] = {false, false};
-    Backend &b = backends[which];
-    if (built[which])
-        return b;
-    built[which] = true;
-    QString error;
-    if (which == 0) {
-        b.location.kind = ArchiveLocation::Kind::Sqlite;
-        b.location.sqlitePath = workFolder().filePath(QStringLiteral("year.sqlite"));
-    } else {
-        b.cluster = benchPgServer(&error);
-        if (!b.cluster || !b.cluster->createDatabase(QStringLiteral("year"), &error)) {
-            b.skipReason = QStringLiteral("PostgreSQL: ") + error;
-            return b;
-        }
-        b.location = b.cluster->location(QStringLiteral("year"));
+    if (!built[which]) {
+        built[which] = true;
+        backends[which] = makeBenchArchive(which, QStringLiteral("year"), workFolder().path(), fill);
     }
-    if (!fill(b.location, &error))
-        b.skipReason = error;
-    return b;
-}
-
-const char *backendName(int which)
-{
-    return which == 0 ? "sqlite" : "postgresql";
+    return backends[which];
 }
 
 // The average milliseconds from query to painted chart; 0 when skipped.
 double viewPainted(benchmark::State &state, const QDate &from, Granularity granularity)
 {
-    Backend &b = backend(int(state.range(0)));
+    BenchArchive &b = backend(int(state.range(0)));
     state.SetLabel(backendName(int(state.range(0))));
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
@@ -198,37 +168,18 @@ QString yearViewSql(ArchiveDialect dialect)
 void BM_DailyPeakYearSqlAlone(benchmark::State &state)
 {
     const int which = int(state.range(0));
-    Backend &b = backend(which);
+    BenchArchive &b = backend(which);
     state.SetLabel(backendName(which));
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
     }
-    const bool sqlite = which == 0;
-    const QString program = sqlite ? QStringLiteral("sqlite3") : QStringLiteral("psql");
-    const QStringList arguments = sqlite ? QStringList{QStringLiteral("-readonly"), b.location.sqlitePath}
-                                         : QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"),
-                                                       b.cluster->uri(QStringLiteral("year")), QStringLiteral("-f"), QStringLiteral("-")};
-    const QByteArray script = ((sqlite ? QStringLiteral(".timer on\n") : QStringLiteral("\\timing on\n"))
-                               + yearViewSql(sqlite ? ArchiveDialect::Sqlite : ArchiveDialect::Postgres)).toUtf8();
-    const QRegularExpression timing(sqlite ? QStringLiteral("Run Time: real ([0-9.]+)") : QStringLiteral("Time: ([0-9.]+) ms"));
+    const QString script = yearViewSql(which == 0 ? ArchiveDialect::Sqlite : ArchiveDialect::Postgres);
     double sqlMs = 0;
     for (auto _ : state) {
-        QProcess tool;
-        tool.start(program, arguments);
-        if (!tool.waitForStarted()) {
-            state.SkipWithError(qPrintable(program + QStringLiteral(" did not start (Debian: sqlite3, postgresql-client)")));
-            return;
-        }
-        tool.write(script);
-        tool.closeWriteChannel();
-        tool.waitForFinished(60000);
-        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-        int statements = 0;
-        for (auto it = timing.globalMatch(out); it.hasNext(); ++statements)
-            sqlMs += it.next().captured(1).toDouble() * (sqlite ? 1000.0 : 1.0);
-        if (tool.exitCode() != 0 || statements != 4) {
-            state.SkipWithError(qPrintable(program + QStringLiteral(": ") + QString::fromUtf8(tool.readAllStandardError())));
+        QString error;
+        if (!sqlAloneMs(b, script, 4, sqlMs, &error)) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
     }
@@ -274,7 +225,7 @@ void BM_ImportHostYear(benchmark::State &state)
     const int which = int(state.range(0));
     state.SetLabel(backendName(which));
     const QString folder = dayFileFolder();
-    Backend &b = backend(which); // for PostgreSQL: the server
+    BenchArchive &b = backend(which); // for PostgreSQL: the server
     if (which == 1 && !b.cluster) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -343,7 +294,7 @@ void BM_CollectorRun(benchmark::State &state)
 // HTML, from opening the archive to the finished text.
 void BM_MonthlyReportHtml(benchmark::State &state)
 {
-    Backend &b = backend(int(state.range(0)));
+    BenchArchive &b = backend(int(state.range(0)));
     state.SetLabel(backendName(int(state.range(0))));
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));

@@ -6,7 +6,7 @@
 // throw-away server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
 #include "HostYear.h"
-#include "PgCluster.h"
+#include "BenchPgServer.h"
 
 #include "archive/ArchiveSchema.h"
 #include "archive/SampleArchive.h"
@@ -18,7 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <memory>
 
 using namespace seatwatch;
 
@@ -30,22 +29,6 @@ QTemporaryDir &workFolder()
     return dir;
 }
 
-PgCluster *cluster(QString *error)
-{
-    static std::unique_ptr<PgCluster> server;
-    static QString failure;
-    if (!server) {
-        server = std::make_unique<PgCluster>(true);
-        if (!server->start(&failure))
-            failure = QStringLiteral("PostgreSQL: ") + failure;
-    }
-    if (!failure.isEmpty()) {
-        *error = failure;
-        return nullptr;
-    }
-    return server.get();
-}
-
 bool location(int which, const QString &name, ArchiveLocation &where, QString *error)
 {
     if (which == 0) {
@@ -55,7 +38,7 @@ bool location(int which, const QString &name, ArchiveLocation &where, QString *e
         QFile::remove(where.sqlitePath);
         return true;
     }
-    PgCluster *server = cluster(error);
+    PgCluster *server = benchPgServer(error);
     if (!server || !server->createDatabase(name, error))
         return false;
     where = server->location(name);

@@ -1,12 +1,12 @@
 // The explorer's capacity views over one realistic host-year (bench/archive/HostYear.h: one
 // sample a minute, 25 users at a time from 60 names) on both back ends, each from the worker's
 // query to the painted view, as a user waits for it (the thread hop and the window's layout
-// left out), beside the same SQL run alone through the sqlite3 or psql tool (the tool's
-// start-up included, a few milliseconds): the summary's days, then the view's own rows. PostgreSQL runs on a throw-away
+// left out), beside the same SQL run alone in the sqlite3 or psql tool, timed by the tool:
+// the summary's days, then the view's own rows. PostgreSQL runs on a throw-away
 // server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
 #include "HostYear.h"
-#include "PgCluster.h"
+#include "BenchArchive.h"
 
 #include "explorer/ExplorerWorker.h"
 #include "explorer/HeatmapView.h"
@@ -18,10 +18,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <memory>
 
 using namespace seatwatch;
 
@@ -30,42 +28,21 @@ namespace {
 const QDate yearFrom(2026, 1, 1);
 const QDate yearTo(2026, 12, 31);
 
-struct Backend {
-    std::unique_ptr<PgCluster> cluster;
-    ArchiveLocation location;
-    QString skipReason;
-};
-
 QTemporaryDir &workFolder()
 {
     static QTemporaryDir dir;
     return dir;
 }
 
-Backend &backend(int which)
+BenchArchive &backend(int which)
 {
-    static Backend backends[2];
+    static BenchArchive backends[2];
     static bool built[2] = {false, false};
-    Backend &b = backends[which];
-    if (built[which])
-        return b;
-    built[which] = true;
-    QString error;
-    if (which == 0) {
-        b.location.kind = ArchiveLocation::Kind::Sqlite;
-        b.location.sqlitePath = workFolder().filePath(QStringLiteral("hostyear.sqlite"));
-    } else {
-        b.cluster = std::make_unique<PgCluster>(true);
-        if (!b.cluster->start(&error) || !b.cluster->createDatabase(QStringLiteral("hostyear"), &error)) {
-            b.skipReason = QStringLiteral("PostgreSQL: ") + error;
-            return b;
-        }
-        b.location = b.cluster->location(QStringLiteral("hostyear"));
+    if (!built[which]) {
+        built[which] = true;
+        backends[which] = makeBenchArchive(which, QStringLiteral("hostyear"), workFolder().path(), storeHostYear);
     }
-    SampleArchive archive;
-    if (!archive.open(b.location, &error) || !storeHostYear(archive, &error))
-        b.skipReason = error;
-    return b;
+    return backends[which];
 }
 
 // One worker, opened once per back end, answering synchronously.
@@ -95,8 +72,8 @@ struct Worker {
 void viewPainted(benchmark::State &state, ExplorerView view)
 {
     const int which = int(state.range(0));
-    state.SetLabel(which == 0 ? "sqlite" : "postgresql");
-    Backend &b = backend(which);
+    state.SetLabel(backendName(which));
+    BenchArchive &b = backend(which);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -148,12 +125,13 @@ void BM_PoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerVie
 void BM_TrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend); }
 void BM_UsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users); }
 
-// The SQL a view runs, alone through the back end's own command-line tool, output thrown away.
-void sqlAlone(benchmark::State &state, const QString &sql)
+// The statements a view runs, timed alone by the back end's own tool: the summary's days, then
+// the view's own (statements: how many sql holds; %1 and %2 stand for the sample and hour times).
+void sqlAlone(benchmark::State &state, const QString &sql, int statements)
 {
     const int which = int(state.range(0));
     state.SetLabel(which == 0 ? "sqlite3" : "psql");
-    Backend &b = backend(which);
+    BenchArchive &b = backend(which);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -161,35 +139,20 @@ void sqlAlone(benchmark::State &state, const QString &sql)
     const QString time = which == 0 ? QStringLiteral("%1") : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')");
     const QString daily = QStringLiteral("SELECT %1, samples, sum_in_use, peak_in_use, %2, max_licences, min_available,"
                                          " exhausted_hours, users, denied, revoked FROM license_daily WHERE host = 'licsrv01'"
-                                         " AND day >= '2026-01-01' AND day <= '2026-12-31' ORDER BY day;")
+                                         " AND day >= '2026-01-01' AND day <= '2026-12-31' ORDER BY day;\n")
                               .arg(time.arg(QStringLiteral("day")), time.arg(QStringLiteral("peak_at")));
-    const QString statements = daily + QString(sql)
-                                           .replace(QStringLiteral("%1"), time.arg(QStringLiteral("taken_at")))
-                                           .replace(QStringLiteral("%2"), time.arg(QStringLiteral("hour_start")));
-    QString program;
-    QStringList args;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (which == 0) {
-        program = QStringLiteral("sqlite3");
-        args = {b.location.sqlitePath, statements};
-    } else {
-        program = QStringLiteral("psql");
-        args = {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-                QStringLiteral("-h"), b.location.host, QStringLiteral("-p"), QString::number(b.location.port),
-                QStringLiteral("-U"), b.location.user, QStringLiteral("-d"), b.location.database,
-                QStringLiteral("-c"), statements};
-        env.insert(QStringLiteral("PGPASSWORD"), b.location.password);
-    }
+    const QString script = daily + QString(sql)
+                                       .replace(QStringLiteral("%1"), time.arg(QStringLiteral("taken_at")))
+                                       .replace(QStringLiteral("%2"), time.arg(QStringLiteral("hour_start")));
+    double ms = 0;
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(program, args);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            state.SkipWithError(qPrintable(program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError())));
+        QString error;
+        if (!sqlAloneMs(b, script, 1 + statements, ms, &error)) {
+            state.SkipWithError(qPrintable(error));
             return;
         }
     }
+    state.counters["sql_ms"] = ms / double(state.iterations());
 }
 
 // The users view: each user's days of the year summed.
@@ -197,7 +160,7 @@ void BM_UsersSqlAlone(benchmark::State &state)
 {
     sqlAlone(state, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), MIN(first_at),"
                                    " MAX(last_at) FROM license_user_daily WHERE host = 'licsrv01' AND day >= '2026-01-01'"
-                                   " AND day <= '2026-12-31' GROUP BY user_name;"));
+                                   " AND day <= '2026-12-31' GROUP BY user_name;\n"), 1);
 }
 
 // The heatmap, pool-sizing and trend views: the year's hours, then the latest day's samples.
@@ -206,10 +169,10 @@ void BM_HoursSqlAlone(benchmark::State &state)
     sqlAlone(state, QStringLiteral("SELECT %2, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
                                    " last_max, covered_secs, none_free_secs, denied, demand FROM license_hourly"
                                    " WHERE host = 'licsrv01' AND hour_start >= '2026-01-01 00:00:00'"
-                                   " AND hour_start < '2027-01-01 00:00:00' ORDER BY hour_start;"
-                                   " SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
+                                   " AND hour_start < '2027-01-01 00:00:00' ORDER BY hour_start;\n"
+                                   "SELECT %1, in_use, max_licences, available, denied_delta FROM license_sample_rows"
                                    " WHERE host = 'licsrv01' AND taken_at >= '2026-12-31 00:00:00'"
-                                   " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;"));
+                                   " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;\n"), 2);
 }
 
 } // namespace

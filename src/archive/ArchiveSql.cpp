@@ -70,6 +70,19 @@ bool execSql(QSqlQuery &query, const QString &purpose, QString *error)
     return true;
 }
 
+bool distinctHosts(QSqlDatabase &db, const QString &table, QStringList &hosts, QString *error)
+{
+    QSqlQuery q(db);
+    const QString purpose = QStringLiteral("reading the hosts");
+    if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM %1 ORDER BY host").arg(table), purpose, error)
+        || !execSql(q, purpose, error))
+        return false;
+    hosts.clear();
+    while (q.next())
+        hosts.append(q.value(0).toString());
+    return true;
+}
+
 namespace {
 
 // sql with each ? outside a quoted literal replaced by its value as the driver quotes it.

@@ -32,6 +32,9 @@ QString sqlErrorText(const QSqlError &error);
 bool runSql(QSqlDatabase &db, const QString &sql, const QString &purpose, QString *error);
 bool prepareSql(QSqlQuery &query, const QString &sql, const QString &purpose, QString *error);
 bool execSql(QSqlQuery &query, const QString &purpose, QString *error);
+
+// The hosts of a table with a host column, sorted.
+bool distinctHosts(QSqlDatabase &db, const QString &table, QStringList &hosts, QString *error);
 // Runs sql with its ? placeholders taking values in order. SQLite prepares it (in-process and
 // cheap; a query last prepared with the same text is bound again without preparing). To
 // PostgreSQL the values go written into the text, quoted by the driver as its own prepared

@@ -244,17 +244,4 @@ bool readSampleTimes(QSqlDatabase &db, ArchiveDialect dialect, const QString &ho
     return true;
 }
 
-bool sampleHosts(QSqlDatabase &db, QStringList &hosts, QString *error)
-{
-    QSqlQuery q(db);
-    const QString purpose = QStringLiteral("reading the hosts");
-    if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_sample_rows ORDER BY host"), purpose, error)
-        || !execSql(q, purpose, error))
-        return false;
-    hosts.clear();
-    while (q.next())
-        hosts.append(q.value(0).toString());
-    return true;
-}
-
 } // namespace seatwatch

@@ -31,9 +31,6 @@ bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
 bool readSampleTimes(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &from,
                      const QDateTime &to, QVector<QDateTime> &times, QVector<int> &available, QString *error);
 
-// The hosts that have sample rows (the roll-ups may lack some: rows written by hand).
-bool sampleHosts(QSqlDatabase &db, QStringList &hosts, QString *error);
-
 } // namespace seatwatch
 
 namespace seatwatch {

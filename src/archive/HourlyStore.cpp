@@ -188,7 +188,8 @@ bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
     if (!runSql(db, QStringLiteral("DELETE FROM license_hourly"), QStringLiteral("clearing the hourly figures"), error))
         return false;
     QStringList hosts;
-    if (!sampleHosts(db, hosts, error))
+    // The samples', not the roll-ups': rows written by hand may lack them.
+    if (!distinctHosts(db, QStringLiteral("license_sample_rows"), hosts, error))
         return false;
     for (const QString &host : std::as_const(hosts)) {
         // One host at a time, read whole before writing: the PostgreSQL driver loses a streamed

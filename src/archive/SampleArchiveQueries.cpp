@@ -35,15 +35,8 @@ QDateTime pointTime(const QString &text)
 
 bool SampleArchive::hosts(QStringList &hosts, QString *error)
 {
-    QSqlQuery q(m_db);
-    const QString purpose = QStringLiteral("reading the hosts");
-    if (!prepareSql(q, QStringLiteral("SELECT DISTINCT host FROM license_daily ORDER BY host"), purpose, error)
-        || !execSql(q, purpose, error))
-        return false;
-    hosts.clear();
-    while (q.next())
-        hosts.append(q.value(0).toString());
-    return true;
+    // The roll-ups: a row per host and day, where the samples are half a million per host-year.
+    return distinctHosts(m_db, QStringLiteral("license_daily"), hosts, error);
 }
 
 bool SampleArchive::pointsQuery(const QString &sql, const QString &host, const QDate &from, const QDate &to,

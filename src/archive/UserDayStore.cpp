@@ -224,7 +224,8 @@ bool storeUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
 bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
     QStringList hosts;
-    if (!sampleHosts(db, hosts, error))
+    // The samples', not the roll-ups': rows written by hand may lack them.
+    if (!distinctHosts(db, QStringLiteral("license_sample_rows"), hosts, error))
         return false;
     // A host at a time, read whole before anything is written (the PostgreSQL driver loses a
     // streamed result when another statement runs).
