@@ -2,12 +2,16 @@
 // sample a minute, 25 users at a time from 60 names) on both back ends, each from the worker's
 // query to the painted view, as a user waits for it (the thread hop and the window's layout
 // left out), beside the same SQL run alone in the sqlite3 or psql tool, timed by the tool:
-// the summary's days, then the view's own rows. PostgreSQL runs on a throw-away
+// the summary's days, then the view's own rows. And every view of "All hosts" over ten such
+// host-years (5.26 million samples; the first host's rows copied to nine more in SQL, so the
+// hosts are alike but every row is really there), at the granularity a year is shown in. PostgreSQL runs on a throw-away
 // server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
 #include "HostYear.h"
 #include "BenchArchive.h"
 
+#include "archive/UsageSummary.h"
+#include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
 #include "explorer/HeatmapView.h"
 #include "explorer/PoolSizingView.h"
@@ -18,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 
@@ -34,15 +40,43 @@ QTemporaryDir &workFolder()
     return dir;
 }
 
-BenchArchive &backend(int which)
+// The host-year, and its rows under nine more host names, table by table.
+bool storeTenHostYears(SampleArchive &archive, QString *error)
 {
-    static BenchArchive backends[2];
-    static bool built[2] = {false, false};
-    if (!built[which]) {
-        built[which] = true;
-        backends[which] = makeBenchArchive(which, QStringLiteral("hostyear"), workFolder().path(), storeHostYear);
+    if (!storeHostYear(archive, error))
+        return false;
+    QSqlDatabase &db = archive.database();
+    for (const char *table : {"license_sample_rows", "license_holdings", "license_daily", "license_user_daily", "license_hourly"}) {
+        const QSqlRecord record = db.record(QLatin1String(table));
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i)
+            if (record.fieldName(i) != QLatin1String("host"))
+                columns << record.fieldName(i);
+        for (int h = 2; h <= 10; ++h) {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("INSERT INTO %1 (host, %2) SELECT 'licsrv%3', %2 FROM %1 WHERE host = 'licsrv01'")
+                            .arg(QLatin1String(table), columns.join(QStringLiteral(", ")))
+                            .arg(h, 2, 10, QLatin1Char('0')))) {
+                *error = QStringLiteral("copying %1: %2").arg(QLatin1String(table), q.lastError().text());
+                return false;
+            }
+        }
     }
-    return backends[which];
+    return true;
+}
+
+// which: 0 SQLite, 1 PostgreSQL; the one host-year, or ten.
+BenchArchive &backend(int which, bool tenHosts = false)
+{
+    static BenchArchive backends[4];
+    static bool built[4] = {false, false, false, false};
+    const int slot = which + (tenHosts ? 2 : 0);
+    if (!built[slot]) {
+        built[slot] = true;
+        backends[slot] = tenHosts ? makeBenchArchive(which, QStringLiteral("tenhosts"), workFolder().path(), storeTenHostYears)
+                                  : makeBenchArchive(which, QStringLiteral("hostyear"), workFolder().path(), storeHostYear);
+    }
+    return backends[slot];
 }
 
 // One worker, opened once per back end, answering synchronously.
@@ -69,11 +103,11 @@ struct Worker {
     }
 };
 
-void viewPainted(benchmark::State &state, ExplorerView view)
+void viewPainted(benchmark::State &state, ExplorerView view, bool allHosts = false)
 {
     const int which = int(state.range(0));
     state.SetLabel(backendName(which));
-    BenchArchive &b = backend(which);
+    BenchArchive &b = backend(which, allHosts);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -83,9 +117,11 @@ void viewPainted(benchmark::State &state, ExplorerView view)
     PoolSizingView sizing;
     TrendView trend;
     UserTableView users;
+    ExplorerChart chart;
     QWidget *widget = view == ExplorerView::Heatmap ? static_cast<QWidget *>(&heatmap)
         : view == ExplorerView::PoolSizing          ? static_cast<QWidget *>(&sizing)
         : view == ExplorerView::Trend               ? static_cast<QWidget *>(&trend)
+        : view == ExplorerView::Usage               ? static_cast<QWidget *>(&chart)
                                                     : static_cast<QWidget *>(&users);
     widget->resize(1000, 500);
     QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
@@ -95,10 +131,12 @@ void viewPainted(benchmark::State &state, ExplorerView view)
     for (auto _ : state) {
         ExplorerRequest request;
         request.id = ++id;
-        request.host = QStringLiteral("licsrv01");
+        request.host = allHosts ? PoolSum::allHostsName() : QStringLiteral("licsrv01");
+        request.allHosts = allHosts;
         request.from = yearFrom;
         request.to = yearTo;
         request.view = view;
+        request.granularity = automaticGranularity(yearFrom, yearTo);
         clock.start();
         if (!worker.ask(request)) {
             state.SkipWithError(qPrintable(worker.last.error));
@@ -112,6 +150,8 @@ void viewPainted(benchmark::State &state, ExplorerView view)
             sizing.setPoolSizing(a.sizing);
         else if (view == ExplorerView::Trend)
             trend.setTrend(a.trend);
+        else if (view == ExplorerView::Usage)
+            chart.setSeries(a.points, request.granularity, request.from, request.to);
         else
             users.setUsers(a.users);
         QPainter p(&image);
@@ -124,6 +164,11 @@ void BM_HeatmapYear(benchmark::State &state) { viewPainted(state, ExplorerView::
 void BM_PoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing); }
 void BM_TrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend); }
 void BM_UsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users); }
+void BM_AllHostsUsageYear(benchmark::State &state) { viewPainted(state, ExplorerView::Usage, true); }
+void BM_AllHostsHeatmapYear(benchmark::State &state) { viewPainted(state, ExplorerView::Heatmap, true); }
+void BM_AllHostsPoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing, true); }
+void BM_AllHostsTrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend, true); }
+void BM_AllHostsUsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users, true); }
 
 // The statements a view runs, timed alone by the back end's own tool: the summary's days, then
 // the view's own (statements: how many sql holds; %1 and %2 stand for the sample and hour times).
@@ -181,6 +226,11 @@ BENCHMARK(BM_HeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 BENCHMARK(BM_PoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_TrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsUsageYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsHeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsPoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsTrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsUsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_HoursSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

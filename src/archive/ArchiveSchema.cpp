@@ -146,8 +146,8 @@ bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 }
 
 // 5: the samples per clock hour (archive/HourlyStore), so the capacity views over a year read
-// hours instead of samples, filled for every day before each host's latest; and an index
-// of the samples that know an expiry.
+// hours instead of samples; and an index of the samples that know an expiry. The table is
+// filled by the next step, whose columns its rows need.
 bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
     return runSql(db, QStringLiteral(
@@ -174,12 +174,24 @@ bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         // licences has every sample read to find none.
         && runSql(db, QStringLiteral("CREATE INDEX license_sample_rows_expiry ON license_sample_rows (host, taken_at)"
                                      " WHERE expiry_known = 1"),
-                  QStringLiteral("indexing the samples that know an expiry"), error)
+                  QStringLiteral("indexing the samples that know an expiry"), error);
+}
+
+// 6: the fewest licences free in each hour, so "All hosts" sums the hosts per hour (or day)
+// from these rows instead of every sample; the rows again for every day before each host's
+// latest.
+bool addHourlyLowAvailable(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    return runSql(db, QStringLiteral("ALTER TABLE license_hourly ADD COLUMN low_available INTEGER NOT NULL DEFAULT 0"),
+                  QStringLiteral("adding license_hourly.low_available"), error)
+        && runSql(db, QStringLiteral("ALTER TABLE license_hourly ADD COLUMN taken_low_available INTEGER NOT NULL DEFAULT 0"),
+                  QStringLiteral("adding license_hourly.taken_low_available"), error)
         && rebuildHourly(db, dialect, error);
 }
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
-const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly};
+const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly,
+                                 addHourlyLowAvailable};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

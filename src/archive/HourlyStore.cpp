@@ -70,8 +70,8 @@ bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVe
     QSqlQuery q(db);
     if (!prepareSql(q, QStringLiteral(
             "INSERT INTO license_hourly (host, day, hour_start, samples, samples_with_denials, peak, ceiling, taken_peak,"
-            " taken_ceiling, last_max, covered_secs, none_free_secs, denied, demand)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), purpose, error))
+            " taken_ceiling, last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), purpose, error))
         return false;
     for (const HourBucket &b : buckets) {
         q.addBindValue(host);
@@ -88,6 +88,8 @@ bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVe
         q.addBindValue(qlonglong(b.noneFreeSecs));
         q.addBindValue(b.denied ? QVariant(qlonglong(*b.denied)) : QVariant(QMetaType(QMetaType::LongLong)));
         q.addBindValue(demandText(b.demand));
+        q.addBindValue(b.lowAvailable);
+        q.addBindValue(b.takenLowAvailable);
         if (!execSql(q, purpose, error))
             return false;
     }
@@ -136,7 +138,8 @@ bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the hourly figures of %1").arg(host);
     if (!prepareSql(q, QStringLiteral("SELECT %1, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
-                                      " last_max, covered_secs, none_free_secs, denied, demand FROM license_hourly"
+                                      " last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available"
+                                      " FROM license_hourly"
                                       " WHERE host = ? AND hour_start >= ? AND hour_start < ? ORDER BY hour_start")
                            .arg(timeText(dialect, QStringLiteral("hour_start"))),
                     purpose, error))
@@ -165,6 +168,8 @@ bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
                 *error = QStringLiteral("%1: a demand column that is not one").arg(purpose);
             return false;
         }
+        b.lowAvailable = q.value(12).toInt();
+        b.takenLowAvailable = q.value(13).toInt();
         buckets.append(b);
     }
     q.finish();

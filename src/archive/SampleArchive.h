@@ -71,6 +71,10 @@ public:
     bool hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
                      QString *error);
     bool sampleCount(qint64 &count, QString *error);
+    // host's sampling period over the whole days from..to: the median gap of its days together.
+    bool samplingPeriod(const QString &host, const QDate &from, const QDate &to, qint64 &secs, QString *error);
+    // How many users were seen at any host in the whole days from..to.
+    bool allHostsUserCount(const QDate &from, const QDate &to, int &count, QString *error);
     // Per user, sorted by name, over the whole days from..to, each day counted on its own (its
     // own sampling period, its last sample one period) and the days summed (SampleArchiveHoldings.cpp).
     bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,

@@ -31,6 +31,9 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
 bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,
                               QVector<UserTime> &users, UserDays *days, QString *error)
 {
+    // Every hour counted: the per-day rows say it all, without a sample read.
+    if (!filter.workingHoursOnly && days)
+        return readUserHours(m_db, m_dialect, host, from, to, users, *days, error);
     QVector<QDateTime> times;
     QVector<int> available;
     QVector<HoldingInterval> intervals;

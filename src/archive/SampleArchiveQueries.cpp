@@ -130,6 +130,16 @@ bool SampleArchive::summary(const QString &host, const QDate &from, const QDate 
         && latestExpiry(host, to, summary.expiryKnown, summary.earliestExpiry, error);
 }
 
+bool SampleArchive::samplingPeriod(const QString &host, const QDate &from, const QDate &to, qint64 &secs, QString *error)
+{
+    return readSamplingPeriod(m_db, host, from, to, secs, error);
+}
+
+bool SampleArchive::allHostsUserCount(const QDate &from, const QDate &to, int &count, QString *error)
+{
+    return countDistinctUsers(m_db, QString(), from, to, count, error);
+}
+
 bool SampleArchive::hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
                                 QString *error)
 {

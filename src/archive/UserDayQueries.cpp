@@ -34,15 +34,79 @@ bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
     return true;
 }
 
+bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                   QVector<UserTime> &users, UserDays &days, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the user days of %1").arg(host);
+    if (!runForHostDays(q, QStringLiteral("SELECT user_name, %1, covered_secs, none_free_secs, %2, %3 FROM license_user_daily"
+                                          " WHERE host = ? AND day >= ? AND day <= ?")
+                               .arg(dayText(dialect, QStringLiteral("day")), timeText(dialect, QStringLiteral("first_at")),
+                                    timeText(dialect, QStringLiteral("last_at"))),
+                        host, from, to, purpose, error))
+        return false;
+    QMap<QString, UserTime> byName;
+    QMap<QString, qint64> secs, noneFreeSecs;
+    days.clear();
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QDateTime first = archiveTime(q.value(4).toString()), last = archiveTime(q.value(5).toString());
+        UserTime &u = byName[name];
+        if (u.user.isEmpty()) {
+            u.user = name;
+            u.firstSeen = first;
+            u.lastSeen = last;
+        }
+        u.firstSeen = std::min(u.firstSeen, first);
+        u.lastSeen = std::max(u.lastSeen, last);
+        ++u.daysSeen;
+        secs[name] += q.value(2).toLongLong();
+        noneFreeSecs[name] += q.value(3).toLongLong();
+        days[name].insert(QDate::fromString(q.value(1).toString(), Qt::ISODate));
+    }
+    users.clear();
+    for (UserTime &u : byName) {
+        u.hours = secs.value(u.user) / 3600.0;
+        u.hoursNoneFree = noneFreeSecs.value(u.user) / 3600.0;
+        users.append(u);
+    }
+    return true;
+}
+
 bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
                         QString *error)
 {
     QSqlQuery q(db);
-    const QString purpose = QStringLiteral("counting the users of %1").arg(host);
-    if (!runForHostDays(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily"
-                                      " WHERE host = ? AND day >= ? AND day <= ?"), host, from, to, purpose, error))
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("counting the users of %1").arg(host.isEmpty() ? QStringLiteral("all hosts") : host);
+    const bool ok = host.isEmpty()
+        ? execBound(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily WHERE day >= ? AND day <= ?"),
+                    {archiveDayText(from), archiveDayText(to)}, purpose, error)
+        : runForHostDays(q, QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily"
+                                           " WHERE host = ? AND day >= ? AND day <= ?"), host, from, to, purpose, error);
+    if (!ok)
         return false;
     count = q.next() ? q.value(0).toInt() : 0;
+    return true;
+}
+
+bool readSamplingPeriod(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, qint64 &secs,
+                        QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString purpose = QStringLiteral("reading the sampling period of %1").arg(host);
+    if (!runForHostDays(q, QStringLiteral("SELECT gap_counts FROM license_daily WHERE host = ? AND day >= ? AND day <= ?"),
+                        host, from, to, purpose, error))
+        return false;
+    DaySampling all;
+    while (q.next()) {
+        const QMap<qint64, int> gaps = DaySampling::gapsFromText(q.value(0).toString());
+        for (auto it = gaps.cbegin(); it != gaps.cend(); ++it)
+            all.gaps[it.key()] += it.value();
+    }
+    secs = all.period();
     return true;
 }
 

@@ -25,8 +25,15 @@ bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
 // Reading (UserDayQueries.cpp). Per user, sorted by name, the sums over the whole days from..to.
 bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
                    QVector<UserTime> &users, QString *error);
-// How many users were seen in the whole days from..to.
+// The same with the days each user was seen on, so users can be summed over hosts.
+bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
+                   QVector<UserTime> &users, UserDays &days, QString *error);
+// How many users were seen in the whole days from..to; at any host when host is empty.
 bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
+                        QString *error);
+// host's sampling period over the whole days from..to: the median of every day's gaps together
+// (license_daily.gap_counts); the default period when they hold none.
+bool readSamplingPeriod(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, qint64 &secs,
                         QString *error);
 // Each day's users, sorted, for the days from..to that had any.
 bool readDayUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,

@@ -86,6 +86,8 @@ private:
     bool readUsers(const ExplorerRequest &request, ExplorerAnswer &answer);
     // Every view of "All hosts" (ExplorerWorkerPool.cpp).
     bool queryAllHosts(const ExplorerRequest &request, ExplorerAnswer &answer);
+    bool poolFromHours(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer, bool &pooled);
+    bool poolFromSamples(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer);
     // The users view's figures of every host, summed, and the chosen user's holdings at each.
     bool allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer);
     bool readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error);

@@ -1,83 +1,166 @@
-// "All hosts" on the explorer's worker: each host's samples of the range are read and summed
-// per time bucket (PoolSum, never finer than the slowest host's sampling period), and every view
-// is computed on that pooled series as it is for one host; the heatmap sums the hosts per clock
-// hour itself, and the users view adds each user's figures over the hosts.
+// "All hosts" on the explorer's worker: the hosts summed per time bucket (PoolSum, never finer
+// than the slowest host's sampling period), every view computed on that pooled series as it is
+// for one host. Buckets of an hour or more come from each host's hourly figures, so a year of
+// ten hosts reads hours, not millions of samples; "each sample" reads the samples. The heatmap
+// sums the hosts per clock hour itself, and the users view adds each user's figures over the
+// hosts.
 #include "explorer/ExplorerWorker.h"
 
 #include "archive/SampleArchive.h"
 
-#include <QSet>
 #include <QThread>
 
+#include <functional>
+
 namespace seatwatch {
+
+namespace {
+
+// What the hosts' own figures give the pool's summary: denials, revocations and the earliest
+// expiry of any host that knows one ("none expires" only if none does).
+void addHostFigures(UsageSummary &whole, const EventTotals &events, bool expiryKnown, const QDate &expiry)
+{
+    EventTotals::add(whole.events.denied, events.denied);
+    EventTotals::add(whole.events.revoked, events.revoked);
+    if (expiryKnown && (!whole.expiryKnown || (expiry.isValid() && (!whole.earliestExpiry.isValid()
+                                                                    || expiry < whole.earliestExpiry))))
+        whole.earliestExpiry = expiry;
+    whole.expiryKnown = whole.expiryKnown || expiryKnown;
+}
+
+// The pooled summary line: the buckets' figures, the hosts' own for the rest.
+UsageSummary poolSummary(const PoolSum &pool, const PlanningScope &scope, const UsageSummary &whole)
+{
+    UsageSummary summary = filteredSummary(poolPoints(pool), scope);
+    summary.samples = whole.samples;
+    summary.distinctUsers = whole.distinctUsers;
+    summary.events = whole.events;
+    summary.expiryKnown = whole.expiryKnown;
+    summary.earliestExpiry = whole.earliestExpiry;
+    return summary;
+}
+
+// The view's figures on the pool: the planning views on `base`, the chart on its own buckets,
+// each computed only for its view.
+void answerView(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base, ExplorerAnswer &answer,
+                const std::function<PoolSum()> &chartPool, const std::function<DemandHeatmap()> &heatmap)
+{
+    switch (request.view) {
+    case ExplorerView::Usage:
+        answer.points = poolPoints(chartPool());
+        break;
+    case ExplorerView::Heatmap:
+        answer.heatmap = heatmap();
+        break;
+    case ExplorerView::PoolSizing:
+        answer.sizing = PoolSizing::compute(base.asSeries(), scope, request.thresholdHoursPerMonth);
+        break;
+    case ExplorerView::Trend:
+        answer.trend = PeakTrend::compute(base.asSeries(), scope);
+        break;
+    case ExplorerView::Users:
+        break;
+    }
+}
+
+bool stopping()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+} // namespace
 
 bool ExplorerWorker::queryAllHosts(const ExplorerRequest &request, ExplorerAnswer &answer)
 {
     QStringList hosts;
     if (!m_archive->hosts(hosts, &answer.error))
         return false;
+    bool pooled = false;
+    if (request.granularity != Granularity::EachSample && request.hours.keepsWholeHours()
+        && !poolFromHours(hosts, request, answer, pooled))
+        return false;
+    if (!pooled && !poolFromSamples(hosts, request, answer))
+        return false;
+    return request.view != ExplorerView::Users || allHostsUsers(hosts, request, answer);
+}
+
+// Buckets of whole hours from the hosts' hourly figures; `pooled` stays false when a host samples
+// more slowly than hourly, whose buckets then come from the samples.
+bool ExplorerWorker::poolFromHours(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer,
+                                   bool &pooled)
+{
+    const PlanningScope scope{request.from, request.to, request.hours};
+    QVector<HostBuckets> hours;
+    UsageSummary whole;
+    qint64 slowest = 0;
+    for (const QString &host : hosts) {
+        qint64 period = 0;
+        if (stopping() || !m_archive->samplingPeriod(host, request.from, request.to, period, &answer.error))
+            return false;
+        if (period > SecsPerHour)
+            return true;
+        slowest = std::max(slowest, period);
+        hours.append({host, {}});
+        EventTotals events;
+        bool expiryKnown = false;
+        QDate expiry;
+        if (!m_archive->hourBuckets(host, request.from, request.to, hours.last().hours, &answer.error)
+            || !m_archive->eventTotals(host, request.from, request.to, events, &answer.error)
+            || !m_archive->latestExpiry(host, request.to, expiryKnown, expiry, &answer.error))
+            return false;
+        for (const HourBucket &b : std::as_const(hours.last().hours))
+            whole.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
+        addHostFigures(whole, events, expiryKnown, expiry);
+    }
+    if (!m_archive->allHostsUserCount(request.from, request.to, whole.distinctUsers, &answer.error))
+        return false;
+    pooled = true;
+    const PoolSum perHour = PoolSum::fromHours(hours, scope, SecsPerHour);
+    answer.poolPeriodSecs = slowest;
+    answer.summary = poolSummary(perHour, scope, whole);
+    answerView(request, scope, perHour, answer,
+               [&] { return request.granularity == Granularity::DailyPeak
+                            ? PoolSum::fromHours(hours, scope, granularitySecs(Granularity::DailyPeak)) : perHour; },
+               [&] { return DemandHeatmap::compute(hours, scope); });
+    return true;
+}
+
+// Buckets of the slowest host's period from every sample of the range.
+bool ExplorerWorker::poolFromSamples(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer)
+{
     const PlanningScope scope{request.from, request.to, request.hours};
     QVector<HostSeries> slices;
-    QSet<QString> users;
-    UsageSummary whole; // what the hosts' own figures give: samples, users, denials, expiry
+    UsageSummary whole;
     for (const QString &host : hosts) {
-        if (QThread::currentThread()->isInterruptionRequested())
+        if (stopping())
             return false;
         // A day either side, as for one host: the covers reaching into and out of the range.
         QVector<UsagePoint> points;
-        QVector<DailyRollup> days;
+        EventTotals events;
         bool expiryKnown = false;
         QDate expiry;
         if (!m_archive->series(host, request.from.addDays(-1), request.to.addDays(1), Granularity::EachSample, points,
                                &answer.error)
-            || !m_archive->dailyRollups(host, request.from, request.to, days, &answer.error)
+            || !m_archive->eventTotals(host, request.from, request.to, events, &answer.error)
             || !m_archive->latestExpiry(host, request.to, expiryKnown, expiry, &answer.error))
             return false;
         slices.append(sliceForScope(planningSeries(host, points), scope));
         for (const PlanningSample &s : slices.last().samples)
             whole.samples += scope.covers(s.takenAt) ? 1 : 0;
-        for (const DailyRollup &d : days) {
-            users.unite(QSet<QString>(d.users.begin(), d.users.end()));
-            if (d.events.denied)
-                whole.events.denied = whole.events.denied.value_or(0) + *d.events.denied;
-            if (d.events.revoked)
-                whole.events.revoked = whole.events.revoked.value_or(0) + *d.events.revoked;
-        }
-        // The earliest expiry of any host that knows one; "none expires" only if none does.
-        if (expiryKnown && (!whole.expiryKnown || (expiry.isValid() && (!whole.earliestExpiry.isValid()
-                                                                        || expiry < whole.earliestExpiry))))
-            whole.earliestExpiry = expiry;
-        whole.expiryKnown = whole.expiryKnown || expiryKnown;
+        addHostFigures(whole, events, expiryKnown, expiry);
     }
+    if (!m_archive->allHostsUserCount(request.from, request.to, whole.distinctUsers, &answer.error))
+        return false;
     // The finest pool (the slowest host's period) for the summary and the planning figures, the
     // chosen granularity's for the chart.
     const PoolSum finest = PoolSum::compute(slices, scope, 0);
     answer.poolPeriodSecs = finest.bucketSecs();
-    answer.summary = filteredSummary(poolPoints(finest), scope);
-    answer.summary.samples = whole.samples;
-    answer.summary.distinctUsers = int(users.size());
-    answer.summary.events = whole.events;
-    answer.summary.expiryKnown = whole.expiryKnown;
-    answer.summary.earliestExpiry = whole.earliestExpiry;
-    switch (request.view) {
-    case ExplorerView::Usage:
-        answer.points = poolPoints(request.granularity == Granularity::EachSample
-                                       ? finest
-                                       : PoolSum::compute(slices, scope, granularitySecs(request.granularity)));
-        return true;
-    case ExplorerView::Heatmap:
-        answer.heatmap = DemandHeatmap::compute(slices, scope);
-        return true;
-    case ExplorerView::PoolSizing:
-        answer.sizing = PoolSizing::compute(finest.asSeries(), scope, request.thresholdHoursPerMonth);
-        return true;
-    case ExplorerView::Trend:
-        answer.trend = PeakTrend::compute(finest.asSeries(), scope);
-        return true;
-    case ExplorerView::Users:
-        break;
-    }
-    return allHostsUsers(hosts, request, answer);
+    answer.summary = poolSummary(finest, scope, whole);
+    answerView(request, scope, finest, answer,
+               [&] { return request.granularity == Granularity::EachSample
+                            ? finest : PoolSum::compute(slices, scope, granularitySecs(request.granularity)); },
+               [&] { return DemandHeatmap::compute(slices, scope); });
+    return true;
 }
 
 bool ExplorerWorker::allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer)

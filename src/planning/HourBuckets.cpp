@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace seatwatch {
 
@@ -40,7 +41,8 @@ bool HourBucket::operator==(const HourBucket &o) const
 {
     return hour == o.hour && peak == o.peak && ceiling == o.ceiling && samples == o.samples
         && samplesWithDenials == o.samplesWithDenials && takenPeak == o.takenPeak && takenCeiling == o.takenCeiling
-        && lastMaxLicences == o.lastMaxLicences && coveredSecs == o.coveredSecs && noneFreeSecs == o.noneFreeSecs
+        && lastMaxLicences == o.lastMaxLicences && lowAvailable == o.lowAvailable
+        && takenLowAvailable == o.takenLowAvailable && coveredSecs == o.coveredSecs && noneFreeSecs == o.noneFreeSecs
         && denied == o.denied && demand == o.demand;
 }
 
@@ -53,6 +55,7 @@ QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *cli
         if (it == byHour.end()) {
             it = byHour.insert(hour, HourBucket());
             it->hour = hour;
+            it->lowAvailable = it->takenLowAvailable = std::numeric_limits<int>::max();
         }
         return *it;
     };
@@ -73,6 +76,7 @@ QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *cli
             shareOf(b, s.demand()).secs += secs;
             b.peak = std::max(b.peak, s.inUse);
             b.ceiling = std::max(b.ceiling, s.maxLicences);
+            b.lowAvailable = std::min(b.lowAvailable, s.available);
         }
         if (clip && !clip->containsSecs(takenAt))
             continue;
@@ -81,6 +85,8 @@ QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *cli
         b.ceiling = std::max(b.ceiling, s.maxLicences);
         b.takenPeak = std::max(b.takenPeak, s.inUse);
         b.takenCeiling = std::max(b.takenCeiling, s.maxLicences);
+        b.lowAvailable = std::min(b.lowAvailable, s.available);
+        b.takenLowAvailable = std::min(b.takenLowAvailable, s.available);
         b.lastMaxLicences = s.maxLicences;
         ++b.samples;
         DemandShare &share = shareOf(b, s.demand());
@@ -91,6 +97,9 @@ QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *cli
         }
     }
     QVector<HourBucket> out = byHour.values().toVector();
+    for (HourBucket &b : out)
+        if (b.samples == 0)
+            b.takenLowAvailable = 0;
     std::sort(out.begin(), out.end(), [](const HourBucket &a, const HourBucket &b) { return a.hour < b.hour; });
     return out;
 }
@@ -110,8 +119,12 @@ void mergeBucket(HourBucket &into, const HourBucket &from)
     into.ceiling = std::max(into.ceiling, from.ceiling);
     // Only the day the hour belongs to takes samples in it; another day's rows only reach
     // into it with their covers.
-    if (from.samples > 0)
+    if (from.samples > 0) {
         into.lastMaxLicences = from.lastMaxLicences;
+        into.takenLowAvailable = into.samples > 0 ? std::min(into.takenLowAvailable, from.takenLowAvailable)
+                                                  : from.takenLowAvailable;
+    }
+    into.lowAvailable = std::min(into.lowAvailable, from.lowAvailable);
     into.samples += from.samples;
     into.samplesWithDenials += from.samplesWithDenials;
     into.takenPeak = std::max(into.takenPeak, from.takenPeak);

@@ -33,6 +33,8 @@ struct HourBucket {
     int takenPeak = 0;  // the highest in use among the samples taken in it (0 without any)
     int takenCeiling = 0;
     int lastMaxLicences = 0; // the maximum at the last sample taken in it (0 without any)
+    int lowAvailable = 0;    // the fewest free during the hour: samples covering it or taken in it
+    int takenLowAvailable = 0; // the fewest free among the samples taken in it (0 without any)
     qint64 coveredSecs = 0;
     qint64 noneFreeSecs = 0;
     std::optional<qint64> denied; // at the samples taken in it; unknown when none knew

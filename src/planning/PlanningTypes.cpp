@@ -8,6 +8,8 @@ namespace seatwatch {
 
 QVector<qint64> seriesCover(const HostSeries &series)
 {
+    if (series.periodSecs > 0)
+        return QVector<qint64>(series.samples.size(), series.periodSecs);
     QVector<QDateTime> times;
     times.reserve(series.samples.size());
     for (const PlanningSample &s : series.samples)
@@ -38,6 +40,7 @@ HostSeries sliceForScope(const HostSeries &series, const PlanningScope &scope)
         ++end;
     HostSeries slice;
     slice.host = series.host;
+    slice.periodSecs = series.periodSecs;
     slice.samples = QVector<PlanningSample>(first, end);
     return slice;
 }

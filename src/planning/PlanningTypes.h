@@ -30,6 +30,9 @@ struct PlanningSample {
 struct HostSeries {
     QString host;
     QVector<PlanningSample> samples; // ascending takenAt
+    // Set for a pooled series ("All hosts"): each sample is a bucket of this length and stands
+    // for exactly that, whatever the gaps between buckets.
+    qint64 periodSecs = 0;
 };
 
 constexpr qint64 SecsPerDay = 24 * 60 * 60;
@@ -55,8 +58,8 @@ struct PlanningScope {
     int days() const { return from.isValid() && to.isValid() ? int(from.daysTo(to)) + 1 : 0; }
 };
 
-// The seconds each sample of the series stands for (src/data/SampleCoverage's rule) before any
-// clipping to the scope.
+// The seconds each sample of the series stands for (src/data/SampleCoverage's rule; a pooled
+// series' bucket length) before any clipping to the scope.
 QVector<qint64> seriesCover(const HostSeries &series);
 
 // The seconds of the sample at takenAt covering secs that lie in the scope: inside its days and,

@@ -9,6 +9,35 @@
 
 namespace seatwatch {
 
+namespace {
+
+// One host's figures per bucket added to the pool's.
+void addHost(QMap<qint64, PoolBucket> &sums, const QMap<qint64, PoolBucket> &own)
+{
+    for (auto it = own.cbegin(); it != own.cend(); ++it) {
+        PoolBucket &sum = sums[it.key()];
+        sum.inUse += it->inUse;
+        sum.maxLicences += it->maxLicences;
+        sum.available += it->available;
+        ++sum.hosts;
+        if (it->denied)
+            sum.denied = sum.denied.value_or(0) + *it->denied;
+    }
+}
+
+QVector<PoolBucket> bucketsOf(QMap<qint64, PoolBucket> &sums)
+{
+    QVector<PoolBucket> buckets;
+    buckets.reserve(sums.size());
+    for (auto it = sums.begin(); it != sums.end(); ++it) {
+        it->start = QDateTime::fromSecsSinceEpoch(it.key(), Qt::UTC);
+        buckets.append(*it);
+    }
+    return buckets;
+}
+
+} // namespace
+
 PoolSum PoolSum::compute(const QVector<HostSeries> &hosts, const PlanningScope &scope, qint64 granularitySecs)
 {
     PoolSum pool;
@@ -65,21 +94,50 @@ PoolSum PoolSum::compute(const QVector<HostSeries> &hosts, const PlanningScope &
             if (s.deniedSincePrevious)
                 it->denied = it->denied.value_or(0) + *s.deniedSincePrevious;
         }
-        for (auto it = own.cbegin(); it != own.cend(); ++it) {
-            PoolBucket &sum = sums[it.key()];
-            sum.inUse += it->inUse;
-            sum.maxLicences += it->maxLicences;
-            sum.available += it->available;
-            ++sum.hosts;
-            if (it->denied)
-                sum.denied = sum.denied.value_or(0) + *it->denied;
+        addHost(sums, own);
+    }
+    pool.m_buckets = bucketsOf(sums);
+    return pool;
+}
+
+PoolSum PoolSum::fromHours(const QVector<HostBuckets> &hosts, const PlanningScope &scope, qint64 bucketSecs)
+{
+    PoolSum pool;
+    pool.m_bucketSecs = std::max<qint64>(SecsPerHour, bucketSecs / SecsPerHour * SecsPerHour);
+    const qint64 length = pool.m_bucketSecs;
+    QMap<qint64, PoolBucket> sums;
+    for (const HostBuckets &host : hosts) {
+        QMap<qint64, PoolBucket> own;
+        QMap<qint64, bool> carried; // buckets standing on a sample taken before them
+        for (const HourBucket &h : host.hours) {
+            if (!scopeKeepsHour(scope, h))
+                continue;
+            const qint64 start = h.startSecs();
+            const qint64 key = (start >= 0 ? start / length : (start - length + 1) / length) * length;
+            if (h.samples == 0) {
+                // Only the bucket's first hour can hold a missed sample's stand-in: a sample
+                // taken before the bucket whose cover reaches its start and no sample in it.
+                if (start == key && h.coveredSecs > 0 && !own.contains(key)) {
+                    own.insert(key, {QDateTime(), h.peak, h.ceiling, h.lowAvailable, 0, std::nullopt});
+                    carried.insert(key, true);
+                }
+                continue;
+            }
+            auto it = own.find(key);
+            if (it == own.end() || carried.value(key)) {
+                carried.remove(key);
+                own.insert(key, {QDateTime(), h.takenPeak, h.takenCeiling, h.takenLowAvailable, 0, h.denied});
+                continue;
+            }
+            it->inUse = std::max(it->inUse, h.takenPeak);
+            it->maxLicences = std::max(it->maxLicences, h.takenCeiling);
+            it->available = std::min(it->available, h.takenLowAvailable);
+            if (h.denied)
+                it->denied = it->denied.value_or(0) + *h.denied;
         }
+        addHost(sums, own);
     }
-    pool.m_buckets.reserve(sums.size());
-    for (auto it = sums.begin(); it != sums.end(); ++it) {
-        it->start = QDateTime::fromSecsSinceEpoch(it.key(), Qt::UTC);
-        pool.m_buckets.append(*it);
-    }
+    pool.m_buckets = bucketsOf(sums);
     return pool;
 }
 
@@ -87,6 +145,7 @@ HostSeries PoolSum::asSeries() const
 {
     HostSeries series;
     series.host = allHostsName();
+    series.periodSecs = m_bucketSecs;
     series.samples.reserve(m_buckets.size());
     for (const PoolBucket &b : m_buckets)
         series.samples.append({b.start, b.inUse, b.maxLicences, b.available, b.denied});

@@ -5,6 +5,7 @@
 // lowest free counts, and the denials where known. A host without a sample in a bucket its last
 // sample's cover reaches (a missed sample) counts with that sample's figures. Buckets start at
 // whole multiples of their length in naive time. Pure; no hosts or no samples give no buckets.
+#include "planning/HourBuckets.h"
 #include "planning/PlanningTypes.h"
 
 #include <optional>
@@ -25,6 +26,10 @@ public:
     static QString allHostsName() { return QStringLiteral("All hosts"); }
 
     static PoolSum compute(const QVector<HostSeries> &hosts, const PlanningScope &scope, qint64 granularitySecs);
+    // The same from each host's hourly buckets, for buckets of whole hours (bucketSecs a
+    // multiple of an hour, no host sampled more slowly, a scope that keeps whole hours): what
+    // compute gives from the samples, without reading them.
+    static PoolSum fromHours(const QVector<HostBuckets> &hosts, const PlanningScope &scope, qint64 bucketSecs);
 
     qint64 bucketSecs() const { return m_bucketSecs; }
     const QVector<PoolBucket> &buckets() const { return m_buckets; }

@@ -152,23 +152,37 @@ private slots:
         check("a minute written twice");
     }
 
-    void migrationFillsTheHours_data() { ArchiveBackends::addRows(); }
+    // From the version before the table (4) and from the one before its fewest-free columns
+    // (5, its rows as that release left them): the migration fills every past day's hours.
+    void migrationFillsTheHours_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("fromVersion");
+        for (const char *backend : {"sqlite", "postgresql"})
+            for (int version : {4, 5})
+                QTest::addRow("%s from %d", backend, version) << QString(backend) << version;
+    }
     void migrationFillsTheHours()
     {
         SKIP_WITHOUT_SERVER(m_backends);
         QFETCH(QString, backend);
+        QFETCH(int, fromVersion);
         ArchiveLocation location;
         QString error;
         QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
         {
-            // The version before: the same rows without the hours.
             SampleArchive old;
             QVERIFY2(old.open(location, &error), qPrintable(error));
             QVERIFY2(old.storeBatch(generatedSamples(), &error), qPrintable(error));
             QSqlQuery q(old.database());
-            QVERIFY(q.exec(QStringLiteral("DROP TABLE license_hourly")));
-            QVERIFY(q.exec(QStringLiteral("DROP INDEX license_sample_rows_expiry")));
-            QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version = %1").arg(ArchiveSchemaVersion)));
+            if (fromVersion == 4) {
+                QVERIFY(q.exec(QStringLiteral("DROP TABLE license_hourly")));
+                QVERIFY(q.exec(QStringLiteral("DROP INDEX license_sample_rows_expiry")));
+            } else {
+                QVERIFY(q.exec(QStringLiteral("ALTER TABLE license_hourly DROP COLUMN low_available")));
+                QVERIFY(q.exec(QStringLiteral("ALTER TABLE license_hourly DROP COLUMN taken_low_available")));
+            }
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version > %1").arg(fromVersion)));
         }
         SampleArchive archive;
         QVERIFY2(archive.open(location, &error), qPrintable(error));

@@ -86,6 +86,14 @@ QStringList hostItems(QWidget &w)
     return items;
 }
 
+PoolSizeRow sizeRow(const PoolSizing &sizing, int size)
+{
+    for (const PoolSizeRow &r : sizing.rows())
+        if (r.size == size)
+            return r;
+    return PoolSizeRow();
+}
+
 QStringList tableRows(QWidget &w, const char *name)
 {
     auto *table = child<QTableWidget>(w, name);
@@ -191,16 +199,52 @@ private slots:
         QCOMPARE(sizing.suggestedSize(), std::optional<int>(3));
         QCOMPARE(child<QLabel>(w, "poolSizingSentence")->text(),
                  QStringLiteral("With 3 licences you would have been short 0.7 h a month over this range."));
-        const auto row = [&sizing](int size) {
-            for (const PoolSizeRow &r : sizing.rows())
-                if (r.size == size)
-                    return r;
-            return PoolSizeRow();
-        };
+        const auto row = [&sizing](int size) { return sizeRow(sizing, size); };
         QCOMPARE(qRound(row(2).hoursShort * 3600), 1800);
         QCOMPARE(row(2).daysAffected, 2);
         QCOMPARE(qRound(row(5).hoursShort * 3600), 600);
         QCOMPARE(row(6).hoursShort, 0.0);
+    }
+
+    // Hourly and coarser, the pool comes from each host's hourly figures: Monday 10:00 alpha 3
+    // of 4 (1 free) + beta 2 of 2 (0 free) = 5 of 6, Tuesday 10:00 alpha alone 2 of 4; each
+    // bucket stands for its hour. Size 5 is short Monday's hour, size 2 both; the last bucket's
+    // maximum, 4, is the current size, and 6 the smallest short less than 1 h a month.
+    void hourlyPoolFromTheHostsHours()
+    {
+        const auto folder = poolFolder();
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        showAnswered(w);
+        child<QComboBox>(w, "cmGranularity")->setCurrentText(QStringLiteral("Hourly peak"));
+        openOnAllHosts(w, QStringLiteral("Pool sizing"));
+        QVERIFY2(w.statusText().isEmpty(), qPrintable(w.statusText()));
+        const PoolSizing &sizing = child<PoolSizingView>(w, "poolSizingView")->poolSizing();
+        QCOMPARE(sizing.currentSize(), 4);
+        QCOMPARE(sizing.suggestedSize(), std::optional<int>(6));
+        const auto row = [&sizing](int size) { return sizeRow(sizing, size); };
+        QCOMPARE(row(5).hoursShort, 1.0);
+        QCOMPARE(row(5).daysAffected, 1);
+        QCOMPARE(row(2).hoursShort, 2.0);
+        QCOMPARE(row(2).daysAffected, 2);
+        QCOMPARE(row(6).hoursShort, 0.0);
+        // 9 samples; average (5 + 2) / 2; daily peaks 5 and 2.
+        QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
+                 QStringLiteral("Peak 5 on 03-02-2026 10:00 · average 3.5 in use · 95th percentile of daily peak 5 · "
+                                "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
+                                "licence expiry unknown"));
+
+        // The heatmap is per hour either way: beta's 10 of the 50 covered minutes with none free.
+        child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Demand heatmap"));
+        settle(w);
+        QCOMPARE(child<HeatmapView>(w, "heatmapView")->heatmap().hoverText(1, 10),
+                 QStringLiteral("Mon 10:00-11:00: peak 5 of 6, no licence free 20% of the time, denials unknown"));
+
+        // Daily: each host's peak of the day, summed.
+        child<QComboBox>(w, "cmGranularity")->setCurrentText(QStringLiteral("Daily peak"));
+        child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Usage"));
+        settle(w);
+        QCOMPARE(w.chart()->points(), (QVector<UsagePoint>{point("2026-03-02 00:00:00", 5, 6, 1),
+                                                           point("2026-03-03 00:00:00", 2, 4, 2)}));
     }
 
     // Working hours 10:10-19:00: only the buckets from 10:10 on, and each sample's cover after

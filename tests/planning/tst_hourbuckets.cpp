@@ -45,6 +45,8 @@ private slots:
         QCOMPARE(nine.peak, 5);
         QCOMPARE(nine.takenPeak, 5);
         QCOMPARE(nine.lastMaxLicences, 5);
+        QCOMPARE(nine.lowAvailable, 0);
+        QCOMPARE(nine.takenLowAvailable, 0);
         QCOMPARE(nine.denied, std::optional<qint64>(2));
         // Demand: 3 for 20 min; 5 + 2 denied = 7 for 20 min; 4 for 20 min of 09:40's 25.
         QCOMPARE(nine.demand, (QVector<DemandShare>{{3, 1200, std::nullopt}, {4, 1200, std::nullopt}, {7, 1200, 2}}));
@@ -57,6 +59,9 @@ private slots:
         QCOMPARE(ten.ceiling, 6);
         QCOMPARE(ten.takenCeiling, 6);
         QCOMPARE(ten.lastMaxLicences, 6);
+        // The fewest free: 09:40's 1 reaches into the hour; of those taken in it, 10:05's 5.
+        QCOMPARE(ten.lowAvailable, 1);
+        QCOMPARE(ten.takenLowAvailable, 5);
         QCOMPARE(ten.samples, 1);
         QCOMPARE(ten.denied, std::optional<qint64>(0)); // known to be none, not unknown
         QCOMPARE(ten.demand, (QVector<DemandShare>{{1, 1200, 0}, {4, 300, std::nullopt}}));

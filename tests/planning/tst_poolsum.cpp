@@ -2,6 +2,7 @@
 #include "planning/PoolSizing.h"
 #include "planning/PoolSum.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace seatwatch;
@@ -23,6 +24,44 @@ QVector<HostSeries> twoHostsAtDifferentMinutes()
     return {a, b};
 }
 
+// A host over days first..last sampled every `period` seconds from minute `offset`, with missed
+// samples, an outage of some hours, nights without sampling on some days, the size changing
+// and denials known only from the third day on.
+HostSeries generatedHost(const QString &name, QRandomGenerator &rng, const QDate &first, const QDate &last,
+                         qint64 period, qint64 offset)
+{
+    HostSeries series{name, {}};
+    int maxLicences = 4 + int(rng.bounded(8));
+    for (qint64 at = daySecs(first) + offset, end = daySecs(last.addDays(1)); at < end;) {
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(at, Qt::UTC);
+        const bool night = when.time().hour() < 6 && when.date().day() % 2 == 0;
+        if (!night && rng.bounded(12) != 0) {
+            if (rng.bounded(200) == 0)
+                maxLicences = 4 + int(rng.bounded(8));
+            PlanningSample s;
+            s.takenAt = when;
+            s.maxLicences = maxLicences;
+            s.inUse = int(rng.bounded(maxLicences + 1));
+            s.available = maxLicences - s.inUse;
+            if (when.date() > first.addDays(1))
+                s.deniedSincePrevious = s.available == 0 ? int(rng.bounded(3)) : 0;
+            series.samples.append(s);
+        }
+        at += rng.bounded(150) == 0 ? period * (2 + qint64(rng.bounded(200))) : period;
+    }
+    return series;
+}
+
+QStringList poolRows(const PoolSum &pool)
+{
+    QStringList rows;
+    for (const PoolBucket &b : pool.buckets())
+        rows << QStringLiteral("%1 in use %2 of %3, %4 free, %5 host(s), denied %6")
+                    .arg(b.start.toString(Qt::ISODate)).arg(b.inUse).arg(b.maxLicences).arg(b.available).arg(b.hosts)
+                    .arg(b.denied ? QString::number(*b.denied) : QStringLiteral("unknown"));
+    return rows;
+}
+
 } // namespace
 
 class TestPoolSum : public QObject {
@@ -33,6 +72,8 @@ private slots:
     void denialsAddWhereKnown();
     void missedSampleLeavesNoHole();
     void poolFeedsTheOtherViews();
+    void hoursGiveWhatSamplesGive_data();
+    void hoursGiveWhatSamplesGive();
 };
 
 void TestPoolSum::bucketsNeverFinerThanTheSlowestHost_data()
@@ -116,6 +157,56 @@ void TestPoolSum::poolFeedsTheOtherViews()
     for (const PoolSizeRow &row : sizing.rows())
         if (row.size == 12)
             QCOMPARE(row.hoursShort, 1200 / 3600.0);
+    // A bucket stands for its length even when it is its day's only one: the hourly pool (14
+    // in use at 10:00) is short of 14 for the whole hour, not for a minute.
+    const PoolSum hourly = PoolSum::compute(twoHostsAtDifferentMinutes(), wholeDays(Monday, Monday), 3600);
+    const PoolSizing perHour = PoolSizing::compute(hourly.asSeries(), wholeDays(Monday, Monday));
+    bool seen = false;
+    for (const PoolSizeRow &row : perHour.rows()) {
+        if (row.size == 14) {
+            QCOMPARE(row.hoursShort, 1.0);
+            seen = true;
+        }
+    }
+    QVERIFY(seen);
+}
+
+void TestPoolSum::hoursGiveWhatSamplesGive_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<qint64>("bucket");
+    QTest::addColumn<bool>("workingHours");
+    for (quint32 seed : {1u, 2u, 3u})
+        for (qint64 bucket : {qint64(3600), qint64(86400)})
+            for (bool working : {false, true})
+                QTest::addRow("seed %u, %lld s%s", seed, bucket, working ? ", working hours" : "")
+                    << seed << bucket << working;
+}
+
+// "All hosts" per hour or day from the hosts' hourly buckets equals the pool of their samples:
+// hosts sampled every minute, 5 and 10 minutes and every hour at odd minutes, with missed
+// samples, outages, silent nights and a range that starts and ends inside the series.
+void TestPoolSum::hoursGiveWhatSamplesGive()
+{
+    QFETCH(quint32, seed);
+    QFETCH(qint64, bucket);
+    QFETCH(bool, workingHours);
+    QRandomGenerator rng(seed);
+    const QDate first = Monday.addDays(-1), last = Monday.addDays(4);
+    QVector<HostSeries> series;
+    QVector<HostBuckets> hours;
+    const qint64 periods[][2] = {{60, 0}, {300, 120}, {600, 420}, {3600, 1500}};
+    for (const auto &p : periods) {
+        series.append(generatedHost(QStringLiteral("h%1").arg(p[0]), rng, first, last, p[0], p[1]));
+        hours.append({series.last().host, hourBuckets(series.last())});
+    }
+    const PlanningScope scope = wholeDays(Monday, Monday.addDays(2), workingHours);
+    const PoolSum fromSamples = PoolSum::compute(series, scope, bucket);
+    QCOMPARE(fromSamples.bucketSecs(), bucket);
+    const PoolSum fromHours = PoolSum::fromHours(hours, scope, bucket);
+    QCOMPARE(fromHours.bucketSecs(), bucket);
+    QVERIFY(fromSamples.buckets().size() > (bucket == 3600 ? 30 : 2));
+    QCOMPARE(poolRows(fromHours), poolRows(fromSamples));
 }
 
 QTEST_GUILESS_MAIN(TestPoolSum)
