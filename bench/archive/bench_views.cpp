@@ -4,13 +4,15 @@
 // left out), beside the same SQL run alone in the sqlite3 or psql tool, timed by the tool:
 // the summary's days, then the view's own rows. And every view of "All hosts" over ten such
 // host-years (5.26 million samples; the first host's rows copied to nine more in SQL, so the
-// hosts are alike but every row is really there), at the granularity a year is shown in. PostgreSQL runs on a throw-away
+// hosts are alike but every row is really there), at the granularity a year is shown in; and
+// getLicData --report --month's work on those ten hosts (a section each and one for all). PostgreSQL runs on a throw-away
 // server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
 #include "HostYear.h"
 #include "BenchArchive.h"
 
 #include "archive/UsageSummary.h"
+#include "collector/MonthlyReport.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
 #include "explorer/HeatmapView.h"
@@ -170,6 +172,27 @@ void BM_AllHostsPoolSizingYear(benchmark::State &state) { viewPainted(state, Exp
 void BM_AllHostsTrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend, true); }
 void BM_AllHostsUsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users, true); }
 
+// The monthly capacity report of the ten hosts in HTML, from opening the archive to the text.
+void BM_MonthlyReportTenHosts(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    state.SetLabel(backendName(which));
+    BenchArchive &b = backend(which, true);
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    for (auto _ : state) {
+        QString text, error;
+        if (monthlyReport(b.location, QDate(2026, 6, 1), CapacityReportFormat::Format::Html, text, &error)
+            != MonthlyReportFailure::None) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+
 // The statements a view runs, timed alone by the back end's own tool: the summary's days, then
 // the view's own (statements: how many sql holds; %1 and %2 stand for the sample and hour times).
 void sqlAlone(benchmark::State &state, const QString &sql, int statements)
@@ -231,6 +254,7 @@ BENCHMARK(BM_AllHostsHeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_AllHostsPoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsTrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsUsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_MonthlyReportTenHosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HoursSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 

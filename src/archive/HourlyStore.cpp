@@ -5,6 +5,7 @@
 
 #include <QVariant>
 
+#include <algorithm>
 #include <limits>
 
 namespace seatwatch {
@@ -149,6 +150,7 @@ bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     q.addBindValue(dayStart(to.addDays(1)));
     if (!execSql(q, purpose, error))
         return false;
+    buckets.reserve(std::max<qint64>(0, from.daysTo(to) * 24 + 48));
     while (q.next()) {
         HourBucket b;
         b.hour = archiveTime(q.value(0).toString()).toSecsSinceEpoch() / SecsPerHour;

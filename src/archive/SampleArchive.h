@@ -79,6 +79,8 @@ public:
     // own sampling period, its last sample one period) and the days summed (SampleArchiveHoldings.cpp).
     bool userHours(const QString &host, const QDate &from, const QDate &to, QVector<UserTime> &users,
                    QString *error);
+    // The same over every host, each user's days counted once.
+    bool allHostsUserHours(const QDate &from, const QDate &to, QVector<UserTime> &users, QString *error);
     // The same counting only what the filter keeps (HoldingIntervals' userHoursOf), and, when
     // days is given, each user's days seen, so users can be summed over hosts.
     bool userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,

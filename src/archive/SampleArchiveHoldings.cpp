@@ -28,12 +28,14 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
     return readUserHours(m_db, m_dialect, host, from, to, users, error);
 }
 
+bool SampleArchive::allHostsUserHours(const QDate &from, const QDate &to, QVector<UserTime> &users, QString *error)
+{
+    return readUserHours(m_db, m_dialect, QString(), from, to, users, error);
+}
+
 bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,
                               QVector<UserTime> &users, UserDays *days, QString *error)
 {
-    // Every hour counted: the per-day rows say it all, without a sample read.
-    if (!filter.workingHoursOnly && days)
-        return readUserHours(m_db, m_dialect, host, from, to, users, *days, error);
     QVector<QDateTime> times;
     QVector<int> available;
     QVector<HoldingInterval> intervals;

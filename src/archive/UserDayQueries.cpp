@@ -12,11 +12,17 @@ bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the user hours of %1").arg(host);
-    if (!runForHostDays(q, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), %1, %2"
-                                      " FROM license_user_daily WHERE host = ? AND day >= ? AND day <= ? GROUP BY user_name")
-                           .arg(timeText(dialect, QStringLiteral("MIN(first_at)")), timeText(dialect, QStringLiteral("MAX(last_at)"))),
-                    host, from, to, purpose, error))
+    const QString purpose = QStringLiteral("reading the user hours of %1").arg(host.isEmpty() ? QStringLiteral("all hosts") : host);
+    // Over all hosts a day counts once, however many hosts saw the user on it.
+    const QString sql = QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), %1, %2, %3"
+                                       " FROM license_user_daily WHERE %4day >= ? AND day <= ? GROUP BY user_name")
+                            .arg(host.isEmpty() ? QStringLiteral("COUNT(DISTINCT day)") : QStringLiteral("COUNT(*)"),
+                                 timeText(dialect, QStringLiteral("MIN(first_at)")),
+                                 timeText(dialect, QStringLiteral("MAX(last_at)")),
+                                 host.isEmpty() ? QString() : QStringLiteral("host = ? AND "));
+    const bool ok = host.isEmpty() ? execBound(q, sql, {archiveDayText(from), archiveDayText(to)}, purpose, error)
+                                   : runForHostDays(q, sql, host, from, to, purpose, error);
+    if (!ok)
         return false;
     users.clear();
     while (q.next()) {
@@ -31,46 +37,6 @@ bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
     }
     // The database's collation may differ from Qt's order.
     std::sort(users.begin(), users.end(), [](const UserTime &a, const UserTime &b) { return a.user < b.user; });
-    return true;
-}
-
-bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
-                   QVector<UserTime> &users, UserDays &days, QString *error)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const QString purpose = QStringLiteral("reading the user days of %1").arg(host);
-    if (!runForHostDays(q, QStringLiteral("SELECT user_name, %1, covered_secs, none_free_secs, %2, %3 FROM license_user_daily"
-                                          " WHERE host = ? AND day >= ? AND day <= ?")
-                               .arg(dayText(dialect, QStringLiteral("day")), timeText(dialect, QStringLiteral("first_at")),
-                                    timeText(dialect, QStringLiteral("last_at"))),
-                        host, from, to, purpose, error))
-        return false;
-    QMap<QString, UserTime> byName;
-    QMap<QString, qint64> secs, noneFreeSecs;
-    days.clear();
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        const QDateTime first = archiveTime(q.value(4).toString()), last = archiveTime(q.value(5).toString());
-        UserTime &u = byName[name];
-        if (u.user.isEmpty()) {
-            u.user = name;
-            u.firstSeen = first;
-            u.lastSeen = last;
-        }
-        u.firstSeen = std::min(u.firstSeen, first);
-        u.lastSeen = std::max(u.lastSeen, last);
-        ++u.daysSeen;
-        secs[name] += q.value(2).toLongLong();
-        noneFreeSecs[name] += q.value(3).toLongLong();
-        days[name].insert(QDate::fromString(q.value(1).toString(), Qt::ISODate));
-    }
-    users.clear();
-    for (UserTime &u : byName) {
-        u.hours = secs.value(u.user) / 3600.0;
-        u.hoursNoneFree = noneFreeSecs.value(u.user) / 3600.0;
-        users.append(u);
-    }
     return true;
 }
 

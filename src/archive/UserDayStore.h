@@ -22,12 +22,10 @@ bool refreshUserDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
 // Every day of every host (the migration to version 4).
 bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
 
-// Reading (UserDayQueries.cpp). Per user, sorted by name, the sums over the whole days from..to.
+// Reading (UserDayQueries.cpp). Per user, sorted by name, the sums over the whole days from..to;
+// over every host when host is empty.
 bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
                    QVector<UserTime> &users, QString *error);
-// The same with the days each user was seen on, so users can be summed over hosts.
-bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
-                   QVector<UserTime> &users, UserDays &days, QString *error);
 // How many users were seen in the whole days from..to; at any host when host is empty.
 bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
                         QString *error);

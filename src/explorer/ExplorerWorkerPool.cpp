@@ -165,14 +165,21 @@ bool ExplorerWorker::poolFromSamples(const QStringList &hosts, const ExplorerReq
 
 bool ExplorerWorker::allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer)
 {
+    // Every hour: the per-day rows summed over the hosts by the database; working hours only:
+    // each host's holding intervals, counted inside them and summed here.
     QVector<QVector<UserTime>> users;
     QVector<UserDays> days;
+    if (!request.hours.workingHoursOnly
+        && !m_archive->allHostsUserHours(request.from, request.to, answer.users, &answer.error))
+        return false;
     for (const QString &host : hosts) {
-        users.append(QVector<UserTime>());
-        days.append(UserDays());
-        if (!m_archive->userHours(host, request.from, request.to, request.hours, users.last(), &days.last(),
-                                  &answer.error))
-            return false;
+        if (request.hours.workingHoursOnly) {
+            users.append(QVector<UserTime>());
+            days.append(UserDays());
+            if (!m_archive->userHours(host, request.from, request.to, request.hours, users.last(), &days.last(),
+                                      &answer.error))
+                return false;
+        }
         if (request.user.isEmpty())
             continue;
         QVector<HoldingInterval> held;
@@ -180,7 +187,8 @@ bool ExplorerWorker::allHostsUsers(const QStringList &hosts, const ExplorerReque
             return false;
         answer.holdings += held;
     }
-    answer.users = mergeHostUsers(users, days);
+    if (request.hours.workingHoursOnly)
+        answer.users = mergeHostUsers(users, days);
     std::sort(answer.holdings.begin(), answer.holdings.end(),
               [](const HoldingInterval &a, const HoldingInterval &b) { return a.start < b.start; });
     return true;

@@ -141,7 +141,10 @@ void mergeBucket(HourBucket &into, const HourBucket &from)
 
 QVector<HourBucket> mergedBuckets(QVector<HourBucket> buckets)
 {
-    std::stable_sort(buckets.begin(), buckets.end(), [](const HourBucket &a, const HourBucket &b) { return a.hour < b.hour; });
+    const auto earlier = [](const HourBucket &a, const HourBucket &b) { return a.hour < b.hour; };
+    // The archive gives its rows by hour already; only the latest day's come after them.
+    if (!std::is_sorted(buckets.cbegin(), buckets.cend(), earlier))
+        std::stable_sort(buckets.begin(), buckets.end(), earlier);
     QVector<HourBucket> out;
     out.reserve(buckets.size());
     for (const HourBucket &b : std::as_const(buckets)) {

@@ -2,6 +2,7 @@
 
 #include "data/SampleCoverage.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -11,18 +12,22 @@ namespace seatwatch {
 
 namespace {
 
+// One host's figures in a bucket added to the pool's.
+void addBucket(PoolBucket &sum, const PoolBucket &own)
+{
+    sum.inUse += own.inUse;
+    sum.maxLicences += own.maxLicences;
+    sum.available += own.available;
+    ++sum.hosts;
+    if (own.denied)
+        sum.denied = sum.denied.value_or(0) + *own.denied;
+}
+
 // One host's figures per bucket added to the pool's.
 void addHost(QMap<qint64, PoolBucket> &sums, const QMap<qint64, PoolBucket> &own)
 {
-    for (auto it = own.cbegin(); it != own.cend(); ++it) {
-        PoolBucket &sum = sums[it.key()];
-        sum.inUse += it->inUse;
-        sum.maxLicences += it->maxLicences;
-        sum.available += it->available;
-        ++sum.hosts;
-        if (it->denied)
-            sum.denied = sum.denied.value_or(0) + *it->denied;
-    }
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        addBucket(sums[it.key()], *it);
 }
 
 QVector<PoolBucket> bucketsOf(QMap<qint64, PoolBucket> &sums)
@@ -105,39 +110,52 @@ PoolSum PoolSum::fromHours(const QVector<HostBuckets> &hosts, const PlanningScop
     PoolSum pool;
     pool.m_bucketSecs = std::max<qint64>(SecsPerHour, bucketSecs / SecsPerHour * SecsPerHour);
     const qint64 length = pool.m_bucketSecs;
-    QMap<qint64, PoolBucket> sums;
+    QHash<qint64, PoolBucket> sums;
     for (const HostBuckets &host : hosts) {
-        QMap<qint64, PoolBucket> own;
-        QMap<qint64, bool> carried; // buckets standing on a sample taken before them
+        // The hours come in order, so this host's buckets do too: the current one is the last.
+        QVector<QPair<qint64, PoolBucket>> own;
+        bool carried = false; // the last bucket stands on a sample taken before it
         for (const HourBucket &h : host.hours) {
             if (!scopeKeepsHour(scope, h))
                 continue;
             const qint64 start = h.startSecs();
             const qint64 key = (start >= 0 ? start / length : (start - length + 1) / length) * length;
+            const bool current = !own.isEmpty() && own.last().first == key;
             if (h.samples == 0) {
                 // Only the bucket's first hour can hold a missed sample's stand-in: a sample
                 // taken before the bucket whose cover reaches its start and no sample in it.
-                if (start == key && h.coveredSecs > 0 && !own.contains(key)) {
-                    own.insert(key, {QDateTime(), h.peak, h.ceiling, h.lowAvailable, 0, std::nullopt});
-                    carried.insert(key, true);
+                if (start == key && h.coveredSecs > 0 && !current) {
+                    own.append({key, {QDateTime(), h.peak, h.ceiling, h.lowAvailable, 0, std::nullopt}});
+                    carried = true;
                 }
                 continue;
             }
-            auto it = own.find(key);
-            if (it == own.end() || carried.value(key)) {
-                carried.remove(key);
-                own.insert(key, {QDateTime(), h.takenPeak, h.takenCeiling, h.takenLowAvailable, 0, h.denied});
-                continue;
+            const PoolBucket taken{QDateTime(), h.takenPeak, h.takenCeiling, h.takenLowAvailable, 0, h.denied};
+            if (!current) {
+                own.append({key, taken});
+            } else if (carried) {
+                own.last().second = taken;
+            } else {
+                PoolBucket &b = own.last().second;
+                b.inUse = std::max(b.inUse, h.takenPeak);
+                b.maxLicences = std::max(b.maxLicences, h.takenCeiling);
+                b.available = std::min(b.available, h.takenLowAvailable);
+                if (h.denied)
+                    b.denied = b.denied.value_or(0) + *h.denied;
             }
-            it->inUse = std::max(it->inUse, h.takenPeak);
-            it->maxLicences = std::max(it->maxLicences, h.takenCeiling);
-            it->available = std::min(it->available, h.takenLowAvailable);
-            if (h.denied)
-                it->denied = it->denied.value_or(0) + *h.denied;
+            carried = false;
         }
-        addHost(sums, own);
+        for (const auto &[key, b] : std::as_const(own))
+            addBucket(sums[key], b);
     }
-    pool.m_buckets = bucketsOf(sums);
+    QVector<qint64> keys = sums.keys().toVector();
+    std::sort(keys.begin(), keys.end());
+    pool.m_buckets.reserve(keys.size());
+    for (qint64 key : std::as_const(keys)) {
+        PoolBucket b = sums.value(key);
+        b.start = QDateTime::fromSecsSinceEpoch(key, Qt::UTC);
+        pool.m_buckets.append(b);
+    }
     return pool;
 }
 
