@@ -177,21 +177,25 @@ bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
                   QStringLiteral("indexing the samples that know an expiry"), error);
 }
 
-// 6: the fewest licences free in each hour, so "All hosts" sums the hosts per hour (or day)
-// from these rows instead of every sample; the rows again for every day before each host's
-// latest.
-bool addHourlyLowAvailable(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+// 6: the fewest licences free in each hour, the in-use figures added and when the hour's
+// peak came, so "All hosts" and the working-hours summary read hours, not every sample;
+// the rows again for every day before each host's latest.
+bool addHourlyFigures(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
-    return runSql(db, QStringLiteral("ALTER TABLE license_hourly ADD COLUMN low_available INTEGER NOT NULL DEFAULT 0"),
-                  QStringLiteral("adding license_hourly.low_available"), error)
-        && runSql(db, QStringLiteral("ALTER TABLE license_hourly ADD COLUMN taken_low_available INTEGER NOT NULL DEFAULT 0"),
-                  QStringLiteral("adding license_hourly.taken_low_available"), error)
-        && rebuildHourly(db, dialect, error);
+    const QString columns[] = {QStringLiteral("low_available INTEGER NOT NULL DEFAULT 0"),
+                               QStringLiteral("taken_low_available INTEGER NOT NULL DEFAULT 0"),
+                               QStringLiteral("sum_in_use BIGINT NOT NULL DEFAULT 0"),
+                               QStringLiteral("peak_at %1").arg(timestampType(dialect))};
+    for (const QString &column : columns)
+        if (!runSql(db, QStringLiteral("ALTER TABLE license_hourly ADD COLUMN ") + column,
+                    QStringLiteral("adding license_hourly.") + column.section(QLatin1Char(' '), 0, 0), error))
+            return false;
+    return rebuildHourly(db, dialect, error);
 }
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
 const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly,
-                                 addHourlyLowAvailable};
+                                 addHourlyFigures};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

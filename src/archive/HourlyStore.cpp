@@ -71,8 +71,8 @@ bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVe
     QSqlQuery q(db);
     if (!prepareSql(q, QStringLiteral(
             "INSERT INTO license_hourly (host, day, hour_start, samples, samples_with_denials, peak, ceiling, taken_peak,"
-            " taken_ceiling, last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), purpose, error))
+            " taken_ceiling, last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available,"
+            " sum_in_use, peak_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), purpose, error))
         return false;
     for (const HourBucket &b : buckets) {
         q.addBindValue(host);
@@ -91,6 +91,8 @@ bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVe
         q.addBindValue(demandText(b.demand));
         q.addBindValue(b.lowAvailable);
         q.addBindValue(b.takenLowAvailable);
+        q.addBindValue(qlonglong(b.sumInUse));
+        q.addBindValue(b.peakAt.isValid() ? QVariant(archiveTimeText(b.peakAt)) : QVariant(QMetaType(QMetaType::QString)));
         if (!execSql(q, purpose, error))
             return false;
     }
@@ -139,10 +141,10 @@ bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the hourly figures of %1").arg(host);
     if (!prepareSql(q, QStringLiteral("SELECT %1, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
-                                      " last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available"
-                                      " FROM license_hourly"
+                                      " last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available,"
+                                      " sum_in_use, %2 FROM license_hourly"
                                       " WHERE host = ? AND hour_start >= ? AND hour_start < ? ORDER BY hour_start")
-                           .arg(timeText(dialect, QStringLiteral("hour_start"))),
+                           .arg(timeText(dialect, QStringLiteral("hour_start")), timeText(dialect, QStringLiteral("peak_at"))),
                     purpose, error))
         return false;
     q.addBindValue(host);
@@ -172,6 +174,9 @@ bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
         }
         b.lowAvailable = q.value(12).toInt();
         b.takenLowAvailable = q.value(13).toInt();
+        b.sumInUse = q.value(14).toLongLong();
+        if (!q.value(15).isNull())
+            b.peakAt = archiveTime(q.value(15).toString());
         buckets.append(b);
     }
     q.finish();

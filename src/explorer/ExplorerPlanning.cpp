@@ -56,9 +56,57 @@ UsageSummary filteredSummary(const QVector<UsagePoint> &samples, const PlanningS
         sample.maxLicences = p.maxLicences;
         sample.inUse = p.inUse;
         sample.available = p.minAvailable;
+        sample.deniedDelta = p.denied;
         day.append(sample);
     }
     closeDay();
+    return summarize(days);
+}
+
+QVector<UsagePoint> hourPoints(const QVector<HourBucket> &hours, const PlanningScope &scope, Granularity granularity)
+{
+    QVector<UsagePoint> points;
+    for (const HourBucket &b : hours) {
+        if (b.samples == 0 || !scopeKeepsHour(scope, b))
+            continue;
+        const QDateTime hour = QDateTime::fromSecsSinceEpoch(b.startSecs(), Qt::UTC);
+        const QDateTime start = granularity == Granularity::DailyPeak ? naiveTime(hour.date(), QTime(0, 0)) : hour;
+        if (points.isEmpty() || points.last().start != start) {
+            points.append(UsagePoint{start, b.takenPeak, b.takenCeiling, b.takenLowAvailable, std::nullopt});
+            continue;
+        }
+        UsagePoint &peak = points.last();
+        peak.inUse = std::max(peak.inUse, b.takenPeak);
+        peak.maxLicences = std::max(peak.maxLicences, b.takenCeiling);
+        peak.minAvailable = std::min(peak.minAvailable, b.takenLowAvailable);
+    }
+    return points;
+}
+
+UsageSummary hoursSummary(const QVector<HourBucket> &hours, const PlanningScope &scope)
+{
+    QVector<DailyRollup> days;
+    for (const HourBucket &b : hours) {
+        if (b.samples == 0 || !scopeKeepsHour(scope, b))
+            continue;
+        if (days.isEmpty() || days.last().day != b.day()) {
+            days.append(DailyRollup());
+            days.last().day = b.day();
+            days.last().minAvailable = b.takenLowAvailable;
+        }
+        DailyRollup &d = days.last();
+        if (d.samples == 0 || b.takenPeak > d.peakInUse || (b.takenPeak == d.peakInUse && b.peakAt < d.peakAt)) {
+            d.peakInUse = b.takenPeak;
+            d.peakAt = b.peakAt;
+        }
+        d.samples += b.samples;
+        d.sumInUse += b.sumInUse;
+        d.maxLicences = std::max(d.maxLicences, b.takenCeiling);
+        d.minAvailable = std::min(d.minAvailable, b.takenLowAvailable);
+        if (b.takenLowAvailable <= 0)
+            d.exhaustedHours |= 1u << int(b.hour % 24);
+        EventTotals::add(d.events.denied, b.denied);
+    }
     return summarize(days);
 }
 

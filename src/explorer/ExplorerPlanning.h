@@ -25,6 +25,11 @@ QVector<UsagePoint> filteredPoints(const QVector<UsagePoint> &samples, const Pla
 // so distinctUsers is left 0 for the caller to fill.
 UsageSummary filteredSummary(const QVector<UsagePoint> &samples, const PlanningScope &scope);
 
+// The same two from one host's hourly buckets, for a scope that keeps whole hours and a
+// granularity of an hour or a day: what the samples taken in the hours kept give.
+QVector<UsagePoint> hourPoints(const QVector<HourBucket> &hours, const PlanningScope &scope, Granularity granularity);
+UsageSummary hoursSummary(const QVector<HourBucket> &hours, const PlanningScope &scope);
+
 // "All hosts": the pool's buckets as the chart's points (summed peaks, maxima and free counts).
 QVector<UsagePoint> poolPoints(const PoolSum &pool);
 

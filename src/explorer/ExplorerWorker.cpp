@@ -97,7 +97,7 @@ void ExplorerWorker::query(const ExplorerRequest &request)
                      || m_archive->series(request.host, request.from, request.to, request.granularity,
                                           answer.points, &answer.error))
             && m_archive->summary(request.host, request.from, request.to, answer.summary, &answer.error)
-            && (!needsSamples(request) || computePlanning(request, answer))
+            && (!needsPlanning(request) || computePlanning(request, answer))
             && (request.view != ExplorerView::Users || readUsers(request, answer))
             && (request.view != ExplorerView::Users || request.user.isEmpty()
                 || m_archive->userHoldings(request.host, request.from, request.to, request.user, request.hours,
@@ -116,7 +116,7 @@ bool ExplorerWorker::readUsers(const ExplorerRequest &request, ExplorerAnswer &a
                                 &answer.error);
 }
 
-bool ExplorerWorker::needsSamples(const ExplorerRequest &request)
+bool ExplorerWorker::needsPlanning(const ExplorerRequest &request)
 {
     return (request.view != ExplorerView::Usage && request.view != ExplorerView::Users)
         || request.hours.workingHoursOnly;
@@ -127,23 +127,28 @@ bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAns
     const PlanningScope scope{request.from, request.to, request.hours};
     const bool capacity = request.view == ExplorerView::Heatmap || request.view == ExplorerView::Trend
         || request.view == ExplorerView::PoolSizing;
-    if (capacity && request.hours.keepsWholeHours()) {
-        // The archive's hours, not a year of samples.
+    const bool eachSample = request.view == ExplorerView::Usage && request.granularity == Granularity::EachSample;
+    if (request.hours.keepsWholeHours() && !eachSample) {
+        // The archive's hours, not a year of samples: the capacity figures, the chart's hourly
+        // or daily peaks and the summary inside working hours.
         QVector<HourBucket> hours;
-        if (!m_archive->hourBuckets(request.host, request.from, request.to, hours, &answer.error)
-            || (request.hours.workingHoursOnly && !filterSummary(request, scope, answer)))
+        if (!m_archive->hourBuckets(request.host, request.from, request.to, hours, &answer.error))
             return false;
-        if (!stopping())
+        if (request.hours.workingHoursOnly)
+            keepSummary(hoursSummary(hours, scope), answer);
+        if (request.view == ExplorerView::Usage)
+            answer.points = hourPoints(hours, scope, request.granularity);
+        if (capacity && !stopping())
             computeCapacity(request, hours, scope, answer);
         return true;
     }
-    // Each sample: the chart and the summary inside working hours, and the capacity views
-    // when working hours begin or end inside an hour.
+    // Each sample: the chart sample by sample, and the capacity views when working hours
+    // begin or end inside an hour.
     QVector<UsagePoint> samples;
     if (!readSamples(request, samples, answer.error))
         return false;
     if (request.hours.workingHoursOnly)
-        keepWorkingHours(samples, scope, answer);
+        keepSummary(filteredSummary(samples, scope), answer);
     if (request.view == ExplorerView::Usage)
         answer.points = filteredPoints(samples, scope, request.granularity);
     if (capacity && !stopping()) {
@@ -173,20 +178,11 @@ bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePo
                              samples, &error);
 }
 
-bool ExplorerWorker::filterSummary(const ExplorerRequest &request, const PlanningScope &scope, ExplorerAnswer &answer)
-{
-    QVector<UsagePoint> samples;
-    if (!readSamples(request, samples, answer.error))
-        return false;
-    keepWorkingHours(samples, scope, answer);
-    return true;
-}
-
-// The summary line of the samples inside working hours; the users counted stay the range's.
-void ExplorerWorker::keepWorkingHours(const QVector<UsagePoint> &samples, const PlanningScope &scope, ExplorerAnswer &answer)
+// The summary line of what the working hours keep; the users counted stay the range's.
+void ExplorerWorker::keepSummary(const UsageSummary &kept, ExplorerAnswer &answer)
 {
     const int users = answer.summary.distinctUsers;
-    answer.summary = filteredSummary(samples, scope);
+    answer.summary = kept;
     answer.summary.distinctUsers = users;
 }
 

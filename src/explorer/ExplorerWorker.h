@@ -80,8 +80,9 @@ signals:
 
 private:
     ExplorerWorker();
-    static bool needsSamples(const ExplorerRequest &request);
-    // The working-hours summary and the view's capacity figures over each sample of the range.
+    static bool needsPlanning(const ExplorerRequest &request);
+    // The working-hours summary and chart and the view's capacity figures: from the archive's
+    // hours where whole hours are kept, else from each sample of the range.
     bool computePlanning(const ExplorerRequest &request, ExplorerAnswer &answer);
     bool readUsers(const ExplorerRequest &request, ExplorerAnswer &answer);
     // Every view of "All hosts" (ExplorerWorkerPool.cpp).
@@ -91,10 +92,9 @@ private:
     // The users view's figures of every host, summed, and the chosen user's holdings at each.
     bool allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer);
     bool readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error);
-    bool filterSummary(const ExplorerRequest &request, const PlanningScope &scope, ExplorerAnswer &answer);
     static void computeCapacity(const ExplorerRequest &request, const QVector<HourBucket> &hours,
                                 const PlanningScope &scope, ExplorerAnswer &answer);
-    static void keepWorkingHours(const QVector<UsagePoint> &samples, const PlanningScope &scope, ExplorerAnswer &answer);
+    static void keepSummary(const UsageSummary &kept, ExplorerAnswer &answer);
 
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;

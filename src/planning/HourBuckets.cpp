@@ -42,7 +42,7 @@ bool HourBucket::operator==(const HourBucket &o) const
     return hour == o.hour && peak == o.peak && ceiling == o.ceiling && samples == o.samples
         && samplesWithDenials == o.samplesWithDenials && takenPeak == o.takenPeak && takenCeiling == o.takenCeiling
         && lastMaxLicences == o.lastMaxLicences && lowAvailable == o.lowAvailable
-        && takenLowAvailable == o.takenLowAvailable && coveredSecs == o.coveredSecs && noneFreeSecs == o.noneFreeSecs
+        && takenLowAvailable == o.takenLowAvailable && sumInUse == o.sumInUse && peakAt == o.peakAt && coveredSecs == o.coveredSecs && noneFreeSecs == o.noneFreeSecs
         && denied == o.denied && demand == o.demand;
 }
 
@@ -83,6 +83,9 @@ QVector<HourBucket> hourBuckets(const HostSeries &series, const HoursFilter *cli
         HourBucket &b = bucket(takenAt / SecsPerHour);
         b.peak = std::max(b.peak, s.inUse);
         b.ceiling = std::max(b.ceiling, s.maxLicences);
+        if (b.samples == 0 || s.inUse > b.takenPeak)
+            b.peakAt = s.takenAt;
+        b.sumInUse += s.inUse;
         b.takenPeak = std::max(b.takenPeak, s.inUse);
         b.takenCeiling = std::max(b.takenCeiling, s.maxLicences);
         b.lowAvailable = std::min(b.lowAvailable, s.available);
@@ -120,11 +123,15 @@ void mergeBucket(HourBucket &into, const HourBucket &from)
     // Only the day the hour belongs to takes samples in it; another day's rows only reach
     // into it with their covers.
     if (from.samples > 0) {
+        if (into.samples == 0 || from.takenPeak > into.takenPeak
+            || (from.takenPeak == into.takenPeak && from.peakAt < into.peakAt))
+            into.peakAt = from.peakAt;
         into.lastMaxLicences = from.lastMaxLicences;
         into.takenLowAvailable = into.samples > 0 ? std::min(into.takenLowAvailable, from.takenLowAvailable)
                                                   : from.takenLowAvailable;
     }
     into.lowAvailable = std::min(into.lowAvailable, from.lowAvailable);
+    into.sumInUse += from.sumInUse;
     into.samples += from.samples;
     into.samplesWithDenials += from.samplesWithDenials;
     into.takenPeak = std::max(into.takenPeak, from.takenPeak);

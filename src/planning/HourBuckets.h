@@ -35,6 +35,8 @@ struct HourBucket {
     int lastMaxLicences = 0; // the maximum at the last sample taken in it (0 without any)
     int lowAvailable = 0;    // the fewest free during the hour: samples covering it or taken in it
     int takenLowAvailable = 0; // the fewest free among the samples taken in it (0 without any)
+    qint64 sumInUse = 0;       // the in-use figures of the samples taken in it, added
+    QDateTime peakAt;          // the first sample taken in it that reached takenPeak (invalid without any)
     qint64 coveredSecs = 0;
     qint64 noneFreeSecs = 0;
     std::optional<qint64> denied; // at the samples taken in it; unknown when none knew

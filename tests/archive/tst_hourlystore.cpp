@@ -152,8 +152,8 @@ private slots:
         check("a minute written twice");
     }
 
-    // From the version before the table (4) and from the one before its fewest-free columns
-    // (5, its rows as that release left them): the migration fills every past day's hours.
+    // From the version before the table (4) and from the one before its fewest-free, in-use
+    // sum and peak time columns (5, its rows as that release left them): the migration fills every past day's hours.
     void migrationFillsTheHours_data()
     {
         QTest::addColumn<QString>("backend");
@@ -179,8 +179,8 @@ private slots:
                 QVERIFY(q.exec(QStringLiteral("DROP TABLE license_hourly")));
                 QVERIFY(q.exec(QStringLiteral("DROP INDEX license_sample_rows_expiry")));
             } else {
-                QVERIFY(q.exec(QStringLiteral("ALTER TABLE license_hourly DROP COLUMN low_available")));
-                QVERIFY(q.exec(QStringLiteral("ALTER TABLE license_hourly DROP COLUMN taken_low_available")));
+                for (const char *column : {"low_available", "taken_low_available", "sum_in_use", "peak_at"})
+                    QVERIFY(q.exec(QStringLiteral("ALTER TABLE license_hourly DROP COLUMN %1").arg(QLatin1String(column))));
             }
             QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version > %1").arg(fromVersion)));
         }

@@ -47,6 +47,8 @@ private slots:
         QCOMPARE(nine.lastMaxLicences, 5);
         QCOMPARE(nine.lowAvailable, 0);
         QCOMPARE(nine.takenLowAvailable, 0);
+        QCOMPARE(nine.sumInUse, 3 + 5 + 4);
+        QCOMPARE(nine.peakAt, QDateTime(monday, QTime(9, 20), Qt::UTC));
         QCOMPARE(nine.denied, std::optional<qint64>(2));
         // Demand: 3 for 20 min; 5 + 2 denied = 7 for 20 min; 4 for 20 min of 09:40's 25.
         QCOMPARE(nine.demand, (QVector<DemandShare>{{3, 1200, std::nullopt}, {4, 1200, std::nullopt}, {7, 1200, 2}}));
@@ -62,6 +64,8 @@ private slots:
         // The fewest free: 09:40's 1 reaches into the hour; of those taken in it, 10:05's 5.
         QCOMPARE(ten.lowAvailable, 1);
         QCOMPARE(ten.takenLowAvailable, 5);
+        QCOMPARE(ten.sumInUse, 1);
+        QCOMPARE(ten.peakAt, QDateTime(monday, QTime(10, 5), Qt::UTC));
         QCOMPARE(ten.samples, 1);
         QCOMPARE(ten.denied, std::optional<qint64>(0)); // known to be none, not unknown
         QCOMPARE(ten.demand, (QVector<DemandShare>{{1, 1200, 0}, {4, 300, std::nullopt}}));
