@@ -4,6 +4,8 @@
 #include "archive/SampleArchive.h"
 #include "planning/CapacityReport.h"
 
+#include <algorithm>
+
 namespace seatwatch {
 
 namespace {
@@ -29,19 +31,22 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
     QStringList hosts;
     if (!archive.openForReading(location, StatementTimeoutMs, &reason) || !archive.hosts(hosts, &reason))
         return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
-    QVector<HostSeries> series;
+    // Each host's hours as the archive keeps them: a month of ten hosts is 7,440 rows, not
+    // 446,400 samples.
+    QVector<HostBuckets> series;
     QVector<QVector<UserTime>> users;
     for (const QString &host : hosts) {
-        QVector<UsagePoint> points;
-        if (!archive.series(host, scope.from, scope.to, Granularity::EachSample, points, &reason))
+        HostBuckets hours{host, {}};
+        if (!archive.hourBuckets(host, scope.from, scope.to, hours.hours, &reason))
             return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
-        if (points.isEmpty())
+        if (std::none_of(hours.hours.cbegin(), hours.hours.cend(), [&scope](const HourBucket &b) {
+                return b.samples > 0 && scopeKeepsHour(scope, b);
+            }))
             continue;
-        const HostSeries s = planningSeries(host, points);
         QVector<UserTime> hostUsers;
         if (!archive.userHours(host, scope.from, scope.to, hostUsers, &reason))
             return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
-        series.append(s);
+        series.append(hours);
         users.append(hostUsers);
     }
     if (series.isEmpty())

@@ -30,35 +30,35 @@ std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserTim
     return top;
 }
 
-// Everything but the heatmap, which sees the hosts one by one.
-CapacitySection build(const HostSeries &whole, const QDate &month, const std::optional<QVector<UserTime>> &users)
+// Everything but the heatmap, which sees the hosts one by one, from one host's (or the pool's)
+// hours of the month.
+CapacitySection build(const QString &host, const QVector<HourBucket> &hours, const QDate &month,
+                      const std::optional<QVector<UserTime>> &users)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
-    const HostSeries series = sliceForScope(whole, scope);
     CapacitySection s;
-    s.host = series.host;
+    s.host = host;
     s.month = scope.from;
-    const QVector<qint64> cover = seriesCover(series);
-    for (qsizetype i = 0; i < series.samples.size(); ++i) {
-        const PlanningSample &p = series.samples[i];
-        if (p.noneFree())
-            s.hoursNoLicenceFree += coverInScope(scope, p.takenAt, cover[i]) / 3600.0;
-        if (!scope.covers(p.takenAt))
+    for (const HourBucket &b : hours) {
+        if (!scopeKeepsHour(scope, b))
             continue;
-        ++s.samples;
-        s.maxLicences = std::max(s.maxLicences, p.maxLicences);
-        if (!s.peakAt.isValid() || p.inUse > s.peakInUse) {
-            s.peakInUse = p.inUse;
-            s.peakAt = p.takenAt;
+        s.hoursNoLicenceFree += b.noneFreeSecs / 3600.0;
+        if (b.samples == 0)
+            continue;
+        s.samples += b.samples;
+        s.maxLicences = std::max(s.maxLicences, b.takenCeiling);
+        if (!s.peakAt.isValid() || b.takenPeak > s.peakInUse) {
+            s.peakInUse = b.takenPeak;
+            s.peakAt = b.peakAt;
         }
-        if (p.deniedSincePrevious)
-            s.denied = s.denied.value_or(0) + *p.deniedSincePrevious;
+        if (b.denied)
+            s.denied = s.denied.value_or(0) + *b.denied;
     }
-    const PoolSizing sizing = PoolSizing::compute(series, scope);
+    const PoolSizing sizing = PoolSizing::compute(hours, scope);
     s.suggestedPoolSize = sizing.suggestedSize();
     s.poolSizingLine = sizing.sentence();
     s.poolSizingFootnote = sizing.footnote();
-    s.trend = PeakTrend::compute(series, scope);
+    s.trend = PeakTrend::compute(hours, scope);
     s.dailyPeaks = s.trend.days();
     QVector<int> peaks;
     for (const DailyPeak &d : s.dailyPeaks)
@@ -80,30 +80,42 @@ PlanningScope CapacityReport::monthScope(const QDate &month)
     return scope;
 }
 
+CapacitySection CapacityReport::section(const HostBuckets &host, const QDate &month,
+                                        const std::optional<QVector<UserTime>> &users)
+{
+    CapacitySection s = build(host.host, host.hours, month, users);
+    s.heatmap = DemandHeatmap::compute({host}, monthScope(month));
+    return s;
+}
+
 CapacitySection CapacityReport::section(const HostSeries &series, const QDate &month,
                                         const std::optional<QVector<UserTime>> &users)
 {
-    CapacitySection s = build(series, month, users);
-    s.heatmap = DemandHeatmap::compute({sliceForScope(series, monthScope(month))}, monthScope(month));
+    return section(HostBuckets{series.host, hourBuckets(series)}, month, users);
+}
+
+CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, const QDate &month,
+                                         const std::optional<QVector<UserTime>> &users)
+{
+    const PlanningScope scope = monthScope(month);
+    const HostSeries pool = PoolSum::fromHours(hosts, scope, SecsPerHour).asSeries();
+    CapacitySection s = build(pool.host, hourBuckets(pool), month, users);
+    // The samples the hosts took, not the pool's buckets.
+    s.samples = 0;
+    for (const HostBuckets &h : hosts)
+        for (const HourBucket &b : h.hours)
+            s.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
+    s.heatmap = DemandHeatmap::compute(hosts, scope);
     return s;
 }
 
 CapacitySection CapacityReport::allHosts(const QVector<HostSeries> &hosts, const QDate &month,
                                          const std::optional<QVector<UserTime>> &users)
 {
-    const PlanningScope scope = monthScope(month);
-    QVector<HostSeries> slices;
+    QVector<HostBuckets> hours;
     for (const HostSeries &h : hosts)
-        slices.append(sliceForScope(h, scope));
-    const PoolSum pool = PoolSum::compute(slices, scope, PoolGranularitySecs);
-    CapacitySection s = build(pool.asSeries(), month, users);
-    // The samples the hosts took, not the pool's buckets.
-    s.samples = 0;
-    for (const HostSeries &h : slices)
-        for (const PlanningSample &p : h.samples)
-            s.samples += scope.covers(p.takenAt) ? 1 : 0;
-    s.heatmap = DemandHeatmap::compute(slices, scope);
-    return s;
+        hours.append({h.host, hourBuckets(h)});
+    return allHosts(hours, month, users);
 }
 
 } // namespace seatwatch

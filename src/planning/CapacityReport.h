@@ -2,10 +2,12 @@
 // The monthly capacity report's figures for one host, or for all hosts together: the month's
 // peak and when it came, the P95 of the daily peaks, the hours with no licence free, the denials
 // (unknown when none was known), the pool-sizing sentence and its suggested size, the forecast
-// and the top 10 users, plus the daily peaks and the heatmap the HTML draws. Built from plain
-// series by the planning classes; nothing fails, an empty month gives zeros and says so.
+// and the top 10 users, plus the daily peaks and the heatmap the HTML draws. Built from each
+// host's hourly buckets (planning/HourBuckets, as the archive keeps them) by the planning
+// classes; nothing fails, an empty month gives zeros and says so.
 #include "data/UserHours.h"
 #include "planning/DemandHeatmap.h"
+#include "planning/HourBuckets.h"
 #include "planning/PeakTrend.h"
 #include "planning/PlanningTypes.h"
 
@@ -39,14 +41,17 @@ struct CapacitySection {
 class CapacityReport {
 public:
     static constexpr int TopUsers = 10;
-    // All hosts are summed per minute at least; PoolSum widens it to the slowest host's period.
-    static constexpr qint64 PoolGranularitySecs = 60;
 
-    // One host's section; users are its users' figures for the month, or none when unknown.
+    // One host's section from its hours of the month (and the last day before it, whose last
+    // sample may reach into it); users are its users' figures for the month, or none when unknown.
+    static CapacitySection section(const HostBuckets &host, const QDate &month,
+                                   const std::optional<QVector<UserTime>> &users);
     static CapacitySection section(const HostSeries &series, const QDate &month,
                                    const std::optional<QVector<UserTime>> &users);
-    // All hosts as one pool (src/planning/PoolSum at the hosts' sampling period); a user's hours
-    // on several hosts add up.
+    // All hosts as one pool, each host's peak, maximum and fewest free summed per hour
+    // (src/planning/PoolSum); a user's hours on several hosts add up.
+    static CapacitySection allHosts(const QVector<HostBuckets> &hosts, const QDate &month,
+                                    const std::optional<QVector<UserTime>> &users);
     static CapacitySection allHosts(const QVector<HostSeries> &hosts, const QDate &month,
                                     const std::optional<QVector<UserTime>> &users);
 
