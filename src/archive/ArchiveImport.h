@@ -50,7 +50,7 @@ bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reaso
 bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSample> &samples, ImportReport &report,
                  QString *error, const std::function<bool()> &whenFull = {}, qsizetype batchSize = 0);
 
-// Every day file directly in folder, in name order.
+// Every day file directly in folder, by month and day.
 bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport &report, QString *error);
 
 } // namespace seatwatch

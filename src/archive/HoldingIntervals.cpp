@@ -35,7 +35,15 @@ QVector<HoldingInterval> holdingIntervals(const QVector<ArchiveSample> &sortedSa
     QVector<HoldingInterval> done;
     QHash<QString, HoldingInterval> open; // by user: the stretch still running at the last sample
     QDate day;
+    const QString *previousUsers = nullptr;
     for (const ArchiveSample &s : sortedSamples) {
+        // The same users as the sample before on the same day (most samples): every stretch goes on.
+        if (previousUsers && *previousUsers == s.users && s.takenAt.date() == day) {
+            for (HoldingInterval &going : open)
+                going.end = s.takenAt;
+            continue;
+        }
+        previousUsers = &s.users;
         const QStringList names = s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         const QSet<QString> here(names.begin(), names.end());
         for (auto it = open.begin(); it != open.end();) {

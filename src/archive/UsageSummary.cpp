@@ -33,8 +33,9 @@ DailyRollup rollupDay(const QVector<ArchiveSample> &samples)
         r.minAvailable = std::min(r.minAvailable, s.available);
         if (s.available <= 0)
             r.exhaustedHours |= 1u << s.takenAt.time().hour();
-        for (const QString &u : s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            users.insert(u);
+        if (&s == &samples.first() || s.users != (&s - 1)->users) // most samples repeat the users before
+            for (const QString &u : s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                users.insert(u);
         EventTotals::add(r.events.denied, s.deniedDelta);
         EventTotals::add(r.events.revoked, s.revokedDelta);
     }
