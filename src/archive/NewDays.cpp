@@ -34,7 +34,7 @@ PlanningSample planningSample(const ArchiveSample &s)
 void addDayRows(const QString &host, const QVector<ArchiveSample> &day, const QVector<HoldingInterval> &intervals,
                 BulkRows &daily, BulkRows &userDays)
 {
-    const DailyRollup r = rollupDay(day);
+    const DailyRollup r = rollupDay(day, false);
     DaySampling sampling;
     QVector<QDateTime> times;
     QVector<int> available;
