@@ -109,6 +109,24 @@ void compareTables(const QMap<QString, QStringList> &actual, const QMap<QString,
     }
 }
 
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+// The distinct user names of a table, sorted.
+QStringList storedNames(SampleArchive &archive, const QString &table)
+{
+    QSqlQuery q(archive.database());
+    QStringList names;
+    if (!q.exec(QStringLiteral("SELECT DISTINCT user_name FROM %1").arg(table)))
+        return {QStringLiteral("cannot read: ") + q.lastError().text()};
+    while (q.next())
+        names.append(q.value(0).toString());
+    return sorted(names);
+}
+
 // The rejecting rule a test plants: a holding of user "rejectme" fails its statement.
 bool plantRejection(SampleArchive &archive, QString *error)
 {
@@ -192,15 +210,7 @@ private slots:
         compareTables(tableRows(backwards), expected);
         compareTables(tableRows(interleaved), expected);
         // The odd names arrived as they were.
-        QSqlQuery q(imported.database());
-        QVERIFY(q.exec(QStringLiteral("SELECT DISTINCT user_name FROM license_holdings")));
-        QStringList names;
-        while (q.next())
-            names.append(q.value(0).toString());
-        names.sort();
-        QStringList odd = OddNames;
-        odd.sort();
-        QCOMPARE(names, odd);
+        QCOMPARE(storedNames(imported, QStringLiteral("license_holdings")), sorted(OddNames));
         // A second import changes nothing.
         QVERIFY2(importDayFiles(imported, folder, report, &error), qPrintable(error));
         compareTables(tableRows(imported), expected);
@@ -228,17 +238,8 @@ private slots:
             samples.append(s);
         }
         QVERIFY2(archive.storeBatch(samples, &error), qPrintable(error));
-        for (const QString &table : {QStringLiteral("license_holdings"), QStringLiteral("license_user_daily")}) {
-            QSqlQuery q(archive.database());
-            QVERIFY(q.exec(QStringLiteral("SELECT DISTINCT user_name FROM %1").arg(table)));
-            QStringList stored;
-            while (q.next())
-                stored.append(q.value(0).toString());
-            stored.sort();
-            QStringList expected = names;
-            expected.sort();
-            QCOMPARE(stored, expected);
-        }
+        for (const QString &table : {QStringLiteral("license_holdings"), QStringLiteral("license_user_daily")})
+            QCOMPARE(storedNames(archive, table), sorted(names));
     }
 
     // A holding the database rejects, after the batch's samples went in: the whole batch is
