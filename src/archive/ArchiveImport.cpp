@@ -111,8 +111,10 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
             *error = QStringLiteral("folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    // About a month of day files per transaction: few commits, and a failure loses little.
-    constexpr qsizetype SamplesPerTransaction = 8000;
+    // About a month of day files per transaction (fewer when they are long): few commits, and a
+    // failure loses little.
+    constexpr qsizetype SamplesPerTransaction = 50000;
+    constexpr int FilesPerTransaction = 31;
     QVector<ArchiveSample> pending;
     int pendingFiles = 0;
     bool storeFailed = false;
@@ -162,7 +164,7 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
             continue;
         }
         ++pendingFiles;
-        if (pending.size() >= SamplesPerTransaction && !store())
+        if ((pending.size() >= SamplesPerTransaction || pendingFiles >= FilesPerTransaction) && !store())
             return false;
     }
     return store();

@@ -2,6 +2,9 @@
 
 #include <QSqlDriver>
 
+#include <algorithm>
+#include <charconv>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -16,9 +19,15 @@ bool fail(QString *error, const QString &purpose, const QString &reason)
     return false;
 }
 
-void appendEscaped(QByteArray &out, const QByteArray &text)
+void appendEscaped(QByteArray &out, const QString &text)
 {
-    for (const char c : text) {
+    const QByteArray bytes = text.toUtf8();
+    // Most texts (times, names) need no escape: appended whole.
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; })) {
+        out += bytes;
+        return;
+    }
+    for (const char c : bytes) {
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\t': out += "\\t"; break;
@@ -27,6 +36,13 @@ void appendEscaped(QByteArray &out, const QByteArray &text)
         default: out += c;
         }
     }
+}
+
+void appendNumber(QByteArray &out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
 }
 
 // SQLite: one row's statement prepared once and run for every row through SQLite's own
@@ -145,9 +161,10 @@ void appendCopyRow(QByteArray &out, const QVariant *fields, qsizetype count)
             continue;
         }
         switch (v.typeId()) {
-        case QMetaType::Int: out += QByteArray::number(v.toInt()); break;
-        case QMetaType::LongLong: out += QByteArray::number(v.toLongLong()); break;
-        default: appendEscaped(out, v.toString().toUtf8());
+        case QMetaType::Int: appendNumber(out, *static_cast<const int *>(v.constData())); break;
+        case QMetaType::LongLong: appendNumber(out, *static_cast<const qlonglong *>(v.constData())); break;
+        case QMetaType::QString: appendEscaped(out, *static_cast<const QString *>(v.constData())); break;
+        default: appendEscaped(out, v.toString());
         }
     }
     out += '\n';
