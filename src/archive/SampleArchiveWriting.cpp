@@ -25,6 +25,21 @@ namespace {
 // one wins, as it would stored one after the other.
 QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
 {
+    // Each host's samples in strictly rising time (an import's, a collector run's) cannot repeat
+    // a minute: checked in one pass, without hashing half a million keys.
+    QVector<std::pair<QString, QDateTime>> lastOfHost;
+    const bool rising = std::all_of(samples.begin(), samples.end(), [&](const ArchiveSample &s) {
+        auto last = std::find_if(lastOfHost.begin(), lastOfHost.end(), [&](const auto &h) { return h.first == s.host; });
+        if (last == lastOfHost.end()) {
+            lastOfHost.append({s.host, s.takenAt});
+            return lastOfHost.size() <= 16; // many hosts: the hash below
+        }
+        const bool later = s.takenAt > last->second;
+        last->second = s.takenAt;
+        return later;
+    });
+    if (rising)
+        return samples;
     QHash<QPair<QString, QDateTime>, qsizetype> last;
     for (qsizetype i = 0; i < samples.size(); ++i)
         last.insert({samples[i].host, samples[i].takenAt}, i);
@@ -166,8 +181,9 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
     QHash<QString, QDateTime> lastBefores;
     for (auto it = byHost.begin(); it != byHost.end(); ++it) {
         QVector<ArchiveSample> &hostSamples = it.value();
-        std::stable_sort(hostSamples.begin(), hostSamples.end(),
-                         [](const ArchiveSample &a, const ArchiveSample &b) { return a.takenAt < b.takenAt; });
+        const auto byTime = [](const ArchiveSample &a, const ArchiveSample &b) { return a.takenAt < b.takenAt; };
+        if (!std::is_sorted(hostSamples.begin(), hostSamples.end(), byTime))
+            std::stable_sort(hostSamples.begin(), hostSamples.end(), byTime);
         QDateTime lastBefore;
         if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error))
             return false;
