@@ -91,12 +91,16 @@ bool insertRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, co
     return reason.isEmpty() || fail(error, purpose, reason);
 }
 
-// Ends a COPY (with a reason to abort it, or null to finish it) and collects its outcome.
-bool endCopy(PGconn *conn, const char *abortReason, const QString &purpose, QString *error)
+// Ends a COPY (with a reason to abort it, or null to finish it) and collects its outcome;
+// meanwhile runs once the rows are sent, while the server still takes them in.
+bool endCopy(PGconn *conn, const char *abortReason, const QString &purpose, QString *error,
+             const std::function<void()> &meanwhile = {})
 {
     QString reason;
     if (PQputCopyEnd(conn, abortReason) != 1)
         reason = QString::fromUtf8(PQerrorMessage(conn));
+    else if (meanwhile && !abortReason)
+        meanwhile();
     while (PGresult *result = PQgetResult(conn)) {
         if (PQresultStatus(result) != PGRES_COMMAND_OK && reason.isEmpty())
             reason = QString::fromUtf8(PQresultErrorMessage(result));
@@ -107,7 +111,8 @@ bool endCopy(PGconn *conn, const char *abortReason, const QString &purpose, QStr
     return reason.isEmpty() || fail(error, purpose, reason);
 }
 
-bool copyRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, const QString &purpose, QString *error)
+bool copyRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, const QString &purpose, QString *error,
+              const std::function<void()> &meanwhile)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // Qt names the type by libpq's typedef or by the struct behind it, depending on its version.
@@ -145,7 +150,26 @@ bool copyRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, cons
     }
     if (!chunk.isEmpty() && !send())
         return false;
-    return endCopy(conn, nullptr, purpose, error);
+    return endCopy(conn, nullptr, purpose, error, meanwhile);
+}
+
+// A COPY costs two round trips; a few rows go in one INSERT, their values written into it.
+constexpr qsizetype FewRows = 64;
+
+// SQLite's rows, or PostgreSQL's few.
+bool insertNow(QSqlDatabase &db, ArchiveDialect dialect, const QString &table, const BulkRows &rows,
+               const QString &purpose, QString *error)
+{
+    if (rows.rows() == 0)
+        return true;
+    if (dialect == ArchiveDialect::Sqlite)
+        return insertRows(db, table, rows, purpose, error);
+    const QString tuple = QStringLiteral("(%1)").arg(QStringList(rows.columns().size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery q(db);
+    return execBound(q, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                            .arg(table, rows.columns().join(QStringLiteral(", ")),
+                                 QStringList(rows.rows(), tuple).join(QStringLiteral(", "))),
+                     rows.values(), purpose, error);
 }
 
 } // namespace
@@ -171,24 +195,17 @@ void appendCopyRow(QByteArray &out, const QVariant *fields, qsizetype count)
 }
 
 bool bulkInsert(QSqlDatabase &db, ArchiveDialect dialect, const QString &table, const BulkRows &rows,
-                const QString &purpose, QString *error)
+                const QString &purpose, QString *error, const std::function<void()> &meanwhile)
 {
     if (rows.columns().isEmpty() || rows.values().size() % rows.columns().size() != 0)
         return fail(error, purpose, QStringLiteral("%1 values for %2 columns").arg(rows.values().size()).arg(rows.columns().size()));
-    if (rows.rows() == 0)
-        return true;
-    if (dialect == ArchiveDialect::Sqlite)
-        return insertRows(db, table, rows, purpose, error);
-    // A COPY costs two round trips; a few rows go in one INSERT, their values written into it.
-    constexpr qsizetype FewRows = 64;
-    if (rows.rows() >= FewRows)
-        return copyRows(db, table, rows, purpose, error);
-    const QString tuple = QStringLiteral("(%1)").arg(QStringList(rows.columns().size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    QSqlQuery q(db);
-    return execBound(q, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                            .arg(table, rows.columns().join(QStringLiteral(", ")),
-                                 QStringList(rows.rows(), tuple).join(QStringLiteral(", "))),
-                     rows.values(), purpose, error);
+    if (dialect == ArchiveDialect::Postgres && rows.rows() >= FewRows)
+        return copyRows(db, table, rows, purpose, error, meanwhile);
+    if (!insertNow(db, dialect, table, rows, purpose, error))
+        return false;
+    if (meanwhile)
+        meanwhile();
+    return true;
 }
 
 } // namespace seatwatch

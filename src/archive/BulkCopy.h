@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QVariant>
 
+#include <functional>
+
 namespace seatwatch {
 
 // The rows of one table, field by field in the order of its columns: a null QVariant is NULL.
@@ -38,8 +40,11 @@ private:
 // break a row apart.
 void appendCopyRow(QByteArray &out, const QVariant *fields, qsizetype count);
 
-// Writes rows into table (a whole number of rows, else nothing is written and false).
+// Writes rows into table (a whole number of rows, else nothing is written and false). meanwhile,
+// when given, runs once the rows are on their way and before the outcome is awaited, so the
+// caller computes its next rows while the server takes these in; it must not use the
+// connection. It does not run when sending fails.
 bool bulkInsert(QSqlDatabase &db, ArchiveDialect dialect, const QString &table, const BulkRows &rows,
-                const QString &purpose, QString *error);
+                const QString &purpose, QString *error, const std::function<void()> &meanwhile = {});
 
 } // namespace seatwatch

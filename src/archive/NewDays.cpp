@@ -101,8 +101,7 @@ bool writeNewDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
     samples.reserve(sortedSamples.size());
     for (const ArchiveSample &s : sortedSamples)
         appendSampleValues(samples.values(), s);
-    // Intervals end at midnight at the latest, so each day's are its own.
-    const QVector<HoldingInterval> intervals = holdingIntervals(sortedSamples);
+    QVector<HoldingInterval> intervals;
     BulkRows daily({QStringLiteral("host"), QStringLiteral("day"), QStringLiteral("samples"), QStringLiteral("sum_in_use"),
                     QStringLiteral("peak_in_use"), QStringLiteral("peak_at"), QStringLiteral("max_licences"),
                     QStringLiteral("min_available"), QStringLiteral("exhausted_hours"), QStringLiteral("users"),
@@ -112,29 +111,34 @@ bool writeNewDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
                        QStringLiteral("covered_secs"), QStringLiteral("none_free_secs"), QStringLiteral("first_at"),
                        QStringLiteral("last_at")});
     QVector<QPair<QDate, QVector<HourBucket>>> hours;
-    qsizetype nextInterval = 0;
-    for (qsizetype first = 0; first < sortedSamples.size();) {
-        const QDate day = sortedSamples[first].takenAt.date();
-        qsizetype end = first;
-        while (end < sortedSamples.size() && sortedSamples[end].takenAt.date() == day)
-            ++end;
-        const QVector<ArchiveSample> daySamples = sortedSamples.mid(first, end - first);
-        QVector<HoldingInterval> dayIntervals;
-        while (nextInterval < intervals.size() && intervals[nextInterval].start.date() == day)
-            dayIntervals.append(intervals[nextInterval++]);
-        addDayRows(host, daySamples, dayIntervals, daily, userDays);
-        if (day != latestDay) { // the host's latest day is not kept
-            HostSeries series;
-            series.host = host;
-            series.samples.reserve(daySamples.size());
-            for (const ArchiveSample &s : daySamples)
-                series.samples.append(planningSample(s));
-            hours.append({day, hourBuckets(series)});
+    // The other tables' rows are computed while the server takes in the samples.
+    const auto computeTheRest = [&] {
+        // Intervals end at midnight at the latest, so each day's are its own.
+        intervals = holdingIntervals(sortedSamples);
+        qsizetype nextInterval = 0;
+        for (qsizetype first = 0; first < sortedSamples.size();) {
+            const QDate day = sortedSamples[first].takenAt.date();
+            qsizetype end = first;
+            while (end < sortedSamples.size() && sortedSamples[end].takenAt.date() == day)
+                ++end;
+            const QVector<ArchiveSample> daySamples = sortedSamples.mid(first, end - first);
+            QVector<HoldingInterval> dayIntervals;
+            while (nextInterval < intervals.size() && intervals[nextInterval].start.date() == day)
+                dayIntervals.append(intervals[nextInterval++]);
+            addDayRows(host, daySamples, dayIntervals, daily, userDays);
+            if (day != latestDay) { // the host's latest day is not kept
+                HostSeries series;
+                series.host = host;
+                series.samples.reserve(daySamples.size());
+                for (const ArchiveSample &s : daySamples)
+                    series.samples.append(planningSample(s));
+                hours.append({day, hourBuckets(series)});
+            }
+            first = end;
         }
-        first = end;
-    }
+    };
     return bulkInsert(db, dialect, QStringLiteral("license_sample_rows"), samples,
-                      QStringLiteral("storing the samples of %1").arg(host), error)
+                      QStringLiteral("storing the samples of %1").arg(host), error, computeTheRest)
         && insertHoldings(db, dialect, host, intervals, error)
         && bulkInsert(db, dialect, QStringLiteral("license_daily"), daily,
                       QStringLiteral("storing the daily roll-ups of %1").arg(host), error)
