@@ -323,6 +323,14 @@ for which in 0 1; do
         ms=$(bench bench_hostyear BM_HostYearMigration/$which/$from/iterations:1/real_time migrate_s)
         row "host-year migration $from to newest, $be (s)" "$ms" "" "< 60 s" "$([ "$ms" != nan ] && check "$ms < 60")"
     done
+    # getLicData --import of the host-year's day files (bench_import), whole process, against the
+    # back end's own bulk load of the same rows with its roll-ups in SQL (sqlite3 .import, psql \copy).
+    imp=$(bench bench_import BM_ImportProcess/$which/iterations:2/manual_time real_time)
+    fl=$(bench bench_import BM_ImportProcess/$which/iterations:2/manual_time floor_s)
+    vf=$(bench bench_import BM_ImportProcess/$which/iterations:2/manual_time vs_floor)
+    lim=$([ $which = 0 ] && echo 20 || echo 40)
+    [ "$imp" != nan ] && row "--import host-year / bulk-load floor, $be (ms)" "$imp" "$(awk -v f="$fl" 'BEGIN {print f * 1000}')" \
+        "ratio $(num "$vf") <= 2, < $lim s" "$(check "$vf <= 2 && $imp < $lim * 1000")"
     # The explorer's 12-month view (bench_archive) against its own statements run alone.
     vw=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time view_ms)
     sq=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time sql_ms)

@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config \
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libgl1-mesa-dev \
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl1-mesa-dev \
   xvfb xauth xdotool x11-apps x11-utils imagemagick \
   fonts-liberation fonts-dejavu-core procps >/dev/null
 [ "${1:-}" = demo ] && exit 0

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace seatwatch {
 
 namespace {
@@ -109,8 +111,10 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
             *error = QStringLiteral("folder %1 does not exist").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    // About a month of day files per transaction: few commits, and a failure loses little.
-    constexpr qsizetype SamplesPerTransaction = 8000;
+    // About a month of day files per transaction (fewer when they are long): few commits, and a
+    // failure loses little.
+    constexpr qsizetype SamplesPerTransaction = 50000;
+    constexpr int FilesPerTransaction = 31;
     QVector<ArchiveSample> pending;
     int pendingFiles = 0;
     bool storeFailed = false;
@@ -130,7 +134,16 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
         return true;
     };
     // System entries too: a FIFO or a link with a day file's name is reported, not passed over.
-    const QStringList names = dir.entryList(QDir::Files | QDir::System, QDir::Name);
+    QStringList names = dir.entryList(QDir::Files | QDir::System, QDir::Name);
+    // In calendar order (curData01_2 before curData01_10), so that each batch mostly follows the
+    // one before and the days come in the order they were sampled.
+    auto monthDay = [](const QString &name) {
+        return name.mid(7, 2).toInt() * 100 + name.mid(10, name.size() - 14).toInt();
+    };
+    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        const bool dayA = isDayFileName(a), dayB = isDayFileName(b);
+        return dayA && dayB ? monthDay(a) < monthDay(b) : dayA > dayB;
+    });
     for (const QString &name : names) {
         if (!isDayFileName(name))
             continue;
@@ -151,7 +164,7 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
             continue;
         }
         ++pendingFiles;
-        if (pending.size() >= SamplesPerTransaction && !store())
+        if ((pending.size() >= SamplesPerTransaction || pendingFiles >= FilesPerTransaction) && !store())
             return false;
     }
     return store();

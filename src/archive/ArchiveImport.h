@@ -1,7 +1,8 @@
 #pragma once
 // Reads day files (curData<MM>_<d>.txt) into the archive; the year of each sample comes from
-// the date inside its line. Files are read line by line and stored a few weeks' worth per
-// transaction (a longer file is split), and samples replace those of the same host and minute,
+// the date inside its line. Files are read line by line, by month and day, and stored about a
+// month's files per transaction (a longer file is split; days the archive has no sample of go
+// in whole and in bulk), and samples replace those of the same host and minute,
 // so importing twice gives the same rows. Lines that are no sample are skipped and counted by
 // reason; a file that cannot be read (or is no regular file) is skipped with its reason and the
 // rest imported. A failure to store stops the import with a reason; the transactions before it
@@ -50,7 +51,7 @@ bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reaso
 bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSample> &samples, ImportReport &report,
                  QString *error, const std::function<bool()> &whenFull = {}, qsizetype batchSize = 0);
 
-// Every day file directly in folder, in name order.
+// Every day file directly in folder, by month and day.
 bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport &report, QString *error);
 
 } // namespace seatwatch

@@ -39,14 +39,51 @@ QDateTime archiveTime(const QString &text)
     return naiveTime(day, time);
 }
 
+namespace {
+
+// Digits written by hand: the archive writes a text per sample, and QDateTime::toString's
+// format parsing took a tenth of an import.
+void putDigits(QChar *out, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i, value /= 10)
+        out[i] = QLatin1Char(char('0' + value % 10));
+}
+
+QString dayTextOf(const QDate &day, qsizetype size)
+{
+    QString text(size, QLatin1Char(' '));
+    QChar *out = text.data();
+    putDigits(out, day.year(), 4);
+    out[4] = out[7] = QLatin1Char('-');
+    putDigits(out + 5, day.month(), 2);
+    putDigits(out + 8, day.day(), 2);
+    return text;
+}
+
+bool fourDigitYear(const QDate &day)
+{
+    return day.isValid() && day.year() >= 1000 && day.year() <= 9999;
+}
+
+} // namespace
+
 QString archiveTimeText(const QDateTime &time)
 {
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!fourDigitYear(time.date()))
+        return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text = dayTextOf(time.date(), 19);
+    QChar *out = text.data();
+    const QTime t = time.time();
+    putDigits(out + 11, t.hour(), 2);
+    out[13] = out[16] = QLatin1Char(':');
+    putDigits(out + 14, t.minute(), 2);
+    putDigits(out + 17, t.second(), 2);
+    return text;
 }
 
 QString archiveDayText(const QDate &day)
 {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+    return fourDigitYear(day) ? dayTextOf(day, 10) : day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace seatwatch

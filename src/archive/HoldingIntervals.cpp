@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QStringTokenizer>
 
 #include <algorithm>
 
@@ -32,28 +33,49 @@ void appendWorkingParts(const HoldingInterval &whole, const WorkingHours &hours,
 
 QVector<HoldingInterval> holdingIntervals(const QVector<ArchiveSample> &sortedSamples)
 {
-    QVector<HoldingInterval> done;
-    QHash<QString, HoldingInterval> open; // by user: the stretch still running at the last sample
+    // The stretches still running at the last sample are kept sorted by user, and each sample's
+    // names sorted too, so one merge of the two finds who goes on, who left and who came: no
+    // hashing and no copies of names, as a year holds half a million samples.
+    QVector<HoldingInterval> done, open, next;
+    QVector<QStringView> names;
     QDate day;
+    const QString *previousUsers = nullptr;
     for (const ArchiveSample &s : sortedSamples) {
-        const QStringList names = s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        const QSet<QString> here(names.begin(), names.end());
-        for (auto it = open.begin(); it != open.end();) {
-            if (s.takenAt.date() != day || !here.contains(it.key())) {
-                done.append(it.value());
-                it = open.erase(it);
+        const bool sameDay = s.takenAt.date() == day;
+        // The same users as the sample before on the same day (most samples): every stretch goes on.
+        if (sameDay && previousUsers && *previousUsers == s.users) {
+            for (HoldingInterval &going : open)
+                going.end = s.takenAt;
+            continue;
+        }
+        previousUsers = &s.users;
+        day = s.takenAt.date();
+        names.clear();
+        for (const QStringView name : QStringTokenizer(s.users, QLatin1Char(' '), Qt::SkipEmptyParts))
+            names.append(name);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end()); // listed twice counts once
+        if (!sameDay) {
+            done += open;
+            open.clear();
+        }
+        next.clear();
+        auto o = open.begin();
+        for (const QStringView name : std::as_const(names)) {
+            for (; o != open.end() && QStringView(o->user) < name; ++o)
+                done.append(std::move(*o));
+            if (o != open.end() && QStringView(o->user) == name) {
+                o->end = s.takenAt;
+                next.append(std::move(*o++));
             } else {
-                it->end = s.takenAt;
-                ++it;
+                next.append(HoldingInterval{name.toString(), s.takenAt, s.takenAt});
             }
         }
-        day = s.takenAt.date();
-        for (const QString &user : names)
-            if (!open.contains(user))
-                open.insert(user, HoldingInterval{user, s.takenAt, s.takenAt});
+        for (; o != open.end(); ++o)
+            done.append(std::move(*o));
+        open.swap(next);
     }
-    for (const HoldingInterval &i : std::as_const(open))
-        done.append(i);
+    done += open;
     std::sort(done.begin(), done.end(), [](const HoldingInterval &a, const HoldingInterval &b) {
         return a.start != b.start ? a.start < b.start : a.user < b.user;
     });

@@ -1,5 +1,7 @@
 #include "archive/HoldingStore.h"
 
+#include "archive/BulkCopy.h"
+
 #include <QHash>
 #include <QSet>
 #include <QVariant>
@@ -18,30 +20,12 @@ QString dayStart(const QDate &day)
 bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
                     const QVector<HoldingInterval> &intervals, QString *error)
 {
-    // As the samples: many rows a statement for a server, one prepared row for SQLite.
-    const qsizetype perStatement = dialect == ArchiveDialect::Postgres ? 250 : 1;
-    const QString purpose = QStringLiteral("storing the licence holdings of %1").arg(host);
-    QSqlQuery full(db);
-    QString fullSql;
-    for (qsizetype first = 0; first < intervals.size(); first += perStatement) {
-        const qsizetype n = qMin(perStatement, intervals.size() - first);
-        QSqlQuery partial(db);
-        QSqlQuery &q = n == perStatement ? full : partial;
-        QString partialSql;
-        QString &sql = n == perStatement ? fullSql : partialSql;
-        if (sql.isEmpty())
-            sql = QStringLiteral("INSERT INTO license_holdings (host, user_name, start_at, end_at) VALUES %1")
-                      .arg(QStringList(n, QStringLiteral("(?, ?, ?, ?)")).join(QStringLiteral(", ")));
-        QVariantList values;
-        values.reserve(n * 4);
-        for (qsizetype i = 0; i < n; ++i) {
-            const HoldingInterval &iv = intervals.at(first + i);
-            values << host << iv.user << archiveTimeText(iv.start) << archiveTimeText(iv.end);
-        }
-        if (!execBound(q, sql, values, purpose, error))
-            return false;
-    }
-    return true;
+    BulkRows rows({QStringLiteral("host"), QStringLiteral("user_name"), QStringLiteral("start_at"), QStringLiteral("end_at")});
+    rows.reserve(intervals.size());
+    for (const HoldingInterval &iv : intervals)
+        rows << host << iv.user << archiveTimeText(iv.start) << archiveTimeText(iv.end);
+    return bulkInsert(db, dialect, QStringLiteral("license_holdings"), rows,
+                      QStringLiteral("storing the licence holdings of %1").arg(host), error);
 }
 
 bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,

@@ -1,6 +1,7 @@
 #include "archive/HourlyStore.h"
 
 #include "archive/ArchiveTypes.h"
+#include "archive/BulkCopy.h"
 #include "archive/HoldingStore.h"
 
 #include <QVariant>
@@ -58,7 +59,8 @@ bool readSamples(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, 
     return true;
 }
 
-bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVector<HourBucket> &buckets, QString *error)
+bool storeDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
+              const QVector<HourBucket> &buckets, QString *error)
 {
     QSqlQuery del(db);
     const QString purpose = QStringLiteral("storing the hourly figures of %1 on %2").arg(host, archiveDayText(day));
@@ -66,37 +68,7 @@ bool storeDay(QSqlDatabase &db, const QString &host, const QDate &day, const QVe
         return false;
     del.addBindValue(host);
     del.addBindValue(archiveDayText(day));
-    if (!execSql(del, purpose, error))
-        return false;
-    QSqlQuery q(db);
-    if (!prepareSql(q, QStringLiteral(
-            "INSERT INTO license_hourly (host, day, hour_start, samples, samples_with_denials, peak, ceiling, taken_peak,"
-            " taken_ceiling, last_max, covered_secs, none_free_secs, denied, demand, low_available, taken_low_available,"
-            " sum_in_use, peak_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"), purpose, error))
-        return false;
-    for (const HourBucket &b : buckets) {
-        q.addBindValue(host);
-        q.addBindValue(archiveDayText(day));
-        q.addBindValue(archiveTimeText(QDateTime::fromSecsSinceEpoch(b.startSecs(), Qt::UTC)));
-        q.addBindValue(b.samples);
-        q.addBindValue(b.samplesWithDenials);
-        q.addBindValue(b.peak);
-        q.addBindValue(b.ceiling);
-        q.addBindValue(b.takenPeak);
-        q.addBindValue(b.takenCeiling);
-        q.addBindValue(b.lastMaxLicences);
-        q.addBindValue(qlonglong(b.coveredSecs));
-        q.addBindValue(qlonglong(b.noneFreeSecs));
-        q.addBindValue(b.denied ? QVariant(qlonglong(*b.denied)) : QVariant(QMetaType(QMetaType::LongLong)));
-        q.addBindValue(demandText(b.demand));
-        q.addBindValue(b.lowAvailable);
-        q.addBindValue(b.takenLowAvailable);
-        q.addBindValue(qlonglong(b.sumInUse));
-        q.addBindValue(b.peakAt.isValid() ? QVariant(archiveTimeText(b.peakAt)) : QVariant(QMetaType(QMetaType::QString)));
-        if (!execSql(q, purpose, error))
-            return false;
-    }
-    return true;
+    return execSql(del, purpose, error) && insertHourly(db, dialect, host, {{day, buckets}}, error);
 }
 
 // Day's rows again from its samples.
@@ -105,10 +77,33 @@ bool recomputeDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
     HostSeries series;
     series.host = host;
     return readSamples(db, dialect, host, dayStart(day), dayStart(day.addDays(1)), 0, series.samples, error)
-        && storeDay(db, host, day, hourBuckets(series), error);
+        && storeDay(db, dialect, host, day, hourBuckets(series), error);
 }
 
 } // namespace
+
+bool insertHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
+                  const QVector<QPair<QDate, QVector<HourBucket>>> &days, QString *error)
+{
+    BulkRows rows({QStringLiteral("host"), QStringLiteral("day"), QStringLiteral("hour_start"), QStringLiteral("samples"),
+                   QStringLiteral("samples_with_denials"), QStringLiteral("peak"), QStringLiteral("ceiling"),
+                   QStringLiteral("taken_peak"), QStringLiteral("taken_ceiling"), QStringLiteral("last_max"),
+                   QStringLiteral("covered_secs"), QStringLiteral("none_free_secs"), QStringLiteral("denied"),
+                   QStringLiteral("demand"), QStringLiteral("low_available"), QStringLiteral("taken_low_available"),
+                   QStringLiteral("sum_in_use"), QStringLiteral("peak_at")});
+    for (const auto &day : days) {
+        const QString dayText = archiveDayText(day.first);
+        for (const HourBucket &b : day.second)
+            rows << host << dayText << archiveTimeText(QDateTime::fromSecsSinceEpoch(b.startSecs(), Qt::UTC)) << b.samples
+                 << b.samplesWithDenials << b.peak << b.ceiling << b.takenPeak << b.takenCeiling << b.lastMaxLicences
+                 << qlonglong(b.coveredSecs) << qlonglong(b.noneFreeSecs)
+                 << (b.denied ? QVariant(qlonglong(*b.denied)) : QVariant(QMetaType(QMetaType::LongLong)))
+                 << demandText(b.demand) << b.lowAvailable << b.takenLowAvailable << qlonglong(b.sumInUse)
+                 << (b.peakAt.isValid() ? QVariant(archiveTimeText(b.peakAt)) : QVariant(QMetaType(QMetaType::QString)));
+    }
+    return bulkInsert(db, dialect, QStringLiteral("license_hourly"), rows,
+                      QStringLiteral("storing the hourly figures of %1").arg(host), error);
+}
 
 bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const std::set<QDate> &written,
                    const QDateTime &lastBefore, QString *error)
@@ -217,7 +212,7 @@ bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
                 ++end;
             if (end == samples.size())
                 break; // the latest day is not kept
-            if (!storeDay(db, host, day, hourBuckets(HostSeries{host, samples.mid(first, end - first)}), error))
+            if (!storeDay(db, dialect, host, day, hourBuckets(HostSeries{host, samples.mid(first, end - first)}), error))
                 return false;
             first = end;
         }

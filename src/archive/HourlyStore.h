@@ -26,6 +26,10 @@ bool refreshHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
 bool readHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
                 const QDateTime &last, QVector<HourBucket> &buckets, QString *error);
 
+// The figures of days that have none stored yet, in bulk.
+bool insertHourly(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
+                  const QVector<QPair<QDate, QVector<HourBucket>>> &days, QString *error);
+
 // Every host's stored days again from the sample rows (the migration that adds the table).
 bool rebuildHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
 

@@ -6,6 +6,7 @@
 #include "archive/CounterDelta.h"
 #include "archive/HoldingStore.h"
 #include "archive/HourlyStore.h"
+#include "archive/NewDays.h"
 #include "archive/UserDayStore.h"
 
 #include <QHash>
@@ -24,6 +25,21 @@ namespace {
 // one wins, as it would stored one after the other.
 QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
 {
+    // Each host's samples in strictly rising time (an import's, a collector run's) cannot repeat
+    // a minute: checked in one pass, without hashing half a million keys.
+    QVector<std::pair<QString, QDateTime>> lastOfHost;
+    const bool rising = std::all_of(samples.begin(), samples.end(), [&](const ArchiveSample &s) {
+        auto last = std::find_if(lastOfHost.begin(), lastOfHost.end(), [&](const auto &h) { return h.first == s.host; });
+        if (last == lastOfHost.end()) {
+            lastOfHost.append({s.host, s.takenAt});
+            return lastOfHost.size() <= 16; // many hosts: the hash below
+        }
+        const bool later = s.takenAt > last->second;
+        last->second = s.takenAt;
+        return later;
+    });
+    if (rising)
+        return samples;
     QHash<QPair<QString, QDateTime>, qsizetype> last;
     for (qsizetype i = 0; i < samples.size(); ++i)
         last.insert({samples[i].host, samples[i].takenAt}, i);
@@ -34,21 +50,6 @@ QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
         if (last.value({samples[i].host, samples[i].takenAt}) == i)
             kept.append(samples[i]);
     return kept;
-}
-
-QVariant countValue(const std::optional<qint64> &count)
-{
-    return count ? QVariant(qlonglong(*count)) : QVariant(QMetaType(QMetaType::LongLong));
-}
-
-QVariant timeValue(const QDateTime &time)
-{
-    return time.isValid() ? QVariant(archiveTimeText(time)) : QVariant(QMetaType(QMetaType::QString));
-}
-
-QVariant dayValue(const QDate &day)
-{
-    return day.isValid() ? QVariant(archiveDayText(day)) : QVariant(QMetaType(QMetaType::QString));
 }
 
 constexpr int SampleColumns = 12;
@@ -84,13 +85,8 @@ bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error
         }
         QVariantList values;
         values.reserve(n * SampleColumns);
-        for (qsizetype i = first; i < first + n; ++i) {
-            const ArchiveSample &s = samples.at(i);
-            values << s.host << archiveTimeText(s.takenAt) << s.maxLicences << s.inUse << s.available
-                   << countValue(s.deniedTotal) << countValue(s.revokedTotal) << timeValue(s.countingSince)
-                   << countValue(s.deniedDelta) << countValue(s.revokedDelta) << (s.expiryKnown ? 1 : 0)
-                   << dayValue(s.earliestExpiry);
-        }
+        for (qsizetype i = first; i < first + n; ++i)
+            appendSampleValues(values, samples.at(i));
         if (!execBound(q, sql, values, QStringLiteral("storing the sample of %1 at %2")
                                            .arg(samples.at(first).host, archiveTimeText(samples.at(first).takenAt)),
                        error))
@@ -185,20 +181,46 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
     QHash<QString, QDateTime> lastBefores;
     for (auto it = byHost.begin(); it != byHost.end(); ++it) {
         QVector<ArchiveSample> &hostSamples = it.value();
-        std::stable_sort(hostSamples.begin(), hostSamples.end(),
-                         [](const ArchiveSample &a, const ArchiveSample &b) { return a.takenAt < b.takenAt; });
+        const auto byTime = [](const ArchiveSample &a, const ArchiveSample &b) { return a.takenAt < b.takenAt; };
+        if (!std::is_sorted(hostSamples.begin(), hostSamples.end(), byTime))
+            std::stable_sort(hostSamples.begin(), hostSamples.end(), byTime);
         QDateTime lastBefore;
-        if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error)
-            || !upsert(hostSamples, error))
+        if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error))
             return false;
+        lastBefores.insert(it.key(), lastBefore);
+        // Days of the host that the archive has no sample of (an import's) are written whole at
+        // once; the samples of days it has go the sample-by-sample way below.
+        std::set<QDate> occupied;
+        if (lastBefore.isValid() && hostSamples.constFirst().takenAt > lastBefore)
+            occupied.insert(lastBefore.date());
+        else if (lastBefore.isValid()
+                 && !daysWithSamples(m_db, m_dialect, it.key(), hostSamples.constFirst().takenAt.date(),
+                                     hostSamples.constLast().takenAt.date(), occupied, error))
+            return false;
+        QVector<ArchiveSample> whole, rest;
+        for (const ArchiveSample &s : std::as_const(hostSamples))
+            (occupied.count(s.takenAt.date()) ? rest : whole).append(s);
         std::set<QDate> written;
+        if (!whole.isEmpty()) {
+            const QDate lastDay = whole.constLast().takenAt.date();
+            const QDate latest = lastBefore.isValid() ? std::max(lastDay, lastBefore.date()) : lastDay;
+            if (!writeNewDays(m_db, m_dialect, it.key(), whole, latest, error))
+                return false;
+            for (const ArchiveSample &s : std::as_const(whole))
+                days.erase({it.key(), s.takenAt.date()});
+            if (lastDay == latest)
+                written.insert(lastDay); // the host's day before it is complete now
+        }
+        hostSamples = rest;
+        if (!upsert(hostSamples, error))
+            return false;
         for (const ArchiveSample &s : std::as_const(hostSamples))
             written.insert(s.takenAt.date());
         if (!refreshHourly(m_db, m_dialect, it.key(), written, lastBefore, error))
             return false;
-        lastBefores.insert(it.key(), lastBefore);
+        const bool appending = !lastBefore.isValid() || hostSamples.isEmpty() || hostSamples.constFirst().takenAt > lastBefore;
         // Samples after the host's last one only extend its holdings; others rewrite their days.
-        if (!lastBefore.isValid() || hostSamples.constFirst().takenAt > lastBefore) {
+        if (appending) {
             if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
                 return false;
             for (const ArchiveSample &s : std::as_const(hostSamples))

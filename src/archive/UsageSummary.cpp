@@ -14,7 +14,7 @@ QStringList splitUsers(const QString &users)
     return names;
 }
 
-DailyRollup rollupDay(const QVector<ArchiveSample> &samples)
+DailyRollup rollupDay(const QVector<ArchiveSample> &samples, bool withUsers)
 {
     DailyRollup r;
     if (samples.isEmpty())
@@ -33,8 +33,9 @@ DailyRollup rollupDay(const QVector<ArchiveSample> &samples)
         r.minAvailable = std::min(r.minAvailable, s.available);
         if (s.available <= 0)
             r.exhaustedHours |= 1u << s.takenAt.time().hour();
-        for (const QString &u : s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            users.insert(u);
+        if (withUsers && (&s == &samples.first() || s.users != (&s - 1)->users)) // most repeat the users before
+            for (const QString &u : s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                users.insert(u);
         EventTotals::add(r.events.denied, s.deniedDelta);
         EventTotals::add(r.events.revoked, s.revokedDelta);
     }

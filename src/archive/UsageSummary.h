@@ -9,8 +9,9 @@ namespace seatwatch {
 // The distinct user names of a blank-separated list.
 QStringList splitUsers(const QString &users);
 
-// The roll-up of one host's samples of one day (all samples must share the day).
-DailyRollup rollupDay(const QVector<ArchiveSample> &samples);
+// The roll-up of one host's samples of one day (all samples must share the day); without
+// users, its users list stays empty (the archive keeps them per user and day).
+DailyRollup rollupDay(const QVector<ArchiveSample> &samples, bool withUsers = true);
 
 // The roll-up of a day from the roll-up of its earlier samples and that of its later ones
 // (every sample of `later` after every sample of `earlier`; an empty one is no samples).
