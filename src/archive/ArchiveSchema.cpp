@@ -60,11 +60,22 @@ QString usersOfSample(ArchiveDialect dialect)
         return QStringLiteral(
             "COALESCE((SELECT string_agg(h.user_name, ' ' ORDER BY h.start_at, h.user_name) FROM license_holdings h"
             " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < CAST(r.taken_at AS DATE) + 1"
-            " AND h.start_at <= r.taken_at), '')");
+            " AND h.start_at >= CAST(r.taken_at AS DATE) AND h.start_at <= r.taken_at), '')");
     return QStringLiteral(
         "COALESCE((SELECT group_concat(user_name, ' ') FROM (SELECT h.user_name FROM license_holdings h"
         " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < date(r.taken_at, '+1 day')"
-        " AND h.start_at <= r.taken_at ORDER BY h.start_at, h.user_name)), '')");
+        " AND h.start_at >= date(r.taken_at) AND h.start_at <= r.taken_at ORDER BY h.start_at, h.user_name)), '')");
+}
+
+// license_samples: the sample rows with their former columns, users from the holdings.
+bool createSamplesView(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    const QString newColumns = QStringLiteral(
+        "denied_total, revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry");
+    return runSql(db, QStringLiteral("CREATE VIEW license_samples AS SELECT r.host, r.taken_at, r.max_licences,"
+                                     " r.in_use, r.available, %1 AS users, %2 FROM license_sample_rows r")
+                          .arg(usersOfSample(dialect), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
+                  QStringLiteral("creating the license_samples view"), error);
 }
 
 // 3: the licence server's denial and revocation totals with their deltas, the earliest expiry,
@@ -75,8 +86,6 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
 {
     const QString ts = timestampType(dialect);
     const QString rowColumns = QStringLiteral("host, taken_at, max_licences, in_use, available");
-    const QString newColumns = QStringLiteral(
-        "denied_total, revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry");
     return runSql(db, QStringLiteral(
                "CREATE TABLE license_sample_rows ("
                " host TEXT NOT NULL,"
@@ -110,10 +119,7 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
         && runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN revoked BIGINT"),
                   QStringLiteral("adding license_daily.revoked"), error)
         && runSql(db, QStringLiteral("DROP TABLE license_samples"), QStringLiteral("dropping the old samples table"), error)
-        && runSql(db, QStringLiteral("CREATE VIEW license_samples AS SELECT r.host, r.taken_at, r.max_licences,"
-                                     " r.in_use, r.available, %1 AS users, %2 FROM license_sample_rows r")
-                          .arg(usersOfSample(dialect), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
-                  QStringLiteral("creating the license_samples view"), error);
+        && createSamplesView(db, dialect, error);
 }
 
 // 4: each user's time on licence per host and day, so hours over a year read a row per user and
@@ -178,8 +184,38 @@ bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         && rebuildHourly(db, dialect, error);
 }
 
+// 6: license_holdings keyed by where an interval starts, not where it ends, so the collector's
+// run moves the open intervals on to its sample in place instead of deleting and inserting each
+// one in the key (hundreds a run with hundreds of users). Intervals lie within one day, so
+// readers bound start_at by the day. The view over the table is made again with it.
+bool keyHoldingsByStart(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    const QString ts = timestampType(dialect);
+    return runSql(db, QStringLiteral("DROP VIEW license_samples"), QStringLiteral("dropping the license_samples view"), error)
+        && runSql(db, QStringLiteral(
+               "CREATE TABLE license_holdings_by_start ("
+               " host TEXT NOT NULL,"
+               " user_name TEXT NOT NULL,"
+               " start_at %1 NOT NULL,"
+               " end_at %1 NOT NULL,"
+               " PRIMARY KEY (host, start_at, user_name))%2")
+                          .arg(ts, dialect == ArchiveDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString()),
+                  QStringLiteral("creating license_holdings_by_start"), error)
+        // No two intervals of a user start at one sample; should an archive hold such, the
+        // longer one stands.
+        && runSql(db, QStringLiteral("INSERT INTO license_holdings_by_start (host, user_name, start_at, end_at)"
+                                     " SELECT host, user_name, start_at, MAX(end_at) FROM license_holdings"
+                                     " GROUP BY host, start_at, user_name"),
+                  QStringLiteral("copying the licence holdings"), error)
+        && runSql(db, QStringLiteral("DROP TABLE license_holdings"), QStringLiteral("dropping the old holdings table"), error)
+        && runSql(db, QStringLiteral("ALTER TABLE license_holdings_by_start RENAME TO license_holdings"),
+                  QStringLiteral("renaming the holdings table"), error)
+        && createSamplesView(db, dialect, error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
-const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly};
+const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly,
+                                keyHoldingsByStart};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

@@ -161,14 +161,15 @@ private slots:
         QString error;
         QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
         {
-            // The version before: the same rows without the hours.
+            // Version 4: the same rows without the hours (and, keyed as they are now, the
+            // holdings, which the migration to 6 copies again).
             SampleArchive old;
             QVERIFY2(old.open(location, &error), qPrintable(error));
             QVERIFY2(old.storeBatch(generatedSamples(), &error), qPrintable(error));
             QSqlQuery q(old.database());
             QVERIFY(q.exec(QStringLiteral("DROP TABLE license_hourly")));
             QVERIFY(q.exec(QStringLiteral("DROP INDEX license_sample_rows_expiry")));
-            QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version = %1").arg(ArchiveSchemaVersion)));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM schema_version WHERE version >= 5")));
         }
         SampleArchive archive;
         QVERIFY2(archive.open(location, &error), qPrintable(error));
