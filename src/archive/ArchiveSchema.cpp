@@ -52,29 +52,34 @@ bool createDaily(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         && rebuildRollups(db, dialect, error);
 }
 
-// What version 3's license_samples view gives as a sample's users: whose holding interval
-// holds its time (intervals lie within one day), in the order they came.
-QString usersOfSample(ArchiveDialect dialect)
+// What the license_samples view gives as a sample's users: whose holding interval holds its
+// time (intervals lie within one day), in the order they came. The day bounds the key's first
+// time column (end_at before version 6, start_at since), so each sample reads its day's
+// intervals only; the other is compared row by row.
+QString usersOfSample(ArchiveDialect dialect, bool keyedByStart)
 {
     if (dialect == ArchiveDialect::Postgres)
         return QStringLiteral(
             "COALESCE((SELECT string_agg(h.user_name, ' ' ORDER BY h.start_at, h.user_name) FROM license_holdings h"
-            " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < CAST(r.taken_at AS DATE) + 1"
-            " AND h.start_at >= CAST(r.taken_at AS DATE) AND h.start_at <= r.taken_at), '')");
+            " WHERE h.host = r.host AND h.end_at >= r.taken_at AND %1 AND h.start_at <= r.taken_at), '')")
+            .arg(keyedByStart ? QStringLiteral("h.start_at >= CAST(r.taken_at AS DATE)")
+                              : QStringLiteral("h.end_at < CAST(r.taken_at AS DATE) + 1"));
     return QStringLiteral(
         "COALESCE((SELECT group_concat(user_name, ' ') FROM (SELECT h.user_name FROM license_holdings h"
-        " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < date(r.taken_at, '+1 day')"
-        " AND h.start_at >= date(r.taken_at) AND h.start_at <= r.taken_at ORDER BY h.start_at, h.user_name)), '')");
+        " WHERE h.host = r.host AND h.end_at >= r.taken_at AND %1 AND h.start_at <= r.taken_at"
+        " ORDER BY h.start_at, h.user_name)), '')")
+        .arg(keyedByStart ? QStringLiteral("h.start_at >= date(r.taken_at)")
+                          : QStringLiteral("h.end_at < date(r.taken_at, '+1 day')"));
 }
 
 // license_samples: the sample rows with their former columns, users from the holdings.
-bool createSamplesView(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+bool createSamplesView(QSqlDatabase &db, ArchiveDialect dialect, bool keyedByStart, QString *error)
 {
     const QString newColumns = QStringLiteral(
         "denied_total, revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry");
     return runSql(db, QStringLiteral("CREATE VIEW license_samples AS SELECT r.host, r.taken_at, r.max_licences,"
                                      " r.in_use, r.available, %1 AS users, %2 FROM license_sample_rows r")
-                          .arg(usersOfSample(dialect), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
+                          .arg(usersOfSample(dialect, keyedByStart), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
                   QStringLiteral("creating the license_samples view"), error);
 }
 
@@ -119,7 +124,7 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
         && runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN revoked BIGINT"),
                   QStringLiteral("adding license_daily.revoked"), error)
         && runSql(db, QStringLiteral("DROP TABLE license_samples"), QStringLiteral("dropping the old samples table"), error)
-        && createSamplesView(db, dialect, error);
+        && createSamplesView(db, dialect, false, error);
 }
 
 // 4: each user's time on licence per host and day, so hours over a year read a row per user and
@@ -210,7 +215,7 @@ bool keyHoldingsByStart(QSqlDatabase &db, ArchiveDialect dialect, QString *error
         && runSql(db, QStringLiteral("DROP TABLE license_holdings"), QStringLiteral("dropping the old holdings table"), error)
         && runSql(db, QStringLiteral("ALTER TABLE license_holdings_by_start RENAME TO license_holdings"),
                   QStringLiteral("renaming the holdings table"), error)
-        && createSamplesView(db, dialect, error);
+        && createSamplesView(db, dialect, true, error);
 }
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
