@@ -58,9 +58,17 @@ void BM_CollectorProcess(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
+    // One run first, untimed, as the day's earlier runs leave the folder: the mark of where the
+    // catch-up ended (the filled day file has none, so this run reads it whole), and the WAL
+    // of the filling batch written back.
+    int minute = minutes;
+    if (!folder.run(minute) || (which != 0 && !off.run(minute))) {
+        state.SkipWithError("collector run failed");
+        return;
+    }
+    ++minute;
     QElapsedTimer clock;
     qint64 offNs = 0, archivedNs = 0;
-    int minute = minutes;
     for (auto _ : state) {
         if (which != 0) {
             clock.start();
@@ -89,7 +97,7 @@ void BM_CollectorProcess(benchmark::State &state)
 
 } // namespace
 
-// 30 runs a case keep the clock within the hour (07:00-07:29, 23:00-23:29).
+// 31 runs a case keep the clock within the hour (07:00-07:30, 23:00-23:30).
 BENCHMARK(BM_CollectorProcess)
     ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}})
     ->Iterations(30)

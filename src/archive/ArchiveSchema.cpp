@@ -52,19 +52,35 @@ bool createDaily(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         && rebuildRollups(db, dialect, error);
 }
 
-// What version 3's license_samples view gives as a sample's users: whose holding interval
-// holds its time (intervals lie within one day), in the order they came.
-QString usersOfSample(ArchiveDialect dialect)
+// What the license_samples view gives as a sample's users: whose holding interval holds its
+// time (intervals lie within one day), in the order they came. The day bounds the key's first
+// time column (end_at before version 6, start_at since), so each sample reads its day's
+// intervals only; the other is compared row by row.
+QString usersOfSample(ArchiveDialect dialect, bool keyedByStart)
 {
     if (dialect == ArchiveDialect::Postgres)
         return QStringLiteral(
             "COALESCE((SELECT string_agg(h.user_name, ' ' ORDER BY h.start_at, h.user_name) FROM license_holdings h"
-            " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < CAST(r.taken_at AS DATE) + 1"
-            " AND h.start_at <= r.taken_at), '')");
+            " WHERE h.host = r.host AND h.end_at >= r.taken_at AND %1 AND h.start_at <= r.taken_at), '')")
+            .arg(keyedByStart ? QStringLiteral("h.start_at >= CAST(r.taken_at AS DATE)")
+                              : QStringLiteral("h.end_at < CAST(r.taken_at AS DATE) + 1"));
     return QStringLiteral(
         "COALESCE((SELECT group_concat(user_name, ' ') FROM (SELECT h.user_name FROM license_holdings h"
-        " WHERE h.host = r.host AND h.end_at >= r.taken_at AND h.end_at < date(r.taken_at, '+1 day')"
-        " AND h.start_at <= r.taken_at ORDER BY h.start_at, h.user_name)), '')");
+        " WHERE h.host = r.host AND h.end_at >= r.taken_at AND %1 AND h.start_at <= r.taken_at"
+        " ORDER BY h.start_at, h.user_name)), '')")
+        .arg(keyedByStart ? QStringLiteral("h.start_at >= date(r.taken_at)")
+                          : QStringLiteral("h.end_at < date(r.taken_at, '+1 day')"));
+}
+
+// license_samples: the sample rows with their former columns, users from the holdings.
+bool createSamplesView(QSqlDatabase &db, ArchiveDialect dialect, bool keyedByStart, QString *error)
+{
+    const QString newColumns = QStringLiteral(
+        "denied_total, revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry");
+    return runSql(db, QStringLiteral("CREATE VIEW license_samples AS SELECT r.host, r.taken_at, r.max_licences,"
+                                     " r.in_use, r.available, %1 AS users, %2 FROM license_sample_rows r")
+                          .arg(usersOfSample(dialect, keyedByStart), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
+                  QStringLiteral("creating the license_samples view"), error);
 }
 
 // 3: the licence server's denial and revocation totals with their deltas, the earliest expiry,
@@ -75,8 +91,6 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
 {
     const QString ts = timestampType(dialect);
     const QString rowColumns = QStringLiteral("host, taken_at, max_licences, in_use, available");
-    const QString newColumns = QStringLiteral(
-        "denied_total, revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry");
     return runSql(db, QStringLiteral(
                "CREATE TABLE license_sample_rows ("
                " host TEXT NOT NULL,"
@@ -110,10 +124,7 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
         && runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN revoked BIGINT"),
                   QStringLiteral("adding license_daily.revoked"), error)
         && runSql(db, QStringLiteral("DROP TABLE license_samples"), QStringLiteral("dropping the old samples table"), error)
-        && runSql(db, QStringLiteral("CREATE VIEW license_samples AS SELECT r.host, r.taken_at, r.max_licences,"
-                                     " r.in_use, r.available, %1 AS users, %2 FROM license_sample_rows r")
-                          .arg(usersOfSample(dialect), QStringLiteral("r.") + newColumns.split(QStringLiteral(", ")).join(QStringLiteral(", r."))),
-                  QStringLiteral("creating the license_samples view"), error);
+        && createSamplesView(db, dialect, false, error);
 }
 
 // 4: each user's time on licence per host and day, so hours over a year read a row per user and
@@ -177,7 +188,36 @@ bool addHourly(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
                   QStringLiteral("indexing the samples that know an expiry"), error);
 }
 
-// 6: the fewest licences free in each hour, the in-use figures added and when the hour's
+// 6: license_holdings keyed by where an interval starts, not where it ends, so the collector's
+// run moves the open intervals on to its sample in place instead of deleting and inserting each
+// one in the key (hundreds a run with hundreds of users). Intervals lie within one day, so
+// readers bound start_at by the day. The view over the table is made again with it.
+bool keyHoldingsByStart(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    const QString ts = timestampType(dialect);
+    return runSql(db, QStringLiteral("DROP VIEW license_samples"), QStringLiteral("dropping the license_samples view"), error)
+        && runSql(db, QStringLiteral(
+               "CREATE TABLE license_holdings_by_start ("
+               " host TEXT NOT NULL,"
+               " user_name TEXT NOT NULL,"
+               " start_at %1 NOT NULL,"
+               " end_at %1 NOT NULL,"
+               " PRIMARY KEY (host, start_at, user_name))%2")
+                          .arg(ts, dialect == ArchiveDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString()),
+                  QStringLiteral("creating license_holdings_by_start"), error)
+        // No two intervals of a user start at one sample; should an archive hold such, the
+        // longer one stands.
+        && runSql(db, QStringLiteral("INSERT INTO license_holdings_by_start (host, user_name, start_at, end_at)"
+                                     " SELECT host, user_name, start_at, MAX(end_at) FROM license_holdings"
+                                     " GROUP BY host, start_at, user_name"),
+                  QStringLiteral("copying the licence holdings"), error)
+        && runSql(db, QStringLiteral("DROP TABLE license_holdings"), QStringLiteral("dropping the old holdings table"), error)
+        && runSql(db, QStringLiteral("ALTER TABLE license_holdings_by_start RENAME TO license_holdings"),
+                  QStringLiteral("renaming the holdings table"), error)
+        && createSamplesView(db, dialect, true, error);
+}
+
+// 7: the fewest licences free in each hour, the in-use figures added and when the hour's
 // peak came, so "All hosts" and the working-hours summary read hours, not every sample;
 // the rows again for every day before each host's latest.
 bool addHourlyFigures(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
@@ -195,7 +235,7 @@ bool addHourlyFigures(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
 const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly,
-                                 addHourlyFigures};
+                                 keyHoldingsByStart, addHourlyFigures};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

@@ -3,6 +3,8 @@
 #include "archive/BulkCopy.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QVariant>
 
@@ -13,6 +15,59 @@ namespace {
 QString dayStart(const QDate &day)
 {
     return archiveTimeText(naiveTime(day, QTime(0, 0)));
+}
+
+// "user_name is one of names", the names given as one value the back end splits itself: a list
+// of a few hundred bound values costs more to bind than the statement takes to run. PostgreSQL
+// looks a constant array up by hash; a subquery's rows it would compare with every row.
+QString userAmongNames(ArchiveDialect dialect)
+{
+    return dialect == ArchiveDialect::Postgres ? QStringLiteral("user_name = ANY(string_to_array(?, ' '))")
+                                               : QStringLiteral("user_name IN (SELECT value FROM json_each(?))");
+}
+
+QString namesListValue(ArchiveDialect dialect, const QStringList &names)
+{
+    if (dialect == ArchiveDialect::Postgres)
+        return names.join(QLatin1Char(' ')); // a name holds no space: the sample's text is split at them
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+}
+
+// The collector's usual run: one sample after the host's last one of the same day. The
+// holdings of its users still open at that last sample are moved on to it in one statement,
+// without reading them first; only when fewer moved than the sample lists are the rest looked
+// up, and they start here.
+bool extendBySample(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
+                    const ArchiveSample &sample, QString *error)
+{
+    QStringList users = sample.users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    users.removeDuplicates();
+    if (users.isEmpty())
+        return true;
+    const QString at = archiveTimeText(sample.takenAt);
+    QSqlQuery u(db);
+    const QString day = dayStart(sample.takenAt.date());
+    if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ? AND end_at = ?"
+                                     " AND %1").arg(userAmongNames(dialect)),
+                   {at, host, day, archiveTimeText(lastBefore), namesListValue(dialect, users)},
+                   QStringLiteral("extending the licence holdings of %1").arg(host), error))
+        return false;
+    if (u.numRowsAffected() == users.size())
+        return true;
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND start_at >= ? AND end_at = ?"),
+                   {host, day, at},
+                   QStringLiteral("reading the licence holdings of %1 at %2").arg(host, at), error))
+        return false;
+    QSet<QString> goingOn;
+    while (q.next())
+        goingOn.insert(q.value(0).toString());
+    q.finish();
+    QVector<HoldingInterval> starting;
+    for (const QString &user : std::as_const(users))
+        if (!goingOn.contains(user))
+            starting.append(HoldingInterval{user, sample.takenAt, sample.takenAt});
+    return insertHoldings(db, dialect, host, starting, error);
 }
 
 } // namespace
@@ -33,14 +88,16 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
 {
     if (sortedNew.isEmpty())
         return true;
-    QVector<HoldingInterval> fresh = holdingIntervals(sortedNew);
     const QDateTime first = sortedNew.first().takenAt;
+    if (sortedNew.size() == 1 && lastBefore.isValid() && lastBefore.date() == first.date())
+        return extendBySample(db, dialect, host, lastBefore, sortedNew.constFirst(), error);
+    QVector<HoldingInterval> fresh = holdingIntervals(sortedNew);
     if (lastBefore.isValid() && lastBefore.date() == first.date()) {
         // Who still held a licence at the host's last sample: a user listed again goes on.
         QSqlQuery q(db);
         const QString purpose = QStringLiteral("reading the open licence holdings of %1").arg(host);
-        if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND end_at = ?"),
-                       {host, archiveTimeText(lastBefore)}, purpose, error))
+        if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND start_at >= ? AND end_at = ?"),
+                       {host, dayStart(first.date()), archiveTimeText(lastBefore)}, purpose, error))
             return false;
         QSet<QString> open;
         while (q.next())
@@ -67,11 +124,13 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
         if (extendTo.size() == 1 && staying.size() < extendTo.cbegin().value().size()
             && staying.size() <= NamesPerStatement) {
             const QStringList marks(staying.size(), QStringLiteral("?"));
-            QVariantList values{archiveTimeText(extendTo.cbegin().key()), host, archiveTimeText(lastBefore)};
+            QVariantList values{archiveTimeText(extendTo.cbegin().key()), host, dayStart(first.date()),
+                                archiveTimeText(lastBefore)};
             for (const QString &user : std::as_const(staying))
                 values.append(user);
             QSqlQuery u(db);
-            return execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND end_at = ?%1")
+            return execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ?"
+                                               " AND end_at = ?%1")
                                     .arg(staying.isEmpty() ? QString()
                                                            : QStringLiteral(" AND user_name NOT IN (%1)")
                                                                  .arg(marks.join(QStringLiteral(", ")))),
@@ -83,11 +142,11 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
                 const QStringList names = it.value().mid(at, NamesPerStatement);
                 QSqlQuery u(db);
                 const QStringList marks(names.size(), QStringLiteral("?"));
-                QVariantList values{archiveTimeText(it.key()), host, archiveTimeText(lastBefore)};
+                QVariantList values{archiveTimeText(it.key()), host, dayStart(first.date()), archiveTimeText(lastBefore)};
                 for (const QString &user : names)
                     values.append(user);
-                if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND end_at = ?"
-                                                 " AND user_name IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ?"
+                                                 " AND end_at = ? AND user_name IN (%1)").arg(marks.join(QStringLiteral(", "))),
                                values, update, error))
                     return false;
             }
@@ -102,12 +161,14 @@ bool readHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the licence holdings of %1").arg(host);
+    // An interval lies within one day: none that reaches from on starts before from's day.
     if (!prepareSql(q, QStringLiteral("SELECT user_name, %1, %2 FROM license_holdings"
-                                      " WHERE host = ? AND end_at >= ? AND start_at < ?")
+                                      " WHERE host = ? AND start_at >= ? AND end_at >= ? AND start_at < ?")
                            .arg(timeText(dialect, QStringLiteral("start_at")), timeText(dialect, QStringLiteral("end_at"))),
                     purpose, error))
         return false;
     q.addBindValue(host);
+    q.addBindValue(dayStart(from.date()));
     q.addBindValue(archiveTimeText(from));
     q.addBindValue(archiveTimeText(to));
     if (!execSql(q, purpose, error))
@@ -151,7 +212,7 @@ bool rewriteDayHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString 
     q.finish();
     QSqlQuery del(db);
     const QString removing = QStringLiteral("removing the licence holdings of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(del, QStringLiteral("DELETE FROM license_holdings WHERE host = ? AND end_at >= ? AND end_at < ?"),
+    if (!prepareSql(del, QStringLiteral("DELETE FROM license_holdings WHERE host = ? AND start_at >= ? AND start_at < ?"),
                     removing, error))
         return false;
     del.addBindValue(host);

@@ -25,24 +25,33 @@ QAtomicInt connectionCounter;
 // Long enough for a queue of a few hundred collectors, each holding the lock for milliseconds.
 constexpr int SqliteBusyTimeoutMs = 60000;
 constexpr int PostgresConnectTimeoutSeconds = 5;
+// The first connection of a process reads the whole WAL to rebuild its index, and each
+// collector run is such a connection. That rebuilt index also forgets which pages the last
+// checkpoint copied, so SQLite's own checkpoint (at a thousand pages) would copy the whole WAL
+// again on every run from then on, and never start it afresh. Instead the WAL is copied back
+// and emptied once it holds this many pages: a run reads at most that, and pays two syncs every
+// few dozen runs.
+constexpr int WalCheckpointPages = 200;
 
 QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
 {
     return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
 }
 
-// SQLite follows a link at the file or its companions and would create a database at a
-// dangling link's target: all of them must be regular files, or missing.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
+                                                                           : nullptr;
+}
+
 // Each collector run is a process with the archive's only connection, and SQLite's last
 // connection copies the whole WAL into the file on closing, syncs it twice and deletes the WAL,
 // which the next run creates and syncs again: most of an archived run's cost. Left open, the WAL
-// is copied back by SQLite's own checkpoints every thousand pages, as with several writers.
+// is copied back and emptied after a commit once it is long (emptyLongWal).
 bool keepWalOnClose(QSqlDatabase &db, const ArchiveLocation &location, QString *error)
 {
-    const QVariant handle = db.driver()->handle();
-    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3 *const *>(handle.constData())
-        : nullptr;
+    sqlite3 *connection = sqliteHandle(db);
     if (connection && sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK)
         return true;
     if (error)
@@ -51,6 +60,21 @@ bool keepWalOnClose(QSqlDatabase &db, const ArchiveLocation &location, QString *
     return false;
 }
 
+// After each commit. Best effort: a reader still in the WAL (the explorer) keeps it from being
+// emptied, and the checkpoint then copies what it can without waiting for the reader; a later
+// run empties it.
+int emptyLongWal(void *busyTimeoutMs, sqlite3 *connection, const char *database, int pages)
+{
+    if (pages < WalCheckpointPages)
+        return SQLITE_OK;
+    sqlite3_busy_timeout(connection, 0);
+    sqlite3_wal_checkpoint_v2(connection, database, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(connection, *static_cast<const int *>(busyTimeoutMs));
+    return SQLITE_OK;
+}
+
+// SQLite follows a link at the file or its companions and would create a database at a
+// dangling link's target: all of them must be regular files, or missing.
 bool checkSqliteFiles(const ArchiveLocation &location, QString *error)
 {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -140,6 +164,8 @@ bool SampleArchive::migrate(QString *error)
             *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
         return false;
     }
+    if (m_dialect == ArchiveDialect::Sqlite)
+        m_busyTimeoutMs = SqliteBusyTimeoutMs;
     if (m_dialect == ArchiveDialect::Sqlite
         && !runSql(m_db, QStringLiteral("PRAGMA busy_timeout = %1").arg(SqliteBusyTimeoutMs), QStringLiteral("setting the busy timeout"), &reason)) {
         if (error)
@@ -195,7 +221,8 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             return false;
         }
         m_db.setDatabaseName(location.sqlitePath);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_deadline.clampMs(SqliteBusyTimeoutMs)));
+        m_busyTimeoutMs = int(m_deadline.clampMs(SqliteBusyTimeoutMs));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     } else {
         if (!location.host.isEmpty())
             m_db.setHostName(location.host);
@@ -236,6 +263,7 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             close();
             return false;
         }
+        sqlite3_wal_hook(sqliteHandle(m_db), emptyLongWal, &m_busyTimeoutMs);
     } else if (m_readOnly) {
         // A reader cannot change anything by mistake, and the server ends a statement that runs
         // too long (a server that stops answering altogether is the caller's to give up on).
@@ -258,9 +286,11 @@ bool SampleArchive::limitWaits(QString *error)
     if (!m_deadline.isBounded() || !isOpen())
         return true;
     const qint64 left = m_deadline.remainingMs();
-    if (m_dialect == ArchiveDialect::Sqlite)
-        return runSql(m_db, QStringLiteral("PRAGMA busy_timeout = %1").arg(qMin<qint64>(left, SqliteBusyTimeoutMs)),
+    if (m_dialect == ArchiveDialect::Sqlite) {
+        m_busyTimeoutMs = int(qMin<qint64>(left, SqliteBusyTimeoutMs));
+        return runSql(m_db, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeoutMs),
                       QStringLiteral("setting the busy timeout"), error);
+    }
     // 0 would mean no limit at all.
     return runSql(m_db, QStringLiteral("SELECT set_config('lock_timeout', '%1', false),"
                                        " set_config('statement_timeout', '%1', false)").arg(qMax<qint64>(1, left)),

@@ -122,6 +122,7 @@ private:
     RunDeadline m_deadline;
     bool m_readOnly = false;
     int m_statementTimeoutMs = 0;
+    int m_busyTimeoutMs = 0; // SQLite's, as last set: restored after the WAL is emptied
 };
 
 } // namespace seatwatch

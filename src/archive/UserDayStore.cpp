@@ -70,30 +70,25 @@ bool addSampleUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     const QString day = dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
     return execBound(q, QStringLiteral(
             "INSERT INTO license_user_daily (host, day, user_name, covered_secs, none_free_secs, first_at, last_at)"
-            " SELECT host, %1, user_name, ?, ?, end_at, end_at FROM license_holdings WHERE host = ? AND end_at = ?"
+            " SELECT host, %1, user_name, ?, ?, end_at, end_at FROM license_holdings"
+            " WHERE host = ? AND start_at >= ? AND end_at = ?"
             " ON CONFLICT (host, day, user_name) DO UPDATE SET"
             " covered_secs = license_user_daily.covered_secs + excluded.covered_secs,"
             " none_free_secs = license_user_daily.none_free_secs + excluded.none_free_secs,"
             " last_at = excluded.last_at").arg(day),
         {archiveDayText(sample.takenAt.date()), qlonglong(cover), qlonglong(sample.available <= 0 ? cover : 0), host,
-         archiveTimeText(sample.takenAt)},
+         archiveTimeText(dayStart(sample.takenAt.date())), archiveTimeText(sample.takenAt)},
         purpose, error);
 }
 
 bool writeSampling(QSqlDatabase &db, const QString &host, const QDate &day, const DaySampling &sampling, QString *error)
 {
     QSqlQuery q(db);
-    const QString purpose = QStringLiteral("storing the sampling of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(q, QStringLiteral("UPDATE license_daily SET period_secs = ?, gap_counts = ?, last_at = ?,"
-                                      " last_available = ? WHERE host = ? AND day = ?"), purpose, error))
-        return false;
-    q.addBindValue(qlonglong(sampling.period()));
-    q.addBindValue(sampling.gapText());
-    q.addBindValue(archiveTimeText(sampling.lastAt));
-    q.addBindValue(sampling.lastAvailable);
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(day));
-    return execSql(q, purpose, error);
+    return execBound(q, QStringLiteral("UPDATE license_daily SET period_secs = ?, gap_counts = ?, last_at = ?,"
+                                       " last_available = ? WHERE host = ? AND day = ?"),
+                     {qlonglong(sampling.period()), sampling.gapText(), archiveTimeText(sampling.lastAt),
+                      sampling.lastAvailable, host, archiveDayText(day)},
+                     QStringLiteral("storing the sampling of %1 on %2").arg(host, archiveDayText(day)), error);
 }
 
 // The day's state as the writer left it; false in `found` when there is none to build on.
@@ -101,14 +96,10 @@ bool readSampling(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
                   DaySampling &sampling, bool &found, QString *error)
 {
     QSqlQuery q(db);
-    const QString purpose = QStringLiteral("reading the sampling of %1 on %2").arg(host, archiveDayText(day));
-    if (!prepareSql(q, QStringLiteral("SELECT period_secs, gap_counts, %1, last_available FROM license_daily"
-                                      " WHERE host = ? AND day = ?").arg(timeText(dialect, QStringLiteral("last_at"))),
-                    purpose, error))
-        return false;
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(day));
-    if (!execSql(q, purpose, error))
+    if (!execBound(q, QStringLiteral("SELECT period_secs, gap_counts, %1, last_available FROM license_daily"
+                                     " WHERE host = ? AND day = ?").arg(timeText(dialect, QStringLiteral("last_at"))),
+                   {host, archiveDayText(day)},
+                   QStringLiteral("reading the sampling of %1 on %2").arg(host, archiveDayText(day)), error))
         return false;
     found = q.next() && !q.value(0).isNull() && !q.value(2).isNull();
     if (found) {
@@ -127,17 +118,11 @@ bool extendPreviousCover(QSqlDatabase &db, const QString &host, const QDateTime 
     if (addSecs == 0)
         return true;
     QSqlQuery q(db);
-    const QString purpose = QStringLiteral("extending the user hours of %1 at %2").arg(host, archiveTimeText(previous));
-    if (!prepareSql(q, QStringLiteral("UPDATE license_user_daily SET covered_secs = covered_secs + ?,"
-                                      " none_free_secs = none_free_secs + ? WHERE host = ? AND day = ? AND last_at = ?"),
-                    purpose, error))
-        return false;
-    q.addBindValue(qlonglong(addSecs));
-    q.addBindValue(qlonglong(previousAvailable <= 0 ? addSecs : 0));
-    q.addBindValue(host);
-    q.addBindValue(archiveDayText(previous.date()));
-    q.addBindValue(archiveTimeText(previous));
-    return execSql(q, purpose, error);
+    return execBound(q, QStringLiteral("UPDATE license_user_daily SET covered_secs = covered_secs + ?,"
+                                       " none_free_secs = none_free_secs + ? WHERE host = ? AND day = ? AND last_at = ?"),
+                     {qlonglong(addSecs), qlonglong(previousAvailable <= 0 ? addSecs : 0), host,
+                      archiveDayText(previous.date()), archiveTimeText(previous)},
+                     QStringLiteral("extending the user hours of %1 at %2").arg(host, archiveTimeText(previous)), error);
 }
 
 bool removeUserDays(QSqlDatabase &db, const QString &host, const QDate &day, QString *error)

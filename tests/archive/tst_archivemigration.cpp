@@ -1,5 +1,5 @@
 // Archives written by earlier versions (schema 2, users as text in every sample; schema 3,
-// users as holding intervals) brought to the newest version by the real getLicData --migrate on
+// users as holding intervals; schema 5, holdings keyed by their end) brought to the newest version by the real getLicData --migrate on
 // both back ends: every row kept, each sample's users read back through license_samples, the
 // per-user hours kept per day equal to what the samples give, the explorer refusing the old
 // version with the command to run, and a migration killed half-way (SIGKILL) leaving the old
@@ -72,13 +72,14 @@ int schemaVersion(SampleArchive &archive)
     return version;
 }
 
-// A "backend" and a "fromVersion" column: each back end from versions 2 and 3.
+// A "backend" and a "fromVersion" column: each back end from versions 2 and 3, and from 5,
+// whose holdings are keyed by their end.
 void addVersionRows()
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("fromVersion");
     for (const char *backend : {"sqlite", "postgresql"})
-        for (int version : {2, 3})
+        for (int version : {2, 3, 5})
             QTest::addRow("%s from %d", backend, version) << QString(backend) << version;
 }
 

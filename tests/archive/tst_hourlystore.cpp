@@ -171,6 +171,8 @@ private slots:
         QString error;
         QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
         {
+            // The same rows without the hours or their newer columns (and, keyed as they are
+            // now, the holdings, which the migration to 6 copies again).
             SampleArchive old;
             QVERIFY2(old.open(location, &error), qPrintable(error));
             QVERIFY2(old.storeBatch(generatedSamples(), &error), qPrintable(error));

@@ -7,7 +7,9 @@
 #include "archive/ArchiveSchema.h"
 #include "archive/SampleArchive.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace seatwatch;
@@ -240,6 +242,61 @@ private slots:
         QVERIFY(q.exec("PRAGMA journal_mode"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+    }
+
+    // Each collector run is a new connection that keeps the WAL on closing. Emptied once long,
+    // the WAL stays short run after run (SQLite's own checkpoint would copy it back on every
+    // run and let it grow for ever), and a reader in the middle of a read neither blocks a run
+    // nor loses its rows; once it is done, the next long WAL is emptied.
+    void walStaysShortAcrossRuns()
+    {
+        QTemporaryDir dir;
+        ArchiveLocation location;
+        location.kind = ArchiveLocation::Kind::Sqlite;
+        location.sqlitePath = dir.filePath("runs.sqlite");
+        QStringList names;
+        for (int i = 0; i < 500; ++i)
+            names.append(QStringLiteral("user%1").arg(i, 4, 10, QLatin1Char('0')));
+        const QFileInfo wal(location.sqlitePath + "-wal");
+        int minute = 0;
+        auto run = [&](int runs) {
+            for (int i = 0; i < runs; ++i, ++minute) {
+                SampleArchive archive;
+                QString error;
+                ArchiveSample s{"lic01", QDateTime(march2, QTime(8, 0), Qt::UTC).addSecs(60 * minute), 600, 500, 100,
+                                names.join(' ')};
+                if (!archive.open(location, &error) || !archive.store(s, &error))
+                    return qWarning() << error, false;
+            }
+            return true;
+        };
+        QVERIFY(run(60));
+        qint64 largest = 0;
+        for (int i = 0; i < 60; ++i) {
+            QVERIFY(run(1));
+            largest = qMax(largest, QFileInfo(wal.filePath()).size());
+        }
+        QVERIFY2(largest < 2 * 1024 * 1024, qPrintable(QString::number(largest)));
+
+        SampleArchive reader;
+        QString error;
+        QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
+        QSqlQuery read(reader.database());
+        QVERIFY(read.exec("BEGIN") && read.exec("SELECT COUNT(*) FROM license_sample_rows") && read.next());
+        const int seen = read.value(0).toInt();
+        QCOMPARE(seen, 120);
+        QVERIFY(run(60));
+        QVERIFY(read.exec("SELECT COUNT(*) FROM license_sample_rows") && read.next());
+        QCOMPARE(read.value(0).toInt(), seen);
+        QVERIFY(read.exec("COMMIT"));
+        reader.close();
+        QVERIFY(run(60));
+        QVERIFY2(QFileInfo(wal.filePath()).size() < 2 * 1024 * 1024, qPrintable(QString::number(QFileInfo(wal.filePath()).size())));
+        SampleArchive after;
+        QVERIFY2(after.openForReading(location, 0, &error), qPrintable(error));
+        qint64 count = 0;
+        QVERIFY(after.sampleCount(count, &error));
+        QCOMPARE(count, 240);
     }
 
     void failuresAreReasons()
