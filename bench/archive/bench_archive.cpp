@@ -3,8 +3,9 @@
 // per-sample view of one host from the query to the painted chart (summary line included), the
 // 12-month view's statements run alone in sqlite3 / psql (the ratio is the view's cost over them),
 // and the import of one host's year of day files (105,120 lines) into an empty archive; and
-// a collector run with the SQLite archive beside one with archive=off; and the monthly capacity
-// report of all hosts in HTML. Whole collector runs against archive=off: bench_collectorprocess.cpp.
+// a collector run with the SQLite archive beside one with archive=off. Whole collector runs
+// against archive=off: bench_collectorprocess.cpp; the monthly capacity report over ten
+// realistic host-years: bench_views.cpp.
 // PostgreSQL runs on a throw-away server started here (fsync on); without one those rows
 // are skipped with the reason.
 #include "BenchSupport.h"
@@ -12,7 +13,6 @@
 
 #include "archive/ArchiveImport.h"
 #include "collector/Collector.h"
-#include "collector/MonthlyReport.h"
 #include "archive/SampleArchive.h"
 #include "archive/UsageSummary.h"
 #include "explorer/ExplorerChart.h"
@@ -290,28 +290,6 @@ void BM_CollectorRun(benchmark::State &state)
 
 } // namespace
 
-// getLicData --report --month's work for the 10 hosts (a section each and one for all hosts) in
-// HTML, from opening the archive to the finished text.
-void BM_MonthlyReportHtml(benchmark::State &state)
-{
-    BenchArchive &b = backend(int(state.range(0)));
-    state.SetLabel(backendName(int(state.range(0))));
-    if (!b.skipReason.isEmpty()) {
-        state.SkipWithError(qPrintable(b.skipReason));
-        return;
-    }
-    for (auto _ : state) {
-        QString text, error;
-        if (monthlyReport(b.location, QDate(2026, 6, 1), CapacityReportFormat::Format::Html, text, &error)
-            != MonthlyReportFailure::None) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-        benchmark::DoNotOptimize(text.size());
-    }
-}
-
-BENCHMARK(BM_MonthlyReportHtml)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CollectorRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DailyPeakYearSqlAlone)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,6 +6,23 @@
 
 namespace seatwatch {
 
+namespace {
+
+// A sample's (or an hour's) figures into the point of its period, the last one or a new one.
+void addToPeak(QVector<UsagePoint> &points, const QDateTime &start, int inUse, int maxLicences, int available)
+{
+    if (points.isEmpty() || points.last().start != start) {
+        points.append(UsagePoint{start, inUse, maxLicences, available, std::nullopt});
+        return;
+    }
+    UsagePoint &peak = points.last();
+    peak.inUse = std::max(peak.inUse, inUse);
+    peak.maxLicences = std::max(peak.maxLicences, maxLicences);
+    peak.minAvailable = std::min(peak.minAvailable, available);
+}
+
+} // namespace
+
 QVector<UsagePoint> filteredPoints(const QVector<UsagePoint> &samples, const PlanningScope &scope,
                                    Granularity granularity)
 {
@@ -24,15 +41,7 @@ QVector<UsagePoint> filteredPoints(const QVector<UsagePoint> &samples, const Pla
     for (const UsagePoint &p : samples) {
         if (!scope.covers(p.start))
             continue;
-        const QDateTime start = periodStart(p.start);
-        if (points.isEmpty() || points.last().start != start) {
-            points.append(UsagePoint{start, p.inUse, p.maxLicences, p.minAvailable});
-            continue;
-        }
-        UsagePoint &peak = points.last();
-        peak.inUse = std::max(peak.inUse, p.inUse);
-        peak.maxLicences = std::max(peak.maxLicences, p.maxLicences);
-        peak.minAvailable = std::min(peak.minAvailable, p.minAvailable);
+        addToPeak(points, periodStart(p.start), p.inUse, p.maxLicences, p.minAvailable);
     }
     return points;
 }
@@ -71,14 +80,7 @@ QVector<UsagePoint> hourPoints(const QVector<HourBucket> &hours, const PlanningS
             continue;
         const QDateTime hour = QDateTime::fromSecsSinceEpoch(b.startSecs(), Qt::UTC);
         const QDateTime start = granularity == Granularity::DailyPeak ? naiveTime(hour.date(), QTime(0, 0)) : hour;
-        if (points.isEmpty() || points.last().start != start) {
-            points.append(UsagePoint{start, b.takenPeak, b.takenCeiling, b.takenLowAvailable, std::nullopt});
-            continue;
-        }
-        UsagePoint &peak = points.last();
-        peak.inUse = std::max(peak.inUse, b.takenPeak);
-        peak.maxLicences = std::max(peak.maxLicences, b.takenCeiling);
-        peak.minAvailable = std::min(peak.minAvailable, b.takenLowAvailable);
+        addToPeak(points, start, b.takenPeak, b.takenCeiling, b.takenLowAvailable);
     }
     return points;
 }
