@@ -243,6 +243,62 @@ void BM_HoursSqlAlone(benchmark::State &state)
                                    " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;\n"), 2);
 }
 
+// What an "All hosts" view over the year asks, timed alone: per host its days' gaps, its latest
+// sample, its hours and its latest day's samples, its denials and its latest expiry; then the
+// users of all hosts counted.
+void BM_AllHostsSqlAlone(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    state.SetLabel(which == 0 ? "sqlite3" : "psql");
+    BenchArchive &b = backend(which, true);
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    const auto time = [which](const char *column) {
+        return which == 0 ? QString::fromLatin1(column)
+                          : QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(QLatin1String(column));
+    };
+    QString script;
+    for (int h = 1; h <= 10; ++h) {
+        const QString host = QStringLiteral("'licsrv%1'").arg(h, 2, 10, QLatin1Char('0'));
+        script += QStringLiteral("SELECT gap_counts FROM license_daily WHERE host = %1 AND day >= '2026-01-01'"
+                                 " AND day <= '2026-12-31';
+"
+                                 "SELECT %2 FROM license_sample_rows WHERE host = %1 ORDER BY taken_at DESC LIMIT 1;
+"
+                                 "SELECT %3, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
+                                 " last_max, covered_secs, none_free_secs, denied, demand, low_available,"
+                                 " taken_low_available, sum_in_use, %4 FROM license_hourly WHERE host = %1"
+                                 " AND hour_start >= '2026-01-01 00:00:00' AND hour_start < '2027-01-01 00:00:00'"
+                                 " ORDER BY hour_start;
+"
+                                 "SELECT %2, in_use, max_licences, available, denied_delta FROM license_sample_rows"
+                                 " WHERE host = %1 AND taken_at >= '2026-12-31 00:00:00'"
+                                 " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;
+"
+                                 "SELECT SUM(denied), SUM(revoked) FROM license_daily WHERE host = %1"
+                                 " AND day >= '2026-01-01' AND day <= '2026-12-31';
+"
+                                 "SELECT earliest_expiry FROM license_sample_rows WHERE host = %1"
+                                 " AND taken_at < '2027-01-01 00:00:00' AND expiry_known = 1 ORDER BY taken_at DESC LIMIT 1;
+")
+                      .arg(host, time("taken_at"), time("hour_start"), time("peak_at"));
+    }
+    script += QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily WHERE day >= '2026-01-01'"
+                             " AND day <= '2026-12-31';
+");
+    double ms = 0;
+    for (auto _ : state) {
+        QString error;
+        if (!sqlAloneMs(b, script, 10 * 6 + 1, ms, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["sql_ms"] = ms / double(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(BM_HeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
@@ -254,6 +310,7 @@ BENCHMARK(BM_AllHostsHeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_AllHostsPoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsTrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsUsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_MonthlyReportTenHosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HoursSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
