@@ -263,31 +263,24 @@ void BM_AllHostsSqlAlone(benchmark::State &state)
     for (int h = 1; h <= 10; ++h) {
         const QString host = QStringLiteral("'licsrv%1'").arg(h, 2, 10, QLatin1Char('0'));
         script += QStringLiteral("SELECT gap_counts FROM license_daily WHERE host = %1 AND day >= '2026-01-01'"
-                                 " AND day <= '2026-12-31';
-"
-                                 "SELECT %2 FROM license_sample_rows WHERE host = %1 ORDER BY taken_at DESC LIMIT 1;
-"
+                                 " AND day <= '2026-12-31';\n"
+                                 "SELECT %2 FROM license_sample_rows WHERE host = %1 ORDER BY taken_at DESC LIMIT 1;\n"
                                  "SELECT %3, samples, samples_with_denials, peak, ceiling, taken_peak, taken_ceiling,"
                                  " last_max, covered_secs, none_free_secs, denied, demand, low_available,"
                                  " taken_low_available, sum_in_use, %4 FROM license_hourly WHERE host = %1"
                                  " AND hour_start >= '2026-01-01 00:00:00' AND hour_start < '2027-01-01 00:00:00'"
-                                 " ORDER BY hour_start;
-"
+                                 " ORDER BY hour_start;\n"
                                  "SELECT %2, in_use, max_licences, available, denied_delta FROM license_sample_rows"
                                  " WHERE host = %1 AND taken_at >= '2026-12-31 00:00:00'"
-                                 " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;
-"
+                                 " AND taken_at < '2027-01-01 00:00:00' ORDER BY taken_at;\n"
                                  "SELECT SUM(denied), SUM(revoked) FROM license_daily WHERE host = %1"
-                                 " AND day >= '2026-01-01' AND day <= '2026-12-31';
-"
+                                 " AND day >= '2026-01-01' AND day <= '2026-12-31';\n"
                                  "SELECT earliest_expiry FROM license_sample_rows WHERE host = %1"
-                                 " AND taken_at < '2027-01-01 00:00:00' AND expiry_known = 1 ORDER BY taken_at DESC LIMIT 1;
-")
+                                 " AND taken_at < '2027-01-01 00:00:00' AND expiry_known = 1 ORDER BY taken_at DESC LIMIT 1;\n")
                       .arg(host, time("taken_at"), time("hour_start"), time("peak_at"));
     }
     script += QStringLiteral("SELECT COUNT(DISTINCT user_name) FROM license_user_daily WHERE day >= '2026-01-01'"
-                             " AND day <= '2026-12-31';
-");
+                             " AND day <= '2026-12-31';\n");
     double ms = 0;
     for (auto _ : state) {
         QString error;
