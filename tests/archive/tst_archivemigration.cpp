@@ -72,14 +72,13 @@ int schemaVersion(SampleArchive &archive)
     return version;
 }
 
-// A "backend" and a "fromVersion" column: each back end from versions 2 and 3, and from 5,
-// whose holdings are keyed by their end.
-void addVersionRows()
+// A "backend" and a "fromVersion" column: each back end from each of versions.
+void addVersionRows(std::initializer_list<int> versions)
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("fromVersion");
     for (const char *backend : {"sqlite", "postgresql"})
-        for (int version : {2, 3, 5})
+        for (int version : versions)
             QTest::addRow("%s from %d", backend, version) << QString(backend) << version;
 }
 
@@ -138,7 +137,8 @@ class TestArchiveMigration : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
 
-    void migrateKeepsEveryRow_data() { addVersionRows(); }
+    // From 2 and 3, and from 5, whose holdings are keyed by their end.
+    void migrateKeepsEveryRow_data() { addVersionRows({2, 3, 5}); }
     void migrateKeepsEveryRow()
     {
         SKIP_WITHOUT_SERVER(m_backends);
@@ -239,7 +239,9 @@ private slots:
 
     // Killed while it rewrites the rows: the archive stays at its version with every row (and,
     // from 2, its users text), and the next --migrate finishes the job.
-    void killedMigration_data() { addVersionRows(); }
+    // From 2 the migration runs every later step in its one transaction; the kill lands in
+    // whichever is running.
+    void killedMigration_data() { addVersionRows({2, 3}); }
     void killedMigration()
     {
         SKIP_WITHOUT_SERVER(m_backends);
