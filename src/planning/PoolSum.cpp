@@ -2,7 +2,6 @@
 
 #include "data/SampleCoverage.h"
 
-#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -110,7 +109,7 @@ PoolSum PoolSum::fromHours(const QVector<HostBuckets> &hosts, const PlanningScop
     PoolSum pool;
     pool.m_bucketSecs = std::max<qint64>(SecsPerHour, bucketSecs / SecsPerHour * SecsPerHour);
     const qint64 length = pool.m_bucketSecs;
-    QHash<qint64, PoolBucket> sums;
+    QMap<qint64, PoolBucket> sums;
     for (const HostBuckets &host : hosts) {
         // The hours come in order, so this host's buckets do too: the current one is the last.
         QVector<QPair<qint64, PoolBucket>> own;
@@ -148,14 +147,7 @@ PoolSum PoolSum::fromHours(const QVector<HostBuckets> &hosts, const PlanningScop
         for (const auto &[key, b] : std::as_const(own))
             addBucket(sums[key], b);
     }
-    QVector<qint64> keys = sums.keys().toVector();
-    std::sort(keys.begin(), keys.end());
-    pool.m_buckets.reserve(keys.size());
-    for (qint64 key : std::as_const(keys)) {
-        PoolBucket b = sums.value(key);
-        b.start = QDateTime::fromSecsSinceEpoch(key, Qt::UTC);
-        pool.m_buckets.append(b);
-    }
+    pool.m_buckets = bucketsOf(sums);
     return pool;
 }
 
