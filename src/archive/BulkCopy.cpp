@@ -1,12 +1,11 @@
 #include "archive/BulkCopy.h"
 
+#include "archive/ClientLibrary.h"
+
 #include <QSqlDriver>
 
 #include <algorithm>
 #include <charconv>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace seatwatch {
 
@@ -56,15 +55,18 @@ bool insertRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, co
         : nullptr;
     if (!conn)
         return fail(error, purpose, QStringLiteral("the connection is no SQLite one"));
+    const SqliteFunctions *sqlite = sqliteFunctions();
+    if (!sqlite)
+        return fail(error, purpose, QStringLiteral("SQLite's library cannot be loaded"));
     const qsizetype columns = rows.columns().size();
     const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(table, rows.columns().join(QStringLiteral(", ")),
                                     QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")))
                                .toUtf8();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(conn, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return fail(error, purpose, QString::fromUtf8(sqlite3_errmsg(conn)));
+    if (sqlite->prepare(conn, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite->finalize(statement);
+        return fail(error, purpose, QString::fromUtf8(sqlite->errmsg(conn)));
     }
     const QVariant *value = rows.values().constData();
     QByteArray text;
@@ -72,39 +74,39 @@ bool insertRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, co
     for (qsizetype row = 0; row < rows.rows() && rc == SQLITE_DONE; ++row) {
         for (int column = 1; column <= int(columns); ++column, ++value) {
             if (value->isNull()) {
-                rc = sqlite3_bind_null(statement, column);
+                rc = sqlite->bindNull(statement, column);
             } else if (value->typeId() == QMetaType::Int || value->typeId() == QMetaType::LongLong) {
-                rc = sqlite3_bind_int64(statement, column, value->toLongLong());
+                rc = sqlite->bindInt64(statement, column, value->toLongLong());
             } else {
                 text = value->toString().toUtf8();
-                rc = sqlite3_bind_text(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                rc = sqlite->bindText(statement, column, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }
             if (rc != SQLITE_OK)
                 break;
         }
         if (rc == SQLITE_OK)
-            rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
+            rc = sqlite->step(statement);
+        sqlite->reset(statement);
     }
-    const QString reason = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(conn));
-    sqlite3_finalize(statement);
+    const QString reason = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite->errmsg(conn));
+    sqlite->finalize(statement);
     return reason.isEmpty() || fail(error, purpose, reason);
 }
 
 // Ends a COPY (with a reason to abort it, or null to finish it) and collects its outcome;
 // meanwhile runs once the rows are sent, while the server still takes them in.
-bool endCopy(PGconn *conn, const char *abortReason, const QString &purpose, QString *error,
+bool endCopy(const PgFunctions &pq, PGconn *conn, const char *abortReason, const QString &purpose, QString *error,
              const std::function<void()> &meanwhile = {})
 {
     QString reason;
-    if (PQputCopyEnd(conn, abortReason) != 1)
-        reason = QString::fromUtf8(PQerrorMessage(conn));
+    if (pq.putCopyEnd(conn, abortReason) != 1)
+        reason = QString::fromUtf8(pq.errorMessage(conn));
     else if (meanwhile && !abortReason)
         meanwhile();
-    while (PGresult *result = PQgetResult(conn)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && reason.isEmpty())
-            reason = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
+    while (PGresult *result = pq.getResult(conn)) {
+        if (pq.resultStatus(result) != PGRES_COMMAND_OK && reason.isEmpty())
+            reason = QString::fromUtf8(pq.resultErrorMessage(result));
+        pq.clear(result);
     }
     if (abortReason)
         return false; // the caller has the reason already
@@ -121,26 +123,30 @@ bool copyRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, cons
     PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
     if (!conn)
         return fail(error, purpose, QStringLiteral("the connection is closed"));
+    const PgFunctions *library = pgFunctions();
+    if (!library)
+        return fail(error, purpose, QStringLiteral("libpq cannot be loaded"));
+    const PgFunctions &pq = *library;
     const QByteArray sql =
         QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, rows.columns().join(QStringLiteral(", "))).toUtf8();
-    PGresult *start = PQexec(conn, sql.constData());
-    const bool started = PQresultStatus(start) == PGRES_COPY_IN;
-    const QString startError = started ? QString() : QString::fromUtf8(PQresultErrorMessage(start));
-    PQclear(start);
+    PGresult *start = pq.exec(conn, sql.constData());
+    const bool started = pq.resultStatus(start) == PGRES_COPY_IN;
+    const QString startError = started ? QString() : QString::fromUtf8(pq.resultErrorMessage(start));
+    pq.clear(start);
     if (!started)
-        return fail(error, purpose, startError.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)) : startError);
+        return fail(error, purpose, startError.isEmpty() ? QString::fromUtf8(pq.errorMessage(conn)) : startError);
     // Sent a quarter of a megabyte at a time: few calls, little memory.
     constexpr qsizetype ChunkBytes = 256 * 1024;
     const qsizetype columns = rows.columns().size();
     QByteArray chunk;
     chunk.reserve(ChunkBytes + 4096);
     auto send = [&]() {
-        if (PQputCopyData(conn, chunk.constData(), int(chunk.size())) == 1) {
+        if (pq.putCopyData(conn, chunk.constData(), int(chunk.size())) == 1) {
             chunk.clear();
             return true;
         }
-        const QString reason = QString::fromUtf8(PQerrorMessage(conn));
-        endCopy(conn, "the archive's writer gave up", purpose, nullptr);
+        const QString reason = QString::fromUtf8(pq.errorMessage(conn));
+        endCopy(pq, conn, "the archive's writer gave up", purpose, nullptr);
         return fail(error, purpose, reason);
     };
     for (qsizetype row = 0; row < rows.rows(); ++row) {
@@ -150,7 +156,7 @@ bool copyRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, cons
     }
     if (!chunk.isEmpty() && !send())
         return false;
-    return endCopy(conn, nullptr, purpose, error, meanwhile);
+    return endCopy(pq, conn, nullptr, purpose, error, meanwhile);
 }
 
 // A COPY costs two round trips; a few rows go in one INSERT, their values written into it.

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRollups.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/ClientLibrary.h"
 #include "archive/UsageSummary.h"
 #include "util/RegularFile.h"
 
@@ -14,7 +15,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <sqlite3.h>
 
 namespace seatwatch {
 
@@ -51,12 +51,14 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 // is copied back and emptied after a commit once it is long (emptyLongWal).
 bool keepWalOnClose(QSqlDatabase &db, const ArchiveLocation &location, QString *error)
 {
+    const SqliteFunctions *sqlite = sqliteFunctions();
     sqlite3 *connection = sqliteHandle(db);
-    if (connection && sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK)
+    if (sqlite && connection && sqlite->dbConfig(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK)
         return true;
     if (error)
-        *error = QStringLiteral("cannot open the archive %1: SQLite refused to keep its WAL on closing")
-                     .arg(location.describe());
+        *error = QStringLiteral("cannot open the archive %1: %2")
+                     .arg(location.describe(), sqlite ? QStringLiteral("SQLite refused to keep its WAL on closing")
+                                                      : QStringLiteral("SQLite's library cannot be loaded"));
     return false;
 }
 
@@ -67,9 +69,10 @@ int emptyLongWal(void *busyTimeoutMs, sqlite3 *connection, const char *database,
 {
     if (pages < WalCheckpointPages)
         return SQLITE_OK;
-    sqlite3_busy_timeout(connection, 0);
-    sqlite3_wal_checkpoint_v2(connection, database, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    sqlite3_busy_timeout(connection, *static_cast<const int *>(busyTimeoutMs));
+    const SqliteFunctions *sqlite = sqliteFunctions(); // there: the hook was set through it
+    sqlite->busyTimeout(connection, 0);
+    sqlite->walCheckpoint(connection, database, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite->busyTimeout(connection, *static_cast<const int *>(busyTimeoutMs));
     return SQLITE_OK;
 }
 
@@ -263,7 +266,7 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             close();
             return false;
         }
-        sqlite3_wal_hook(sqliteHandle(m_db), emptyLongWal, &m_busyTimeoutMs);
+        sqliteFunctions()->walHook(sqliteHandle(m_db), emptyLongWal, &m_busyTimeoutMs); // loaded: WAL kept above
     } else if (m_readOnly) {
         // A reader cannot change anything by mistake, and the server ends a statement that runs
         // too long (a server that stops answering altogether is the caller's to give up on).
