@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace collectorday {
@@ -28,22 +29,29 @@ inline QString userName(int i)
     return QStringLiteral("user%1").arg(i, 4, 10, QLatin1Char('0')); // eight characters
 }
 
-inline QStringList userNames(int users)
+// The users of the sample at minute: the first `users` names, or with varying users a window
+// that moves over a larger pool (25 from 60 names, 500 from 600), so each minute some users
+// leave and others arrive (1 of 25, 5 of 500), as sessions end and begin.
+inline QStringList userNames(int users, bool varying = false, int minute = 0)
 {
+    const int pool = varying ? std::max(users * 6 / 5, users + 35) : users;
+    const int shift = varying ? minute * std::max(1, users / 100) : 0;
     QStringList names;
     for (int i = 0; i < users; ++i)
-        names.append(userName(i));
+        names.append(userName((i + shift) % pool));
+    names.sort();
     return names;
 }
 
-inline QByteArray report(int users)
+inline QByteArray report(const QStringList &names)
 {
+    const int users = int(names.size());
     QByteArray text = QStringLiteral("License server on host \"%1\".\n\nMaximum active users allowed: %2\n"
                                      "Current active users: %3\nAvailable licenses: %4\n\nACTIVE users:\n"
                                      "User        Priority  Time-out in\n")
                           .arg(Host).arg(Licences).arg(users).arg(Licences - users).toUtf8();
-    for (int i = 0; i < users; ++i)
-        text += userName(i).toUtf8() + "    none      58 minutes (at 09:12:03)\n";
+    for (const QString &name : names)
+        text += name.toUtf8() + "    none      58 minutes (at 09:12:03)\n";
     text += "\nLicense Usage Statistics:\n    2 licenses revoked since Mon Dec 07 2026 06:00:00.\n"
             "    " + QByteArray::number(DeniedTotal) + " licenses denied since Mon Dec 07 2026 06:00:00.\n";
     return text;
@@ -61,9 +69,12 @@ inline QString libfaketime()
 
 class Folder {
 public:
-    // archive: "off", or an archive= value (empty: the default SQLite file).
-    bool lay(const QString &program, int users, const QString &archive, QString *error)
+    // archive: "off", or an archive= value (empty: the default SQLite file). varying: the
+    // users change from minute to minute (userNames).
+    bool lay(const QString &program, int users, const QString &archive, QString *error, bool varying = false)
     {
+        m_count = users;
+        m_varying = varying;
         const QString script = m_dir.filePath(QStringLiteral("report.sh"));
         const QString reportFile = m_dir.filePath(QStringLiteral("report.txt"));
         QFile s(script), r(reportFile), conf(m_dir.filePath(QStringLiteral("getLicData.conf")));
@@ -73,14 +84,22 @@ public:
         if (!QFile::copy(program, m_dir.filePath(QStringLiteral("getLicData")))
             || !s.open(QIODevice::WriteOnly) || s.write("#!/bin/sh\nexec cat '" + reportFile.toUtf8() + "'\n") < 0
             || !s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-            || !r.open(QIODevice::WriteOnly) || r.write(report(users)) < 0
+            || !r.open(QIODevice::WriteOnly) || r.write(report(userNames(users))) < 0
             || !conf.open(QIODevice::WriteOnly) || conf.write(settings) < 0) {
             *error = QStringLiteral("cannot lay out the program folder");
             return false;
         }
-        m_users = userNames(users).join(QLatin1Char(' '));
-        m_count = users;
         return true;
+    }
+
+    // The licence report of minute's users, for the next run; untimed.
+    bool prepare(int minute) const
+    {
+        if (!m_varying)
+            return true;
+        QFile r(m_dir.filePath(QStringLiteral("report.txt")));
+        return r.open(QIODevice::WriteOnly | QIODevice::Truncate) && r.write(report(userNames(m_count, true, minute))) >= 0
+            && r.flush();
     }
 
     // The day's samples at minutes 0..minutes-1, in the day file and (unless off) the archive.
@@ -92,20 +111,21 @@ public:
             return fail(error, QStringLiteral("cannot write the day file"));
         QVector<ArchiveSample> samples;
         for (int m = 0; m < minutes; ++m) {
+            const QString users = userNames(m_count, m_varying, m).join(QLatin1Char(' '));
             ArchiveSample a;
             a.host = Host;
             a.takenAt = QDateTime(Day, QTime(m / 60, m % 60), Qt::UTC);
             a.maxLicences = Licences;
             a.inUse = m_count;
             a.available = Licences - m_count;
-            a.users = m_users;
+            a.users = users;
             a.deniedTotal = DeniedTotal;
             a.revokedTotal = 2;
             a.countingSince = QDateTime(Day, QTime(6, 0), Qt::UTC);
             samples.append(a);
             day.write(QStringLiteral("%1;%2;%3;%4;%5;%6;%7\r\n")
                           .arg(Day.toString(QStringLiteral("MM-dd-yyyy")), a.takenAt.toString(QStringLiteral("HH:mm")), Host)
-                          .arg(Licences).arg(m_count).arg(Licences - m_count).arg(m_users).toUtf8());
+                          .arg(Licences).arg(m_count).arg(Licences - m_count).arg(users).toUtf8());
         }
         if (!day.flush())
             return fail(error, QStringLiteral("cannot write the day file"));
@@ -139,8 +159,8 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QString m_users;
     int m_count = 0;
+    bool m_varying = false;
 };
 
 } // namespace collectorday

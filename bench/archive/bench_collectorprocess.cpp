@@ -12,17 +12,20 @@ using namespace seatwatch;
 namespace {
 
 // A whole getLicData run as Seatwatch starts it, at 07:00 or 23:00 with the day so far in the
-// day file (and, archived, in the archive) at one sample a minute, 25 or 500 users a sample,
-// denials known. Archive off, SQLite or PostgreSQL. Each archived case runs the archive=off
-// twin of the same day and minute alternately with it and reports the ratio (vs_off), so both
-// see the same machine load. The clock moves one minute a run, as the collector's timer does.
+// day file (and, archived, in the archive) at one sample a minute, 25 or 500 users a sample
+// (the same each minute, or varying as sessions end and begin), denials known. Archive off,
+// SQLite or PostgreSQL. Each archived case runs the archive=off twin of the same day and
+// minute alternately with it and reports the ratio (vs_off), so both see the same machine load.
+// The clock moves one minute a run, as the collector's timer does.
 void BM_CollectorProcess(benchmark::State &state)
 {
     const int hour = int(state.range(0));
     const int users = int(state.range(1));
     const int which = int(state.range(2)); // 0: off, 1: SQLite, 2: PostgreSQL
-    state.SetLabel(QStringLiteral("%1:00 %2 users archive=%3")
+    const bool varying = state.range(3) != 0;
+    state.SetLabel(QStringLiteral("%1:00 %2 %3users archive=%4")
                        .arg(hour, 2, 10, QLatin1Char('0')).arg(users)
+                       .arg(varying ? QStringLiteral("varying ") : QString())
                        .arg(which == 0 ? QStringLiteral("off") : which == 1 ? QStringLiteral("sqlite") : QStringLiteral("postgresql"))
                        .toStdString());
     if (collectorday::libfaketime().isEmpty()) {
@@ -51,9 +54,9 @@ void BM_CollectorProcess(benchmark::State &state)
         location.sqlitePath = ProgramFolder(folder.path()).archiveFile();
     }
     const int minutes = hour * 60;
-    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error)
+    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error, varying)
         || !folder.fill(minutes, which == 0 ? nullptr : &location, &error)
-        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error)
+        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error, varying)
                            || !off.fill(minutes, nullptr, &error)))) {
         state.SkipWithError(qPrintable(error));
         return;
@@ -62,7 +65,7 @@ void BM_CollectorProcess(benchmark::State &state)
     // catch-up ended (the filled day file has none, so this run reads it whole), and the WAL
     // of the filling batch written back.
     int minute = minutes;
-    if (!folder.run(minute) || (which != 0 && !off.run(minute))) {
+    if (!folder.prepare(minute) || !off.prepare(minute) || !folder.run(minute) || (which != 0 && !off.run(minute))) {
         state.SkipWithError("collector run failed");
         return;
     }
@@ -70,6 +73,10 @@ void BM_CollectorProcess(benchmark::State &state)
     QElapsedTimer clock;
     qint64 offNs = 0, archivedNs = 0;
     for (auto _ : state) {
+        if (!folder.prepare(minute) || !off.prepare(minute)) {
+            state.SkipWithError("cannot write the licence report");
+            return;
+        }
         if (which != 0) {
             clock.start();
             if (!off.run(minute)) {
@@ -99,7 +106,7 @@ void BM_CollectorProcess(benchmark::State &state)
 
 // 31 runs a case keep the clock within the hour (07:00-07:30, 23:00-23:30).
 BENCHMARK(BM_CollectorProcess)
-    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}})
+    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}, {0, 1}})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
