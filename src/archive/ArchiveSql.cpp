@@ -2,6 +2,8 @@
 
 #include "archive/ArchiveTypes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -46,6 +48,32 @@ QString hourText(ArchiveDialect dialect, const QString &column)
     if (dialect == ArchiveDialect::Postgres)
         return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24')").arg(column);
     return QStringLiteral("substr(%1, 1, 13)").arg(column);
+}
+
+QStringList sampleUserNames(const QString &users)
+{
+    QStringList names = users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    names.removeDuplicates();
+    return names;
+}
+
+QString namesValue(ArchiveDialect dialect, const QStringList &names)
+{
+    if (dialect == ArchiveDialect::Postgres)
+        return names.join(QLatin1Char(' ')); // a name holds no space: the sample's text is split at them
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+}
+
+QString userAmongNames(ArchiveDialect dialect)
+{
+    return dialect == ArchiveDialect::Postgres ? QStringLiteral("user_name = ANY(string_to_array(?, ' '))")
+                                               : QStringLiteral("user_name IN (SELECT value FROM json_each(?))");
+}
+
+QString namesTable(ArchiveDialect dialect)
+{
+    return dialect == ArchiveDialect::Postgres ? QStringLiteral("unnest(string_to_array(?, ' ')) AS names (user_name)")
+                                               : QStringLiteral("(SELECT value AS user_name FROM json_each(?)) AS names");
 }
 
 bool runSql(QSqlDatabase &db, const QString &sql, const QString &purpose, QString *error)

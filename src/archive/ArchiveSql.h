@@ -19,6 +19,17 @@ QString dayText(ArchiveDialect dialect, const QString &column);
 // The start of the hour of a timestamp column, as "yyyy-MM-dd HH".
 QString hourText(ArchiveDialect dialect, const QString &column);
 
+// A sample's users text as names, each once, in the order first listed.
+QStringList sampleUserNames(const QString &users);
+// User names bound as one value that the back end splits itself (a list of a few hundred bound
+// values costs more to bind than the statement takes to run): namesValue gives that value,
+// userAmongNames the condition "user_name is one of them", namesTable a table of them with the
+// one column user_name, to select from. PostgreSQL looks a constant array up by hash; a
+// subquery's rows it would compare with every row.
+QString namesValue(ArchiveDialect dialect, const QStringList &names);
+QString userAmongNames(ArchiveDialect dialect);
+QString namesTable(ArchiveDialect dialect);
+
 // Texts bound as values: a null QString would go to the database as NULL, and an empty user
 // list is an empty text, not a missing one.
 inline QString textValue(const QString &text)

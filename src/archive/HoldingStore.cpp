@@ -3,8 +3,6 @@
 #include "archive/BulkCopy.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QVariant>
 
@@ -17,22 +15,6 @@ QString dayStart(const QDate &day)
     return archiveTimeText(naiveTime(day, QTime(0, 0)));
 }
 
-// "user_name is one of names", the names given as one value the back end splits itself: a list
-// of a few hundred bound values costs more to bind than the statement takes to run. PostgreSQL
-// looks a constant array up by hash; a subquery's rows it would compare with every row.
-QString userAmongNames(ArchiveDialect dialect)
-{
-    return dialect == ArchiveDialect::Postgres ? QStringLiteral("user_name = ANY(string_to_array(?, ' '))")
-                                               : QStringLiteral("user_name IN (SELECT value FROM json_each(?))");
-}
-
-QString namesListValue(ArchiveDialect dialect, const QStringList &names)
-{
-    if (dialect == ArchiveDialect::Postgres)
-        return names.join(QLatin1Char(' ')); // a name holds no space: the sample's text is split at them
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
-}
-
 // The collector's usual run: one sample after the host's last one of the same day. The
 // holdings of its users still open at that last sample are moved on to it in one statement,
 // without reading them first; only when fewer moved than the sample lists are the rest looked
@@ -40,8 +22,7 @@ QString namesListValue(ArchiveDialect dialect, const QStringList &names)
 bool extendBySample(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
                     const ArchiveSample &sample, QString *error)
 {
-    QStringList users = sample.users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    users.removeDuplicates();
+    const QStringList users = sampleUserNames(sample.users);
     if (users.isEmpty())
         return true;
     const QString at = archiveTimeText(sample.takenAt);
@@ -49,7 +30,7 @@ bool extendBySample(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     const QString day = dayStart(sample.takenAt.date());
     if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ? AND end_at = ?"
                                      " AND %1").arg(userAmongNames(dialect)),
-                   {at, host, day, archiveTimeText(lastBefore), namesListValue(dialect, users)},
+                   {at, host, day, archiveTimeText(lastBefore), namesValue(dialect, users)},
                    QStringLiteral("extending the licence holdings of %1").arg(host), error))
         return false;
     if (u.numRowsAffected() == users.size())

@@ -63,21 +63,28 @@ bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, 
 bool addSampleUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const ArchiveSample &sample,
                     qint64 cover, QString *error)
 {
+    // The sample's users are the holdings open at it, which the holdings were just brought to:
+    // named here, rather than looked for among the day's intervals.
+    const QStringList users = sampleUserNames(sample.users);
+    if (users.isEmpty())
+        return true;
     QSqlQuery q(db);
-    const QString purpose =
-        QStringLiteral("storing the user hours of %1 at %2").arg(host, archiveTimeText(sample.takenAt));
-    // A bare parameter in a select list is text to PostgreSQL, and the column is a date.
-    const QString day = dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+    const QString at = archiveTimeText(sample.takenAt);
+    const QString purpose = QStringLiteral("storing the user hours of %1 at %2").arg(host, at);
+    // A bare parameter in a select list is text to PostgreSQL: the date and times are cast.
+    const bool pg = dialect == ArchiveDialect::Postgres;
     return execBound(q, QStringLiteral(
             "INSERT INTO license_user_daily (host, day, user_name, covered_secs, none_free_secs, first_at, last_at)"
-            " SELECT host, %1, user_name, ?, ?, end_at, end_at FROM license_holdings"
-            " WHERE host = ? AND start_at >= ? AND end_at = ?"
+            // WHERE: else SQLite takes ON CONFLICT for a join's ON.
+            " SELECT ?, %1, names.user_name, ?, ?, %2, %2 FROM %3 WHERE 1 = 1"
             " ON CONFLICT (host, day, user_name) DO UPDATE SET"
             " covered_secs = license_user_daily.covered_secs + excluded.covered_secs,"
             " none_free_secs = license_user_daily.none_free_secs + excluded.none_free_secs,"
-            " last_at = excluded.last_at").arg(day),
-        {archiveDayText(sample.takenAt.date()), qlonglong(cover), qlonglong(sample.available <= 0 ? cover : 0), host,
-         archiveTimeText(dayStart(sample.takenAt.date())), archiveTimeText(sample.takenAt)},
+            " last_at = excluded.last_at")
+            .arg(pg ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?"),
+                 pg ? QStringLiteral("CAST(? AS TIMESTAMP)") : QStringLiteral("?"), namesTable(dialect)),
+        {host, archiveDayText(sample.takenAt.date()), qlonglong(cover), qlonglong(sample.available <= 0 ? cover : 0), at, at,
+         namesValue(dialect, users)},
         purpose, error);
 }
 
