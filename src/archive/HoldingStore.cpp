@@ -15,6 +15,17 @@ QString dayStart(const QDate &day)
     return archiveTimeText(naiveTime(day, QTime(0, 0)));
 }
 
+// The day's holdings that end at a sample, which is how the writer finds those still open: the
+// host, the day's start and the sample's time bound in that order. SQLite gives TIMESTAMP
+// columns numeric affinity and would try every row's end as a number before comparing; "+"
+// drops the affinity, and the texts compare as stored. On a busy day of thousands of
+// intervals that trial was most of a run's cost.
+QString endingAt(ArchiveDialect dialect)
+{
+    return dialect == ArchiveDialect::Sqlite ? QStringLiteral("host = ? AND start_at >= ? AND +end_at = ?")
+                                             : QStringLiteral("host = ? AND start_at >= ? AND end_at = ?");
+}
+
 // The collector's usual run: one sample after the host's last one of the same day. The
 // holdings of its users still open at that last sample are moved on to it in one statement,
 // without reading them first; only when fewer moved than the sample lists are the rest looked
@@ -28,16 +39,15 @@ bool extendBySample(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     const QString at = archiveTimeText(sample.takenAt);
     QSqlQuery u(db);
     const QString day = dayStart(sample.takenAt.date());
-    if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ? AND end_at = ?"
-                                     " AND %1").arg(userAmongNames(dialect)),
+    if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE %1 AND %2")
+                                    .arg(endingAt(dialect), userAmongNames(dialect)),
                    {at, host, day, archiveTimeText(lastBefore), namesValue(dialect, users)},
                    QStringLiteral("extending the licence holdings of %1").arg(host), error))
         return false;
     if (u.numRowsAffected() == users.size())
         return true;
     QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND start_at >= ? AND end_at = ?"),
-                   {host, day, at},
+    if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE ") + endingAt(dialect), {host, day, at},
                    QStringLiteral("reading the licence holdings of %1 at %2").arg(host, at), error))
         return false;
     QSet<QString> goingOn;
@@ -77,7 +87,7 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
         // Who still held a licence at the host's last sample: a user listed again goes on.
         QSqlQuery q(db);
         const QString purpose = QStringLiteral("reading the open licence holdings of %1").arg(host);
-        if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE host = ? AND start_at >= ? AND end_at = ?"),
+        if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE ") + endingAt(dialect),
                        {host, dayStart(first.date()), archiveTimeText(lastBefore)}, purpose, error))
             return false;
         QSet<QString> open;
@@ -110,9 +120,8 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
             for (const QString &user : std::as_const(staying))
                 values.append(user);
             QSqlQuery u(db);
-            return execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ?"
-                                               " AND end_at = ?%1")
-                                    .arg(staying.isEmpty() ? QString()
+            return execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE %1%2")
+                                    .arg(endingAt(dialect), staying.isEmpty() ? QString()
                                                            : QStringLiteral(" AND user_name NOT IN (%1)")
                                                                  .arg(marks.join(QStringLiteral(", ")))),
                              values, update, error)
@@ -126,8 +135,8 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
                 QVariantList values{archiveTimeText(it.key()), host, dayStart(first.date()), archiveTimeText(lastBefore)};
                 for (const QString &user : names)
                     values.append(user);
-                if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE host = ? AND start_at >= ?"
-                                                 " AND end_at = ? AND user_name IN (%1)").arg(marks.join(QStringLiteral(", "))),
+                if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE %1 AND user_name IN (%2)")
+                                      .arg(endingAt(dialect), marks.join(QStringLiteral(", "))),
                                values, update, error))
                     return false;
             }
