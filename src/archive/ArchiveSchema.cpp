@@ -233,9 +233,19 @@ bool addHourlyFigures(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
     return rebuildHourly(db, dialect, error);
 }
 
+// 8: the intervals still held at each host's latest sample are kept open (HoldingStore.h) and
+// indexed apart, so the collector's run finds them without reading the day's intervals.
+bool openHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    return runSql(db, QStringLiteral("CREATE INDEX license_holdings_open ON license_holdings (host, user_name)"
+                                     " WHERE end_at = '%1'").arg(openHoldingEnd),
+                  QStringLiteral("indexing the open licence holdings"), error)
+        && openLatestHoldings(db, dialect, error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
 const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly,
-                                 keyHoldingsByStart, addHourlyFigures};
+                                 keyHoldingsByStart, addHourlyFigures, openHoldings};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

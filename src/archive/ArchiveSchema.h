@@ -7,7 +7,7 @@
 
 namespace seatwatch {
 
-constexpr int ArchiveSchemaVersion = 7;
+constexpr int ArchiveSchemaVersion = 8;
 
 // 0 for an archive without schema_version (a new, empty database).
 bool readSchemaVersion(QSqlDatabase &db, int &version, QString *error);

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace seatwatch {
 
 namespace {
@@ -15,8 +17,8 @@ QString dayStart(const QDate &day)
     return archiveTimeText(naiveTime(day, QTime(0, 0)));
 }
 
-// The day's holdings that end at a sample, which is how the writer finds those still open: the
-// host, the day's start and the sample's time bound in that order. SQLite gives TIMESTAMP
+// The day's holdings that end at a sample, which is how a write that closed them finds those to
+// open again: the host, the day's start and the sample's time bound in that order. SQLite gives TIMESTAMP
 // columns numeric affinity and would try every row's end as a number before comparing; "+"
 // drops the affinity, and the texts compare as stored. On a busy day of thousands of
 // intervals that trial was most of a run's cost.
@@ -26,52 +28,103 @@ QString endingAt(ArchiveDialect dialect)
                                              : QStringLiteral("host = ? AND start_at >= ? AND end_at = ?");
 }
 
-// The collector's usual run: one sample after the host's last one of the same day. The
-// holdings of its users still open at that last sample are moved on to it in one statement,
-// without reading them first; only when fewer moved than the sample lists are the rest looked
-// up, and they start here.
-bool extendBySample(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
-                    const ArchiveSample &sample, QString *error)
+// The host's open intervals through their partial index. SQLite is told to use it: its planner
+// would weigh the key's day range against it and may scan the day's thousands of intervals.
+QString openHoldings(ArchiveDialect dialect)
 {
-    const QStringList users = sampleUserNames(sample.users);
-    if (users.isEmpty())
-        return true;
-    const QString at = archiveTimeText(sample.takenAt);
-    QSqlQuery u(db);
-    const QString day = dayStart(sample.takenAt.date());
-    if (!execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = ? WHERE %1 AND %2")
-                                    .arg(endingAt(dialect), userAmongNames(dialect)),
-                   {at, host, day, archiveTimeText(lastBefore), namesValue(dialect, users)},
-                   QStringLiteral("extending the licence holdings of %1").arg(host), error))
-        return false;
-    if (u.numRowsAffected() == users.size())
-        return true;
-    QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("SELECT user_name FROM license_holdings WHERE ") + endingAt(dialect), {host, day, at},
-                   QStringLiteral("reading the licence holdings of %1 at %2").arg(host, at), error))
-        return false;
-    QSet<QString> goingOn;
-    while (q.next())
-        goingOn.insert(q.value(0).toString());
-    q.finish();
-    QVector<HoldingInterval> starting;
-    for (const QString &user : std::as_const(users))
-        if (!goingOn.contains(user))
-            starting.append(HoldingInterval{user, sample.takenAt, sample.takenAt});
-    return insertHoldings(db, dialect, host, starting, error);
+    return dialect == ArchiveDialect::Sqlite ? QStringLiteral("license_holdings INDEXED BY license_holdings_open")
+                                             : QStringLiteral("license_holdings");
 }
 
-} // namespace
+QString isOpen()
+{
+    return QStringLiteral("end_at = '%1'").arg(openHoldingEnd);
+}
 
-bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
-                    const QVector<HoldingInterval> &intervals, QString *error)
+bool latestSampleOf(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, QDateTime &latest, QString *error)
+{
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
+                          .arg(timeText(dialect, QStringLiteral("taken_at"))),
+                   {host}, QStringLiteral("reading the last archived sample of %1").arg(host), error))
+        return false;
+    latest = q.next() ? archiveTime(q.value(0).toString()) : QDateTime();
+    return true;
+}
+
+bool insertRows(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QVector<HoldingInterval> &intervals,
+                bool open, QString *error)
 {
     BulkRows rows({QStringLiteral("host"), QStringLiteral("user_name"), QStringLiteral("start_at"), QStringLiteral("end_at")});
     rows.reserve(intervals.size());
     for (const HoldingInterval &iv : intervals)
-        rows << host << iv.user << archiveTimeText(iv.start) << archiveTimeText(iv.end);
+        rows << host << iv.user << archiveTimeText(iv.start) << (open ? openHoldingEnd : archiveTimeText(iv.end));
     return bulkInsert(db, dialect, QStringLiteral("license_holdings"), rows,
                       QStringLiteral("storing the licence holdings of %1").arg(host), error);
+}
+
+} // namespace
+
+bool moveHoldingsOn(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
+                    const ArchiveSample &sample, QString *error)
+{
+    // The open names come as one text: a row per name costs more to fetch than the text to split.
+    QSqlQuery q(db);
+    const QString names = dialect == ArchiveDialect::Postgres ? QStringLiteral("string_agg(user_name, ' ')")
+                                                              : QStringLiteral("group_concat(user_name, ' ')");
+    if (!execBound(q, QStringLiteral("SELECT %1 FROM %2 WHERE host = ? AND %3").arg(names, openHoldings(dialect), isOpen()),
+                   {host}, QStringLiteral("reading the open licence holdings of %1").arg(host), error))
+        return false;
+    const QStringList open = q.next() ? q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts) : QStringList();
+    q.finish();
+    const QStringList users = sampleUserNames(sample.users);
+    const QSet<QString> listed(users.cbegin(), users.cend());
+    const QSet<QString> held(open.cbegin(), open.cend());
+    QStringList left;
+    for (const QString &user : open)
+        if (!listed.contains(user))
+            left.append(user);
+    QVector<HoldingInterval> came;
+    for (const QString &user : users)
+        if (!held.contains(user))
+            came.append(HoldingInterval{user, sample.takenAt, sample.takenAt});
+    if (!left.isEmpty()) {
+        QSqlQuery u(db);
+        if (!execBound(u, QStringLiteral("UPDATE %1 SET end_at = ? WHERE host = ? AND %2 AND %3")
+                              .arg(openHoldings(dialect), isOpen(), userAmongNames(dialect)),
+                       {archiveTimeText(lastBefore), host, namesValue(dialect, left)},
+                       QStringLiteral("ending the licence holdings of %1").arg(host), error))
+            return false;
+    }
+    return insertRows(db, dialect, host, came, true, error);
+}
+
+bool closeOpenHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
+                       QString *error)
+{
+    if (!lastBefore.isValid())
+        return true;
+    QSqlQuery u(db);
+    return execBound(u, QStringLiteral("UPDATE %1 SET end_at = ? WHERE host = ? AND %2").arg(openHoldings(dialect), isOpen()),
+                     {archiveTimeText(lastBefore), host},
+                     QStringLiteral("closing the licence holdings of %1").arg(host), error);
+}
+
+bool reopenHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &latest,
+                    QString *error)
+{
+    if (!latest.isValid())
+        return true;
+    QSqlQuery u(db);
+    return execBound(u, QStringLiteral("UPDATE license_holdings SET end_at = '%1' WHERE ").arg(openHoldingEnd) + endingAt(dialect),
+                     {host, dayStart(latest.date()), archiveTimeText(latest)},
+                     QStringLiteral("opening the licence holdings of %1").arg(host), error);
+}
+
+bool insertHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
+                    const QVector<HoldingInterval> &intervals, QString *error)
+{
+    return insertRows(db, dialect, host, intervals, false, error);
 }
 
 bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
@@ -80,8 +133,6 @@ bool appendHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     if (sortedNew.isEmpty())
         return true;
     const QDateTime first = sortedNew.first().takenAt;
-    if (sortedNew.size() == 1 && lastBefore.isValid() && lastBefore.date() == first.date())
-        return extendBySample(db, dialect, host, lastBefore, sortedNew.constFirst(), error);
     QVector<HoldingInterval> fresh = holdingIntervals(sortedNew);
     if (lastBefore.isValid() && lastBefore.date() == first.date()) {
         // Who still held a licence at the host's last sample: a user listed again goes on.
@@ -164,8 +215,25 @@ bool readHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
     if (!execSql(q, purpose, error))
         return false;
     intervals.clear();
-    while (q.next())
-        intervals.append({q.value(0).toString(), archiveTime(q.value(1).toString()), archiveTime(q.value(2).toString())});
+    bool anyOpen = false;
+    while (q.next()) {
+        const QString end = q.value(2).toString();
+        const bool open = end == openHoldingEnd;
+        anyOpen = anyOpen || open;
+        intervals.append({q.value(0).toString(), archiveTime(q.value(1).toString()), open ? QDateTime() : archiveTime(end)});
+    }
+    q.finish();
+    if (!anyOpen)
+        return true;
+    // Open intervals end at the host's latest sample; one before `from` reaches no further.
+    QDateTime last;
+    if (!latestSampleOf(db, dialect, host, last, error))
+        return false;
+    for (HoldingInterval &iv : intervals)
+        if (!iv.end.isValid())
+            iv.end = std::max(iv.start, last);
+    intervals.erase(std::remove_if(intervals.begin(), intervals.end(), [&](const HoldingInterval &iv) { return iv.end < from; }),
+                    intervals.end());
     return true;
 }
 
@@ -250,6 +318,19 @@ bool fillHoldingsFromUsers(QSqlDatabase &db, ArchiveDialect dialect, QString *er
     for (auto it = byHost.cbegin(); it != byHost.cend(); ++it)
         if (!insertHoldings(db, dialect, it.key(), it.value(), error))
             return false;
+    return true;
+}
+
+bool openLatestHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    QStringList hosts;
+    if (!distinctHosts(db, QStringLiteral("license_sample_rows"), hosts, error))
+        return false;
+    for (const QString &host : std::as_const(hosts)) {
+        QDateTime latest;
+        if (!latestSampleOf(db, dialect, host, latest, error) || !reopenHoldings(db, dialect, host, latest, error))
+            return false;
+    }
     return true;
 }
 

@@ -188,6 +188,14 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         if (!lastSampleTime(it.key(), lastBefore, error) || !computeDeltas(hostSamples, error))
             return false;
         lastBefores.insert(it.key(), lastBefore);
+        // The collector's usual run, one sample of the day after the host's latest: only the users
+        // who came or went change their holdings. Every other write works on closed intervals.
+        const ArchiveSample first = hostSamples.constFirst();
+        const bool movesOn = hostSamples.size() == 1 && lastBefore.isValid() && first.takenAt > lastBefore
+            && first.takenAt.date() == lastBefore.date();
+        if (!movesOn && !closeOpenHoldings(m_db, m_dialect, it.key(), lastBefore, error))
+            return false;
+        const QDateTime latest = std::max(lastBefore, hostSamples.constLast().takenAt);
         // Days of the host that the archive has no sample of (an import's) are written whole at
         // once; the samples of days it has go the sample-by-sample way below.
         std::set<QDate> occupied;
@@ -220,19 +228,25 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
             return false;
         const bool appending = !lastBefore.isValid() || hostSamples.isEmpty() || hostSamples.constFirst().takenAt > lastBefore;
         // Samples after the host's last one only extend its holdings; others rewrite their days.
-        if (appending) {
+        if (movesOn) {
+            if (!moveHoldingsOn(m_db, m_dialect, it.key(), lastBefore, first, error))
+                return false;
+        } else if (appending) {
             if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
                 return false;
+        } else {
+            QMap<QDate, QVector<ArchiveSample>> byDay;
+            for (const ArchiveSample &s : std::as_const(hostSamples))
+                byDay[s.takenAt.date()].append(s);
+            for (auto day = byDay.cbegin(); day != byDay.cend(); ++day)
+                if (!rewriteDayHoldings(m_db, m_dialect, it.key(), day.key(), day.value(), error))
+                    return false;
+        }
+        if (!movesOn && !reopenHoldings(m_db, m_dialect, it.key(), latest, error))
+            return false;
+        if (appending)
             for (const ArchiveSample &s : std::as_const(hostSamples))
                 appended.insert({it.key(), s.takenAt.date()});
-            continue;
-        }
-        QMap<QDate, QVector<ArchiveSample>> byDay;
-        for (const ArchiveSample &s : std::as_const(hostSamples))
-            byDay[s.takenAt.date()].append(s);
-        for (auto day = byDay.cbegin(); day != byDay.cend(); ++day)
-            if (!rewriteDayHoldings(m_db, m_dialect, it.key(), day.key(), day.value(), error))
-                return false;
     }
     for (const auto &d : days) {
         if (!appended.count(d)) {

@@ -1,5 +1,6 @@
 // Archives written by earlier versions (schema 2, users as text in every sample; schema 3,
-// users as holding intervals; schema 5, holdings keyed by their end) brought to the newest version by the real getLicData --migrate on
+// users as holding intervals; schema 5, holdings keyed by their end; schema 7, no holding
+// kept open) brought to the newest version by the real getLicData --migrate on
 // both back ends: every row kept, each sample's users read back through license_samples, the
 // per-user hours kept per day equal to what the samples give, the explorer refusing the old
 // version with the command to run, and a migration killed half-way (SIGKILL) leaving the old
@@ -137,8 +138,9 @@ class TestArchiveMigration : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
 
-    // From 2 and 3, and from 5, whose holdings are keyed by their end.
-    void migrateKeepsEveryRow_data() { addVersionRows({2, 3, 5}); }
+    // From 2 and 3, from 5, whose holdings are keyed by their end, and from 7, whose holdings
+    // all end at a sample.
+    void migrateKeepsEveryRow_data() { addVersionRows({2, 3, 5, 7}); }
     void migrateKeepsEveryRow()
     {
         SKIP_WITHOUT_SERVER(m_backends);
@@ -194,6 +196,40 @@ private slots:
             QVERIFY2(reader.userHours(host, first, last, hours, &error), qPrintable(error));
             QCOMPARE(hours, userTimesOfSamples(hostRows, first, last));
         }
+        // The writer goes on from the migrated holdings: big's last sample (3 January 01:59) lists
+        // the 24 names and r8; one at 02:00 lists them and r9. The names' stretch runs on through
+        // it, r8's ends at 01:59 and r9's begins.
+        {
+            SampleArchive writer;
+            QVERIFY2(writer.open(location, &error), qPrintable(error));
+            ArchiveSample next;
+            next.host = "big";
+            next.takenAt = QDateTime(QDate(2026, 1, 3), QTime(2, 0), Qt::UTC);
+            next.maxLicences = 30;
+            next.inUse = 25;
+            next.available = 5;
+            next.users = names24 + " r9";
+            QVERIFY2(writer.store(next, &error), qPrintable(error));
+        }
+        const QDate third(2026, 1, 3);
+        const auto stretches = [&](const QString &user) {
+            QVector<HoldingInterval> holdings;
+            if (!reader.userHoldings("big", third, third, user, holdings, &error))
+                qWarning() << error;
+            QStringList text;
+            for (const HoldingInterval &iv : std::as_const(holdings))
+                text << iv.start.toString("HH:mm") + "-" + iv.end.toString("HH:mm");
+            return text.join(' ');
+        };
+        QCOMPARE(stretches("name0001"), QString("00:00-02:01"));
+        QCOMPARE(stretches("name0024"), QString("00:00-02:01"));
+        QCOMPARE(stretches("r8"), QString("01:59-02:00"));
+        QCOMPARE(stretches("r9"), QString("02:00-02:01"));
+        QVector<ArchiveSample> big = archivedRows(reader);
+        big.erase(std::remove_if(big.begin(), big.end(), [](const ArchiveSample &s) { return s.host != "big"; }), big.end());
+        QCOMPARE(big.constLast().users, names24 + " r9");
+        QVERIFY2(reader.userHours("big", third, third, hours, &error), qPrintable(error));
+        QCOMPARE(hours, userTimesOfSamples(big, third, third));
         reader.close();
 
         // A second run finds nothing to do; the collector then stores its sample on the newest version.
