@@ -6,6 +6,7 @@
 #include "archive/UserDayStore.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace seatwatch {
@@ -127,18 +128,37 @@ bool addEventsAndHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *err
         && createSamplesView(db, dialect, false, error);
 }
 
+// The day's covered seconds (license_daily) and a user row's open stretch (license_user_daily).
+const QString coveredColumns[] = {QStringLiteral("covered_secs BIGINT NOT NULL DEFAULT 0"),
+                                  QStringLiteral("none_free_secs BIGINT NOT NULL DEFAULT 0")};
+const QString openColumns[] = {QStringLiteral("open_from_secs BIGINT"), QStringLiteral("open_from_none_free_secs BIGINT")};
+
+// Adds those of columns ("name type") that table lacks.
+bool addColumns(QSqlDatabase &db, const QString &table, const QStringList &columns, QString *error)
+{
+    const QSqlRecord present = db.record(table);
+    for (const QString &column : columns) {
+        const QString name = column.section(QLatin1Char(' '), 0, 0);
+        if (!present.contains(name)
+            && !runSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, column),
+                       QStringLiteral("adding %1.%2").arg(table, name), error))
+            return false;
+    }
+    return true;
+}
+
 // 4: each user's time on licence per host and day, so hours over a year read a row per user and
 // day instead of every sample's time; license_daily keeps how its day was sampled, so the
 // writer extends the figures sample by sample. The users' text of license_daily gives way.
 bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
     const QString ts = timestampType(dialect);
+    // With the columns version 8 adds, which the filling below writes.
     const QStringList columns{QStringLiteral("period_secs INTEGER"), QStringLiteral("gap_counts TEXT"),
-                              QStringLiteral("last_at %1").arg(ts), QStringLiteral("last_available INTEGER")};
-    for (const QString &column : columns)
-        if (!runSql(db, QStringLiteral("ALTER TABLE license_daily ADD COLUMN %1").arg(column),
-                    QStringLiteral("adding license_daily.%1").arg(column.section(QLatin1Char(' '), 0, 0)), error))
-            return false;
+                              QStringLiteral("last_at %1").arg(ts), QStringLiteral("last_available INTEGER"),
+                              coveredColumns[0], coveredColumns[1]};
+    if (!addColumns(db, QStringLiteral("license_daily"), columns, error))
+        return false;
     return runSql(db, QStringLiteral(
                "CREATE TABLE license_user_daily ("
                " host TEXT NOT NULL,"
@@ -148,8 +168,10 @@ bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
                " none_free_secs BIGINT NOT NULL,"
                " first_at %1 NOT NULL,"
                " last_at %1 NOT NULL,"
+               " %3, %4,"
                " PRIMARY KEY (host, day, user_name))%2")
-                          .arg(ts, dialect == ArchiveDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString()),
+                          .arg(ts, dialect == ArchiveDialect::Sqlite ? QStringLiteral(" WITHOUT ROWID") : QString(),
+                               openColumns[0], openColumns[1]),
                   QStringLiteral("creating license_user_daily"), error)
         && fillUserDays(db, dialect, error)
         && runSql(db, QStringLiteral("UPDATE license_daily SET users = ''"), QStringLiteral("emptying license_daily.users"),
@@ -234,13 +256,17 @@ bool addHourlyFigures(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 }
 
 // 8: the intervals still held at each host's latest sample are kept open (HoldingStore.h) and
-// indexed apart, so the collector's run finds them without reading the day's intervals.
+// indexed apart, and so are the user rows of each day's latest stretch (UserDayFigures.h), so
+// the collector's run writes only the rows of the users who came or went. Every day's user rows
+// are computed again in the open form.
 bool openHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
-    return runSql(db, QStringLiteral("CREATE INDEX license_holdings_open ON license_holdings (host, user_name)"
+    return addColumns(db, QStringLiteral("license_daily"), {coveredColumns[0], coveredColumns[1]}, error)
+        && addColumns(db, QStringLiteral("license_user_daily"), {openColumns[0], openColumns[1]}, error)
+        && runSql(db, QStringLiteral("CREATE INDEX license_holdings_open ON license_holdings (host, user_name)"
                                      " WHERE end_at = '%1'").arg(openHoldingEnd),
                   QStringLiteral("indexing the open licence holdings"), error)
-        && openLatestHoldings(db, dialect, error);
+        && openLatestHoldings(db, dialect, error) && fillUserDays(db, dialect, error);
 }
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);

@@ -66,7 +66,7 @@ bool insertRows(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, c
 } // namespace
 
 bool moveHoldingsOn(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
-                    const ArchiveSample &sample, QString *error)
+                    const ArchiveSample &sample, HoldingChange &change, QString *error)
 {
     // The open names come as one text: a row per name costs more to fetch than the text to split.
     QSqlQuery q(db);
@@ -80,14 +80,18 @@ bool moveHoldingsOn(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
     const QStringList users = sampleUserNames(sample.users);
     const QSet<QString> listed(users.cbegin(), users.cend());
     const QSet<QString> held(open.cbegin(), open.cend());
-    QStringList left;
+    QStringList &left = change.left;
+    left.clear();
+    change.came.clear();
     for (const QString &user : open)
         if (!listed.contains(user))
             left.append(user);
     QVector<HoldingInterval> came;
     for (const QString &user : users)
-        if (!held.contains(user))
+        if (!held.contains(user)) {
             came.append(HoldingInterval{user, sample.takenAt, sample.takenAt});
+            change.came.append(user);
+        }
     if (!left.isEmpty()) {
         QSqlQuery u(db);
         if (!execBound(u, QStringLiteral("UPDATE %1 SET end_at = ? WHERE host = ? AND %2 AND %3")

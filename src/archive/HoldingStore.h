@@ -15,10 +15,17 @@ namespace seatwatch {
 // not bound: the partial index license_holdings_open is chosen only for its own predicate.
 inline const QString openHoldingEnd = QStringLiteral("9999-12-31 23:59:59");
 
+// Who a sample's holdings moved on from the sample before: users whose stretch ended there and
+// users whose stretch begins at the sample.
+struct HoldingChange {
+    QStringList left;
+    QStringList came;
+};
+
 // The collector's usual run: one sample of the same day after the host's latest (lastBefore).
 // The open intervals of users it no longer lists end at lastBefore; its newcomers open theirs.
 bool moveHoldingsOn(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
-                    const ArchiveSample &sample, QString *error);
+                    const ArchiveSample &sample, HoldingChange &change, QString *error);
 // Every other write: the host's open intervals end at its latest sample (lastBefore) before it,
 // and those ending at its latest sample afterwards (latest) are open again.
 bool closeOpenHoldings(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,

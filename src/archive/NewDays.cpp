@@ -4,7 +4,7 @@
 #include "archive/HoldingStore.h"
 #include "archive/HourlyStore.h"
 #include "archive/UsageSummary.h"
-#include "archive/UserDayFigures.h"
+#include "archive/UserDayStore.h"
 #include "planning/HourBuckets.h"
 
 #include <limits>
@@ -35,25 +35,24 @@ void addDayRows(const QString &host, const QVector<ArchiveSample> &day, const QV
                 BulkRows &daily, BulkRows &userDays)
 {
     const DailyRollup r = rollupDay(day, false);
-    DaySampling sampling;
     QVector<QDateTime> times;
     QVector<int> available;
     times.reserve(day.size());
     available.reserve(day.size());
     for (const ArchiveSample &s : day) {
-        sampling.append(s.takenAt, s.available);
         times.append(s.takenAt);
         available.append(s.available);
     }
+    const DaySampling sampling = sampledDay(times, available);
     const QString dayText = archiveDayText(r.day);
     // The day's users are license_user_daily's; the column stays, empty.
     daily << host << dayText << r.samples << qlonglong(r.sumInUse) << r.peakInUse << archiveTimeText(r.peakAt)
           << r.maxLicences << r.minAvailable << int(r.exhaustedHours) << QStringLiteral("")
           << countValue(r.events.denied) << countValue(r.events.revoked) << qlonglong(sampling.period())
-          << sampling.gapText() << archiveTimeText(sampling.lastAt) << sampling.lastAvailable;
+          << sampling.gapText() << archiveTimeText(sampling.lastAt) << sampling.lastAvailable
+          << qlonglong(sampling.coveredSecs) << qlonglong(sampling.noneFreeSecs);
     for (const UserDay &u : userDaysOf(times, available, intervals))
-        userDays << host << dayText << u.user << qlonglong(u.coveredSecs) << qlonglong(u.noneFreeSecs)
-                 << archiveTimeText(u.firstAt) << archiveTimeText(u.lastAt);
+        appendUserDay(userDays, host, dayText, u);
 }
 
 } // namespace
@@ -106,10 +105,9 @@ bool writeNewDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
                     QStringLiteral("peak_in_use"), QStringLiteral("peak_at"), QStringLiteral("max_licences"),
                     QStringLiteral("min_available"), QStringLiteral("exhausted_hours"), QStringLiteral("users"),
                     QStringLiteral("denied"), QStringLiteral("revoked"), QStringLiteral("period_secs"),
-                    QStringLiteral("gap_counts"), QStringLiteral("last_at"), QStringLiteral("last_available")});
-    BulkRows userDays({QStringLiteral("host"), QStringLiteral("day"), QStringLiteral("user_name"),
-                       QStringLiteral("covered_secs"), QStringLiteral("none_free_secs"), QStringLiteral("first_at"),
-                       QStringLiteral("last_at")});
+                    QStringLiteral("gap_counts"), QStringLiteral("last_at"), QStringLiteral("last_available"),
+                    QStringLiteral("covered_secs"), QStringLiteral("none_free_secs")});
+    BulkRows userDays(userDayColumns());
     QVector<QPair<QDate, QVector<HourBucket>>> hours;
     // The other tables' rows are computed while the server takes in the samples.
     const auto computeTheRest = [&] {

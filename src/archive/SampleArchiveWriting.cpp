@@ -179,6 +179,7 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
     // Days whose new samples all follow the day's earlier ones: their roll-ups are extended.
     std::set<std::pair<QString, QDate>> appended;
     QHash<QString, QDateTime> lastBefores;
+    QHash<QString, HoldingChange> changes; // of the hosts whose holdings moved on
     for (auto it = byHost.begin(); it != byHost.end(); ++it) {
         QVector<ArchiveSample> &hostSamples = it.value();
         const auto byTime = [](const ArchiveSample &a, const ArchiveSample &b) { return a.takenAt < b.takenAt; };
@@ -229,7 +230,7 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
         const bool appending = !lastBefore.isValid() || hostSamples.isEmpty() || hostSamples.constFirst().takenAt > lastBefore;
         // Samples after the host's last one only extend its holdings; others rewrite their days.
         if (movesOn) {
-            if (!moveHoldingsOn(m_db, m_dialect, it.key(), lastBefore, first, error))
+            if (!moveHoldingsOn(m_db, m_dialect, it.key(), lastBefore, first, changes[it.key()], error))
                 return false;
         } else if (appending) {
             if (!appendHoldings(m_db, m_dialect, it.key(), lastBefore, hostSamples, error))
@@ -263,7 +264,8 @@ bool SampleArchive::storeBatch(const QVector<ArchiveSample> &samples, QString *e
     }
     // Per-user hours last: they read the holdings and the roll-up rows written above.
     for (auto it = byHost.cbegin(); it != byHost.cend(); ++it)
-        if (!storeUserDays(m_db, m_dialect, it.key(), lastBefores.value(it.key()), it.value(), error))
+        if (!storeUserDays(m_db, m_dialect, it.key(), lastBefores.value(it.key()), it.value(),
+                           changes.contains(it.key()) ? &changes[it.key()] : nullptr, error))
             return false;
     return tx.commit(error);
 }

@@ -26,11 +26,18 @@ qint64 DaySampling::period() const
 
 void DaySampling::append(const QDateTime &at, int available)
 {
+    const qint64 p = period();
     if (lastAt.isValid()) {
         const qint64 gap = lastAt.secsTo(at);
         if (gap > 0)
             ++gaps[gap];
+        // The sample before covers the gap now instead of one period.
+        const qint64 longer = coverOf(gap, p) - p;
+        coveredSecs += longer;
+        noneFreeSecs += lastAvailable <= 0 ? longer : 0;
     }
+    coveredSecs += p;
+    noneFreeSecs += available <= 0 ? p : 0;
     lastAt = at;
     lastAvailable = available;
 }
@@ -57,10 +64,23 @@ QMap<qint64, int> DaySampling::gapsFromText(const QString &text)
     return gaps;
 }
 
+DaySampling sampledDay(const QVector<QDateTime> &sortedTimes, const QVector<int> &available)
+{
+    DaySampling sampling;
+    for (qsizetype i = 0; i < sortedTimes.size(); ++i)
+        sampling.append(sortedTimes[i], available[i]);
+    // The sums again under the day's final period.
+    const CoverSums sums(sortedTimes, available);
+    sampling.coveredSecs = sums.all.constLast();
+    sampling.noneFreeSecs = sums.noneFree.constLast();
+    return sampling;
+}
+
 QVector<UserDay> userDaysOf(const QVector<QDateTime> &sortedTimes, const QVector<int> &available,
                             const QVector<HoldingInterval> &intervals)
 {
     const CoverSums sums(sortedTimes, available);
+    const qsizetype n = sortedTimes.size();
     QMap<QString, UserDay> byUser;
     for (const HoldingInterval &iv : intervals) {
         const auto [i, j] = sums.span(iv);
@@ -68,32 +88,20 @@ QVector<UserDay> userDaysOf(const QVector<QDateTime> &sortedTimes, const QVector
             continue;
         UserDay &u = byUser[iv.user];
         u.user = iv.user;
-        u.coveredSecs += sums.secs({i, j});
-        u.noneFreeSecs += sums.secsNoneFree({i, j});
+        if (j == n) {
+            u.open = true;
+            u.openFromSecs = sums.secs({0, i});
+            u.openFromNoneFreeSecs = sums.secsNoneFree({0, i});
+        } else {
+            u.coveredSecs += sums.secs({i, j});
+            u.noneFreeSecs += sums.secsNoneFree({i, j});
+        }
         if (!u.firstAt.isValid() || sortedTimes[i] < u.firstAt)
             u.firstAt = sortedTimes[i];
-        if (!u.lastAt.isValid() || sortedTimes[j - 1] > u.lastAt)
-            u.lastAt = sortedTimes[j - 1];
-    }
-    return byUser.values().toVector();
-}
-
-QVector<UserDay> appendedUserDays(const QVector<ArchiveSample> &sortedNew, qint64 periodSecs)
-{
-    QMap<QString, UserDay> byUser;
-    for (qsizetype i = 0; i < sortedNew.size(); ++i) {
-        const ArchiveSample &s = sortedNew.at(i);
-        const qint64 toNext = i + 1 < sortedNew.size() ? s.takenAt.secsTo(sortedNew.at(i + 1).takenAt) : 0;
-        const qint64 cover = coverOf(toNext, periodSecs);
-        for (const QString &name : splitUsers(s.users)) {
-            UserDay &u = byUser[name];
-            u.user = name;
-            u.coveredSecs += cover;
-            u.noneFreeSecs += s.available <= 0 ? cover : 0;
-            if (!u.firstAt.isValid())
-                u.firstAt = s.takenAt;
-            u.lastAt = s.takenAt;
-        }
+        // An open row keeps the sample that opened it, as the writer that opens it does.
+        const QDateTime last = j == n ? sortedTimes[i] : sortedTimes[j - 1];
+        if (!u.lastAt.isValid() || last > u.lastAt)
+            u.lastAt = last;
     }
     return byUser.values().toVector();
 }

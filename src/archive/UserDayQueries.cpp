@@ -13,13 +13,19 @@ bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the user hours of %1").arg(host.isEmpty() ? QStringLiteral("all hosts") : host);
-    // Over all hosts a day counts once, however many hosts saw the user on it.
-    const QString sql = QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), %1, %2, %3"
-                                       " FROM license_user_daily WHERE %4day >= ? AND day <= ? GROUP BY user_name")
-                            .arg(host.isEmpty() ? QStringLiteral("COUNT(DISTINCT day)") : QStringLiteral("COUNT(*)"),
-                                 timeText(dialect, QStringLiteral("MIN(first_at)")),
-                                 timeText(dialect, QStringLiteral("MAX(last_at)")),
-                                 host.isEmpty() ? QString() : QStringLiteral("host = ? AND "));
+    // Over all hosts a day counts once, however many hosts saw the user on it. An open row adds
+    // its stretch so far, the day's covered seconds since the stretch began, and was last seen
+    // at the day's latest sample.
+    const QString sql = QStringLiteral(
+            "SELECT u.user_name, SUM(u.covered_secs + COALESCE(d.covered_secs - u.open_from_secs, 0)),"
+            " SUM(u.none_free_secs + COALESCE(d.none_free_secs - u.open_from_none_free_secs, 0)), %1, %2, %3"
+            " FROM license_user_daily u LEFT JOIN license_daily d ON d.host = u.host AND d.day = u.day"
+            " WHERE %4u.day >= ? AND u.day <= ? GROUP BY u.user_name")
+                            .arg(host.isEmpty() ? QStringLiteral("COUNT(DISTINCT u.day)") : QStringLiteral("COUNT(*)"),
+                                 timeText(dialect, QStringLiteral("MIN(u.first_at)")),
+                                 timeText(dialect, QStringLiteral("MAX(CASE WHEN u.open_from_secs IS NULL THEN u.last_at"
+                                                                  " ELSE d.last_at END)")),
+                                 host.isEmpty() ? QString() : QStringLiteral("u.host = ? AND "));
     const bool ok = host.isEmpty() ? execBound(q, sql, {archiveDayText(from), archiveDayText(to)}, purpose, error)
                                    : runForHostDays(q, sql, host, from, to, purpose, error);
     if (!ok)

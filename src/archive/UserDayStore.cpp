@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <set>
 
 namespace seatwatch {
 
@@ -16,85 +17,14 @@ QDateTime dayStart(const QDate &day)
     return naiveTime(day, QTime(0, 0));
 }
 
-// Adds rows to the day's (a user already there keeps the first sample and sums the rest).
-bool addUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
-                 const QVector<UserDay> &rows, QString *error)
-{
-    // As the samples: many rows a statement for a server, one prepared row for SQLite.
-    const qsizetype perStatement = dialect == ArchiveDialect::Postgres ? 250 : 1;
-    const QString purpose = QStringLiteral("storing the user hours of %1 on %2").arg(host, archiveDayText(day));
-    QSqlQuery full(db);
-    bool fullPrepared = false;
-    for (qsizetype first = 0; first < rows.size(); first += perStatement) {
-        const qsizetype n = qMin(perStatement, rows.size() - first);
-        QSqlQuery partial(db);
-        QSqlQuery &q = n == perStatement ? full : partial;
-        if (n != perStatement || !fullPrepared) {
-            const QStringList tuples(n, QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
-            if (!prepareSql(q, QStringLiteral(
-                    "INSERT INTO license_user_daily (host, day, user_name, covered_secs, none_free_secs, first_at, last_at)"
-                    " VALUES %1 ON CONFLICT (host, day, user_name) DO UPDATE SET"
-                    " covered_secs = license_user_daily.covered_secs + excluded.covered_secs,"
-                    " none_free_secs = license_user_daily.none_free_secs + excluded.none_free_secs,"
-                    " last_at = excluded.last_at").arg(tuples.join(QStringLiteral(", "))), purpose, error))
-                return false;
-            fullPrepared = fullPrepared || n == perStatement;
-        }
-        for (qsizetype i = 0; i < n; ++i) {
-            const UserDay &u = rows.at(first + i);
-            const int base = int(i * 7);
-            q.bindValue(base, host);
-            q.bindValue(base + 1, archiveDayText(day));
-            q.bindValue(base + 2, u.user);
-            q.bindValue(base + 3, qlonglong(u.coveredSecs));
-            q.bindValue(base + 4, qlonglong(u.noneFreeSecs));
-            q.bindValue(base + 5, archiveTimeText(u.firstAt));
-            q.bindValue(base + 6, archiveTimeText(u.lastAt));
-        }
-        if (!execSql(q, purpose, error))
-            return false;
-    }
-    return true;
-}
-
-// One sample appended, the collector's usual run: its users are the holdings ending at it
-// (extended already), so the database adds its cover to their rows in one statement instead
-// of one per user.
-bool addSampleUsers(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const ArchiveSample &sample,
-                    qint64 cover, QString *error)
-{
-    // The sample's users are the holdings open at it, which the holdings were just brought to:
-    // named here, rather than looked for among the day's intervals.
-    const QStringList users = sampleUserNames(sample.users);
-    if (users.isEmpty())
-        return true;
-    QSqlQuery q(db);
-    const QString at = archiveTimeText(sample.takenAt);
-    const QString purpose = QStringLiteral("storing the user hours of %1 at %2").arg(host, at);
-    // A bare parameter in a select list is text to PostgreSQL: the date and times are cast.
-    const bool pg = dialect == ArchiveDialect::Postgres;
-    return execBound(q, QStringLiteral(
-            "INSERT INTO license_user_daily (host, day, user_name, covered_secs, none_free_secs, first_at, last_at)"
-            // WHERE: else SQLite takes ON CONFLICT for a join's ON.
-            " SELECT ?, %1, names.user_name, ?, ?, %2, %2 FROM %3 WHERE 1 = 1"
-            " ON CONFLICT (host, day, user_name) DO UPDATE SET"
-            " covered_secs = license_user_daily.covered_secs + excluded.covered_secs,"
-            " none_free_secs = license_user_daily.none_free_secs + excluded.none_free_secs,"
-            " last_at = excluded.last_at")
-            .arg(pg ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?"),
-                 pg ? QStringLiteral("CAST(? AS TIMESTAMP)") : QStringLiteral("?"), namesTable(dialect)),
-        {host, archiveDayText(sample.takenAt.date()), qlonglong(cover), qlonglong(sample.available <= 0 ? cover : 0), at, at,
-         namesValue(dialect, users)},
-        purpose, error);
-}
-
 bool writeSampling(QSqlDatabase &db, const QString &host, const QDate &day, const DaySampling &sampling, QString *error)
 {
     QSqlQuery q(db);
     return execBound(q, QStringLiteral("UPDATE license_daily SET period_secs = ?, gap_counts = ?, last_at = ?,"
-                                       " last_available = ? WHERE host = ? AND day = ?"),
+                                       " last_available = ?, covered_secs = ?, none_free_secs = ? WHERE host = ? AND day = ?"),
                      {qlonglong(sampling.period()), sampling.gapText(), archiveTimeText(sampling.lastAt),
-                      sampling.lastAvailable, host, archiveDayText(day)},
+                      sampling.lastAvailable, qlonglong(sampling.coveredSecs), qlonglong(sampling.noneFreeSecs), host,
+                      archiveDayText(day)},
                      QStringLiteral("storing the sampling of %1 on %2").arg(host, archiveDayText(day)), error);
 }
 
@@ -103,7 +33,8 @@ bool readSampling(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
                   DaySampling &sampling, bool &found, QString *error)
 {
     QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("SELECT period_secs, gap_counts, %1, last_available FROM license_daily"
+    if (!execBound(q, QStringLiteral("SELECT period_secs, gap_counts, %1, last_available, covered_secs, none_free_secs"
+                                     " FROM license_daily"
                                      " WHERE host = ? AND day = ?").arg(timeText(dialect, QStringLiteral("last_at"))),
                    {host, archiveDayText(day)},
                    QStringLiteral("reading the sampling of %1 on %2").arg(host, archiveDayText(day)), error))
@@ -113,23 +44,11 @@ bool readSampling(QSqlDatabase &db, ArchiveDialect dialect, const QString &host,
         sampling.gaps = DaySampling::gapsFromText(q.value(1).toString());
         sampling.lastAt = archiveTime(q.value(2).toString());
         sampling.lastAvailable = q.value(3).toInt();
+        sampling.coveredSecs = q.value(4).toLongLong();
+        sampling.noneFreeSecs = q.value(5).toLongLong();
         found = sampling.lastAt.isValid() && sampling.period() == q.value(0).toLongLong();
     }
     return true;
-}
-
-// Only the previous last sample's cover changes on an append: from one period to the gap.
-bool extendPreviousCover(QSqlDatabase &db, const QString &host, const QDateTime &previous, int previousAvailable,
-                         qint64 addSecs, QString *error)
-{
-    if (addSecs == 0)
-        return true;
-    QSqlQuery q(db);
-    return execBound(q, QStringLiteral("UPDATE license_user_daily SET covered_secs = covered_secs + ?,"
-                                       " none_free_secs = none_free_secs + ? WHERE host = ? AND day = ? AND last_at = ?"),
-                     {qlonglong(addSecs), qlonglong(previousAvailable <= 0 ? addSecs : 0), host,
-                      archiveDayText(previous.date()), archiveTimeText(previous)},
-                     QStringLiteral("extending the user hours of %1 at %2").arg(host, archiveTimeText(previous)), error);
 }
 
 bool removeUserDays(QSqlDatabase &db, const QString &host, const QDate &day, QString *error)
@@ -149,38 +68,81 @@ bool storeWholeDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host
         return false;
     if (times.isEmpty())
         return true;
-    DaySampling sampling;
-    for (qsizetype i = 0; i < times.size(); ++i)
-        sampling.append(times[i], available[i]);
-    return addUserDays(db, dialect, host, day, userDaysOf(times, available, intervals), error)
-        && writeSampling(db, host, day, sampling, error);
+    BulkRows rows(userDayColumns());
+    const QString dayText = archiveDayText(day);
+    for (const UserDay &u : userDaysOf(times, available, intervals))
+        appendUserDay(rows, host, dayText, u);
+    return bulkInsert(db, dialect, QStringLiteral("license_user_daily"), rows,
+                      QStringLiteral("storing the user hours of %1 on %2").arg(host, dayText), error)
+        && writeSampling(db, host, day, sampledDay(times, available), error);
 }
 
-// Samples after every earlier one of their day: adjusts the day's rows, or computes the day
-// again when its period changed or its state is not the one to build on.
-bool appendToDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day,
-                 const QDateTime &lastBefore, const QVector<ArchiveSample> &later, QString *error)
+// The users who left close their rows with the day's sums before the new sample (the sample
+// before it covering the gap); those who came open theirs at those sums. False in `matched`
+// when the rows to close are not the open ones the holdings named.
+bool moveUsersOn(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &day, const QDateTime &at,
+                 const QDateTime &lastBefore, qint64 before, qint64 beforeNoneFree, const HoldingChange &change,
+                 bool &matched, QString *error)
 {
-    DaySampling sampling;
-    if (lastBefore.isValid() && lastBefore.date() == day) {
-        bool found = false;
-        if (!readSampling(db, dialect, host, day, sampling, found, error))
+    matched = true;
+    const QString dayText = archiveDayText(day);
+    if (!change.left.isEmpty()) {
+        QSqlQuery u(db);
+        if (!execBound(u, QStringLiteral("UPDATE license_user_daily SET covered_secs = covered_secs + (? - open_from_secs),"
+                                         " none_free_secs = none_free_secs + (? - open_from_none_free_secs),"
+                                         " open_from_secs = NULL, open_from_none_free_secs = NULL, last_at = ?"
+                                         " WHERE host = ? AND day = ? AND open_from_secs IS NOT NULL AND %1")
+                                  .arg(userAmongNames(dialect)),
+                       {qlonglong(before), qlonglong(beforeNoneFree), archiveTimeText(lastBefore), host, dayText,
+                        namesValue(dialect, change.left)},
+                       QStringLiteral("closing the user hours of %1 at %2").arg(host, archiveTimeText(lastBefore)), error))
             return false;
-        if (!found || sampling.lastAt != lastBefore)
-            return refreshUserDay(db, dialect, host, day, error);
+        matched = u.numRowsAffected() == change.left.size();
+        if (!matched)
+            return true;
     }
+    if (change.came.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    const QString atText = archiveTimeText(at);
+    // A bare parameter in a select list is text to PostgreSQL: the date and time are cast.
+    const bool pg = dialect == ArchiveDialect::Postgres;
+    return execBound(q, QStringLiteral(
+            "INSERT INTO license_user_daily (host, day, user_name, covered_secs, none_free_secs, first_at, last_at,"
+            " open_from_secs, open_from_none_free_secs)"
+            // WHERE: else SQLite takes ON CONFLICT for a join's ON.
+            " SELECT ?, %1, names.user_name, 0, 0, %2, %2, ?, ? FROM %3 WHERE 1 = 1"
+            " ON CONFLICT (host, day, user_name) DO UPDATE SET last_at = excluded.last_at,"
+            " open_from_secs = excluded.open_from_secs, open_from_none_free_secs = excluded.open_from_none_free_secs")
+            .arg(pg ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?"),
+                 pg ? QStringLiteral("CAST(? AS TIMESTAMP)") : QStringLiteral("?"), namesTable(dialect)),
+        {host, dayText, atText, atText, qlonglong(before), qlonglong(beforeNoneFree), namesValue(dialect, change.came)},
+        QStringLiteral("opening the user hours of %1 at %2").arg(host, atText), error);
+}
+
+// The collector's usual run: one sample after the day's latest. Only the rows of the users who
+// came or went change, unless the period changed or the day's state is not the one to build on.
+bool appendSample(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
+                  const ArchiveSample &sample, const HoldingChange &change, QString *error)
+{
+    const QDate day = sample.takenAt.date();
+    DaySampling sampling;
+    bool found = false;
+    if (!readSampling(db, dialect, host, day, sampling, found, error))
+        return false;
+    if (!found || sampling.lastAt != lastBefore)
+        return refreshUserDay(db, dialect, host, day, error);
     const qint64 period = sampling.period();
-    const QDateTime previous = sampling.lastAt;
-    const int previousAvailable = sampling.lastAvailable;
-    for (const ArchiveSample &s : later)
-        sampling.append(s.takenAt, s.available);
+    const qint64 longer = coverOf(lastBefore.secsTo(sample.takenAt), period) - period;
+    const qint64 before = sampling.coveredSecs + longer;
+    const qint64 beforeNoneFree = sampling.noneFreeSecs + (sampling.lastAvailable <= 0 ? longer : 0);
+    sampling.append(sample.takenAt, sample.available);
     if (sampling.period() != period)
         return refreshUserDay(db, dialect, host, day, error);
-    const qint64 added = previous.isValid() ? coverOf(previous.secsTo(later.constFirst().takenAt), period) - period : 0;
-    return extendPreviousCover(db, host, previous, previousAvailable, added, error)
-        && (later.size() == 1 ? addSampleUsers(db, dialect, host, later.constFirst(), period, error)
-                              : addUserDays(db, dialect, host, day, appendedUserDays(later, period), error))
-        && writeSampling(db, host, day, sampling, error);
+    bool matched = true;
+    if (!moveUsersOn(db, dialect, host, day, sample.takenAt, lastBefore, before, beforeNoneFree, change, matched, error))
+        return false;
+    return matched ? writeSampling(db, host, day, sampling, error) : refreshUserDay(db, dialect, host, day, error);
 }
 
 } // namespace
@@ -196,21 +158,33 @@ bool refreshUserDay(QSqlDatabase &db, ArchiveDialect dialect, const QString &hos
 }
 
 bool storeUserDays(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDateTime &lastBefore,
-                   const QVector<ArchiveSample> &sortedNew, QString *error)
+                   const QVector<ArchiveSample> &sortedNew, const HoldingChange *change, QString *error)
 {
-    if (sortedNew.isEmpty())
-        return true;
-    const bool appended = !lastBefore.isValid() || sortedNew.constFirst().takenAt > lastBefore;
-    QMap<QDate, QVector<ArchiveSample>> byDay;
+    if (change && sortedNew.size() == 1)
+        return appendSample(db, dialect, host, lastBefore, sortedNew.constFirst(), *change, error);
+    std::set<QDate> days;
     for (const ArchiveSample &s : sortedNew)
-        byDay[s.takenAt.date()].append(s);
-    for (auto it = byDay.cbegin(); it != byDay.cend(); ++it) {
-        const bool ok = appended ? appendToDay(db, dialect, host, it.key(), lastBefore, it.value(), error)
-                                 : refreshUserDay(db, dialect, host, it.key(), error);
-        if (!ok)
+        days.insert(s.takenAt.date());
+    for (const QDate &day : days)
+        if (!refreshUserDay(db, dialect, host, day, error))
             return false;
-    }
     return true;
+}
+
+QStringList userDayColumns()
+{
+    return {QStringLiteral("host"),     QStringLiteral("day"),           QStringLiteral("user_name"),
+            QStringLiteral("covered_secs"), QStringLiteral("none_free_secs"), QStringLiteral("first_at"),
+            QStringLiteral("last_at"),  QStringLiteral("open_from_secs"), QStringLiteral("open_from_none_free_secs")};
+}
+
+void appendUserDay(BulkRows &rows, const QString &host, const QString &dayText, const UserDay &u)
+{
+    const QVariant closed(QMetaType(QMetaType::LongLong));
+    rows << host << dayText << u.user << qlonglong(u.coveredSecs) << qlonglong(u.noneFreeSecs)
+         << archiveTimeText(u.firstAt) << archiveTimeText(u.lastAt)
+         << (u.open ? QVariant(qlonglong(u.openFromSecs)) : closed)
+         << (u.open ? QVariant(qlonglong(u.openFromNoneFreeSecs)) : closed);
 }
 
 bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
