@@ -54,7 +54,8 @@ inline bool generateHostYear(const std::function<bool(const ArchiveSample &)> &s
     return true;
 }
 
-// The year stored a week at a time, as an import would.
+// The year stored a week at a time, as an import would, with the statistics an import (and, on
+// an archive filled over a year, autovacuum) leaves.
 inline bool storeHostYear(SampleArchive &archive, QString *error)
 {
     QVector<ArchiveSample> week;
@@ -66,7 +67,7 @@ inline bool storeHostYear(SampleArchive &archive, QString *error)
         week.clear();
         return stored;
     });
-    return ok && (week.isEmpty() || archive.storeBatch(week, error));
+    return ok && (week.isEmpty() || archive.storeBatch(week, error)) && archive.refreshStatistics(error);
 }
 
 } // namespace seatwatch

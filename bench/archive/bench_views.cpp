@@ -64,7 +64,7 @@ bool storeTenHostYears(SampleArchive &archive, QString *error)
             }
         }
     }
-    return true;
+    return archive.refreshStatistics(error);
 }
 
 // which: 0 SQLite, 1 PostgreSQL; the one host-year, or ten.
@@ -223,12 +223,16 @@ void sqlAlone(benchmark::State &state, const QString &sql, int statements)
     state.counters["sql_ms"] = ms / double(state.iterations());
 }
 
-// The users view: each user's days of the year summed.
+// The users view: each user's days of the year summed, open rows with their day's cover.
 void BM_UsersSqlAlone(benchmark::State &state)
 {
-    sqlAlone(state, QStringLiteral("SELECT user_name, SUM(covered_secs), SUM(none_free_secs), COUNT(*), MIN(first_at),"
-                                   " MAX(last_at) FROM license_user_daily WHERE host = 'licsrv01' AND day >= '2026-01-01'"
-                                   " AND day <= '2026-12-31' GROUP BY user_name;\n"), 1);
+    sqlAlone(state, QStringLiteral("SELECT u.user_name, SUM(u.covered_secs + COALESCE(d.covered_secs - u.open_from_secs, 0)),"
+                                   " SUM(u.none_free_secs + COALESCE(d.none_free_secs - u.open_from_none_free_secs, 0)),"
+                                   " COUNT(*), MIN(u.first_at),"
+                                   " MAX(CASE WHEN u.open_from_secs IS NULL THEN u.last_at ELSE d.last_at END)"
+                                   " FROM license_user_daily u LEFT JOIN license_daily d ON d.host = u.host AND d.day = u.day"
+                                   " WHERE u.host = 'licsrv01' AND u.day >= '2026-01-01'"
+                                   " AND u.day <= '2026-12-31' GROUP BY u.user_name;\n"), 1);
 }
 
 // The heatmap, pool-sizing and trend views: the year's hours, then the latest day's samples.

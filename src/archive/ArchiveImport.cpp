@@ -167,7 +167,11 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
         if ((pending.size() >= SamplesPerTransaction || pendingFiles >= FilesPerTransaction) && !store())
             return false;
     }
-    return store();
+    if (!store())
+        return false;
+    // The samples are in whatever this says; a query planned without statistics is only slower.
+    archive.refreshStatistics(nullptr);
+    return true;
 }
 
 } // namespace seatwatch

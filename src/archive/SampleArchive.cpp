@@ -188,7 +188,18 @@ bool SampleArchive::migrate(QString *error)
     if (m_dialect == ArchiveDialect::Sqlite && before > 0 && before < ArchiveSchemaVersion
         && runSql(m_db, QStringLiteral("VACUUM"), QStringLiteral("compacting the archive"), nullptr))
         runSql(m_db, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), QStringLiteral("writing back the WAL"), nullptr);
+    if (before > 0 && before < ArchiveSchemaVersion)
+        refreshStatistics(nullptr);
     return true;
+}
+
+bool SampleArchive::refreshStatistics(QString *error)
+{
+    if (m_dialect != ArchiveDialect::Postgres)
+        return true;
+    return runSql(m_db, QStringLiteral("ANALYZE license_sample_rows, license_holdings, license_daily, license_user_daily,"
+                                       " license_hourly"),
+                  QStringLiteral("gathering the archive's statistics"), error);
 }
 
 bool SampleArchive::connect(const ArchiveLocation &location, QString *error)

@@ -40,6 +40,11 @@ public:
     bool openUnmigrated(const ArchiveLocation &location, int &version, QString *error);
     // Brings the open archive to the newest version, waiting as long as that takes.
     bool migrate(QString *error);
+    // After many rows at once (an import, a migration): PostgreSQL plans its queries by table
+    // statistics, which autovacuum gathers only a while later, and without them takes a year's
+    // user hours for a handful of rows (a join of seconds instead of milliseconds). Gathered
+    // now; SQLite needs none. Best effort: false plus a reason, nothing else changes.
+    bool refreshStatistics(QString *error);
     // For a reader that may not write: creates nothing, migrates nothing. A PostgreSQL
     // statement running longer than statementTimeoutMs (0: no limit) is cancelled by the server;
     // SQLite waits that long for a lock (0: not at all). (SampleArchiveReading.cpp)

@@ -6,6 +6,7 @@
 #include "archive/SampleArchive.h"
 
 #include <QBuffer>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace seatwatch;
@@ -101,6 +102,15 @@ private slots:
         QCOMPARE(points.size(), 4);
         QCOMPARE(points[1].start, archiveTime("2025-12-30 23:59:00"));
         QCOMPARE(points[3].inUse, 6);
+        // PostgreSQL plans by table statistics, which an import leaves (reltuples is -1 until a
+        // table is first analysed).
+        if (archive.dialect() == ArchiveDialect::Postgres) {
+            QSqlQuery q(archive.database());
+            QVERIFY(q.exec("SELECT MIN(reltuples) FROM pg_class WHERE relname IN ('license_sample_rows',"
+                           " 'license_holdings', 'license_daily', 'license_user_daily', 'license_hourly')"));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toDouble() >= 0, qPrintable(q.value(0).toString()));
+        }
     }
 
     void missingFolderIsAReason()
