@@ -6,7 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 bash "$root/scripts/deps.sh"
 
-bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=ON
+# Line tables only: the tests need no more for their backtraces, and full debug information
+# makes the build a fifth slower.
+bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 # -O1 and line tables only: the sanitizers' usual setting, and the build takes a third less time.
