@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(hours.first().hoursNoneFree, 0.75);
         // Every host's hours per day, as its samples give them.
         const QVector<ArchiveSample> rows = archivedRows(reader);
-        for (const QString &host : {"alpha", "beta", "big"}) {
+        for (const QString &host : QStringList{"alpha", "beta", "big"}) {
             QVector<ArchiveSample> hostRows;
             std::copy_if(rows.begin(), rows.end(), std::back_inserter(hostRows),
                          [&](const ArchiveSample &s) { return s.host == host; });
