@@ -54,6 +54,23 @@ QVector<ArchiveSample> latestPerMinute(const QVector<ArchiveSample> &samples)
 
 constexpr int SampleColumns = 12;
 
+// The SET clause for what only a licence report tells: a sample read back from a day file (an
+// import's) knows no totals and no expiry, and storing it over the collector's sample of the
+// same minute must not erase them. Totals, their start and their deltas go together; a
+// sample that knows either total brings its own.
+QString keptReportFacts()
+{
+    const QString reportless = QStringLiteral("excluded.denied_total IS NULL AND excluded.revoked_total IS NULL");
+    QStringList set;
+    for (const char *column : {"denied_total", "revoked_total", "counting_since", "denied_delta", "revoked_delta"})
+        set << QStringLiteral("%1 = CASE WHEN %2 THEN license_sample_rows.%1 ELSE excluded.%1 END")
+                   .arg(QLatin1String(column), reportless);
+    for (const char *column : {"expiry_known", "earliest_expiry"})
+        set << QStringLiteral("%1 = CASE WHEN excluded.expiry_known = 0 THEN license_sample_rows.%1 ELSE excluded.%1 END")
+                   .arg(QLatin1String(column));
+    return set.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error)
@@ -76,12 +93,8 @@ bool SampleArchive::upsert(const QVector<ArchiveSample> &samples, QString *error
                     "INSERT INTO license_sample_rows (host, taken_at, max_licences, in_use, available, denied_total,"
                     " revoked_total, counting_since, denied_delta, revoked_delta, expiry_known, earliest_expiry)"
                     " VALUES %1 ON CONFLICT (host, taken_at) DO UPDATE SET max_licences = excluded.max_licences,"
-                    " in_use = excluded.in_use, available = excluded.available,"
-                    " denied_total = excluded.denied_total, revoked_total = excluded.revoked_total,"
-                    " counting_since = excluded.counting_since, denied_delta = excluded.denied_delta,"
-                    " revoked_delta = excluded.revoked_delta, expiry_known = excluded.expiry_known,"
-                    " earliest_expiry = excluded.earliest_expiry")
-                      .arg(tuples.join(QStringLiteral(", ")));
+                    " in_use = excluded.in_use, available = excluded.available, %2")
+                      .arg(tuples.join(QStringLiteral(", ")), keptReportFacts());
         }
         QVariantList values;
         values.reserve(n * SampleColumns);

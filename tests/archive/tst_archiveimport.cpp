@@ -3,10 +3,13 @@
 #include "ArchiveBackends.h"
 
 #include "archive/ArchiveImport.h"
+#include "archive/ArchiveSql.h"
 #include "archive/SampleArchive.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace seatwatch;
@@ -111,6 +114,74 @@ private slots:
             QVERIFY(q.next());
             QVERIFY2(q.value(0).toDouble() >= 0, qPrintable(q.value(0).toString()));
         }
+    }
+
+    // A day file holds no totals and no expiry: importing it over the collector's own samples
+    // takes the file's counts but keeps what only the licence report told.
+    void importKeepsWhatOnlyTheReportTold_data() { ArchiveBackends::addRows(); }
+    void importKeepsWhatOnlyTheReportTold()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(QString, backend);
+        ArchiveLocation location;
+        QString error;
+        QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
+        SampleArchive archive;
+        QVERIFY2(archive.open(location, &error), qPrintable(error));
+        const QDateTime since = archiveTime("2026-12-07 08:00:00");
+        auto live = [&](const char *at, int inUse, qint64 denied, bool expiry) {
+            ArchiveSample s{"h", archiveTime(at), 25, inUse, 25 - inUse, "ann bob"};
+            s.deniedTotal = denied;
+            s.revokedTotal = 1;
+            s.countingSince = since;
+            s.expiryKnown = expiry;
+            if (expiry)
+                s.earliestExpiry = QDate(2026, 12, 24);
+            return s;
+        };
+        QVERIFY2(archive.storeBatch({live("2026-12-08 09:00:00", 2, 5, true), live("2026-12-08 09:10:00", 2, 8, true)},
+                                    &error),
+                 qPrintable(error));
+
+        // The file (CR LF, as the collector writes it) corrects 09:10's count and adds 09:20,
+        // which no report gave.
+        QTemporaryDir folder;
+        QFile day(folder.filePath("curData12_8.txt"));
+        QVERIFY(day.open(QIODevice::WriteOnly));
+        day.write("12-08-2026;09:00;h;25;2;23;ann bob\r\n12-08-2026;09:10;h;25;3;22;ann bob cy\r\n"
+                  "12-08-2026;09:20;h;25;3;22;ann bob cy\r\n");
+        day.close();
+        ImportReport report;
+        QVERIFY2(importDayFiles(archive, folder.path(), report, &error), qPrintable(error));
+        QCOMPARE(report.samples, 3);
+
+        QSqlQuery q(archive.database());
+        QVERIFY(q.exec(QStringLiteral("SELECT in_use, denied_total, denied_delta, revoked_total, %1, expiry_known, %2"
+                                      " FROM license_sample_rows ORDER BY taken_at")
+                           .arg(timeText(archive.dialect(), "counting_since"),
+                                archive.dialect() == ArchiveDialect::Postgres ? "earliest_expiry::text" : "earliest_expiry")));
+        QStringList rows;
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < 7; ++i)
+                fields << (q.isNull(i) ? QStringLiteral("-") : q.value(i).toString());
+            rows << fields.join(' ');
+        }
+        QCOMPARE(rows, QStringList({"2 5 - 1 2026-12-07 08:00:00 1 2026-12-24", "3 8 3 1 2026-12-07 08:00:00 1 2026-12-24",
+                                    "3 - - - - 0 -"}));
+        EventTotals totals;
+        QVERIFY(archive.eventTotals("h", QDate(2026, 12, 8), QDate(2026, 12, 8), totals, &error));
+        QCOMPARE(totals.denied, std::optional<qint64>(3));
+
+        // A sample that brings totals of its own replaces them.
+        QVERIFY2(archive.store(live("2026-12-08 09:10:00", 4, 9, false), &error), qPrintable(error));
+        QVERIFY(q.exec("SELECT in_use, denied_total, denied_delta, expiry_known FROM license_sample_rows"
+                       " WHERE denied_total IS NOT NULL ORDER BY taken_at DESC"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+        QCOMPARE(q.value(1).toLongLong(), 9);
+        QCOMPARE(q.value(2).toLongLong(), 4);
+        QCOMPARE(q.value(3).toInt(), 1); // no expiry in that report: the minute's earlier one stands
     }
 
     void missingFolderIsAReason()
