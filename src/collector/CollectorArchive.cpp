@@ -273,4 +273,11 @@ bool CollectorArchive::importFolder(const QString &folder, ImportReport &report,
     return open(error) && importDayFiles(*m_archive, folder, report, error);
 }
 
+bool CollectorArchive::storeSamples(const QVector<ArchiveSample> &samples, QString *error)
+{
+    if (isOff() || samples.isEmpty())
+        return true;
+    return migrate(error) && m_archive->storeBatch(samples, error);
+}
+
 } // namespace seatwatch

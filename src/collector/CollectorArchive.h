@@ -59,6 +59,9 @@ public:
     const CatchUp &lastCatchUp() const { return m_catchUp; }
     // --import: every day file of folder.
     bool importFolder(const QString &folder, ImportReport &report, QString *error);
+    // Stores samples as they are, without a catch-up from the day files, in one transaction
+    // (--backfill's invented history, which knows its reports' totals). Migrates first.
+    bool storeSamples(const QVector<ArchiveSample> &samples, QString *error);
 
 private:
     // How far a day file was read: the byte after its last whole line, and the bytes before it.

@@ -96,25 +96,41 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
     UsageSimulator simulator(options.seed, settings.simulatedHost());
     SampleStore store(m_programFolder);
     const QDateTime now = m_clock();
-    // The simulated server was up before the first day invented; kept once the days are written,
-    // so later runs' totals run through them.
-    const QDateTime firstStart(now.date().addDays(-options.backfillDays), QTime(6, 0));
+    // The simulated server was up before the first day invented (or since an earlier start
+    // kept), so the invented totals and later runs' continue one count. Kept once the days
+    // are written: a backfill that fails changes nothing.
+    const QDateTime firstDay(now.date().addDays(-options.backfillDays), QTime(6, 0));
+    QDateTime firstStart;
+    QString error;
+    if (!simulatedServerStart(m_programFolder, firstDay, &firstStart, &error))
+        return fail(CollectorExit::StoreFailed, error);
     simulator.setFirstStart(firstStart);
+    // The earlier days go into the archive as the collector would have stored them, with their
+    // reports' totals and expiry, which their day files cannot hold. Today's are left to the
+    // day file and the runs to come: the demo replaces today's file with a busier day.
+    QVector<ArchiveSample> history;
     for (int back = options.backfillDays; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);
         LicTable samples;
-        QString error;
-        if (!simulator.daySamples(day, back == 0 ? now.time() : QTime(19, 0), samples, &error))
+        QList<LicReport> reports;
+        if (!simulator.daySamples(day, back == 0 ? now.time() : QTime(19, 0), samples, &error, &reports))
             return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
         if (samples.isEmpty())
             continue; // today before the working day starts: nothing to invent yet
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
+        for (qsizetype i = 0; back > 0 && i < samples.size(); ++i) {
+            ArchiveSample archived;
+            if (!CollectorArchive::sampleOf(samples.at(i), reports.at(i), archived, &error))
+                return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);
+            history.append(archived);
+        }
     }
-    QDateTime kept;
-    QString error;
-    if (!keepSimulatedServerStart(m_programFolder, firstStart, &kept, &error))
+    if (!keepSimulatedServerStart(m_programFolder, firstDay, &firstStart, &error))
         return fail(CollectorExit::StoreFailed, error);
+    CollectorArchive archive(m_programFolder, settings.archiveLocation);
+    if (!archive.storeSamples(history, &error))
+        return fail(CollectorExit::ArchiveFailed, QStringLiteral("day files written; archive not updated: ") + error);
     return CollectorExit::Ok;
 }
 

@@ -7,24 +7,49 @@
 
 namespace seatwatch {
 
-bool keepSimulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
-                              QString *error)
+namespace {
+
+constexpr char StartKey[] = "started=";
+
+// The start kept in the folder; invalid when none is, or the file is not ours to read.
+bool readKeptStart(const ProgramFolder &folder, QDateTime &kept, QString *error)
 {
-    const ProgramFolder folder(programFolder);
     QByteArray bytes;
     bool existed = false;
     if (!readWholeFile(folder.simulatedServerFile(), bytes, &existed, error, 4096))
         return false;
-    const QByteArray key = "started=";
     const QByteArray line = bytes.trimmed();
-    const QDateTime kept = line.startsWith(key)
-        ? QDateTime::fromString(QString::fromLatin1(line.mid(key.size())), Qt::ISODate)
-        : QDateTime(); // not ours to read: started afresh
+    kept = line.startsWith(StartKey)
+        ? QDateTime::fromString(QString::fromLatin1(line.mid(int(sizeof(StartKey)) - 1)), Qt::ISODate)
+        : QDateTime();
+    return true;
+}
+
+} // namespace
+
+bool simulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
+                          QString *error)
+{
+    QDateTime kept;
+    if (!readKeptStart(ProgramFolder(programFolder), kept, error))
+        return false;
+    *start = kept.isValid() && kept <= latestStart ? kept : latestStart;
+    return true;
+}
+
+bool keepSimulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
+                              QString *error)
+{
+    const ProgramFolder folder(programFolder);
+    QDateTime kept;
+    if (!readKeptStart(folder, kept, error))
+        return false;
     if (kept.isValid() && kept <= latestStart) {
         *start = kept;
         return true;
     }
     *start = latestStart;
+    const QByteArray key = StartKey;
     QDir().mkpath(folder.dataFolder());
     return replaceFileDurably(folder.simulatedServerFile(),
                               key + latestStart.toString(Qt::ISODate).toLatin1() + "\r\n", error,

@@ -8,6 +8,10 @@
 
 namespace seatwatch {
 
+// *start becomes the kept start, or latestStart when none is kept or it is later; nothing is written.
+bool simulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
+                          QString *error);
+
 // *start becomes the kept start, or latestStart when none is kept or it is later (then kept).
 bool keepSimulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
                               QString *error);

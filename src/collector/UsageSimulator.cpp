@@ -172,15 +172,20 @@ QString UsageSimulator::reportAt(const QDateTime &when) const
     return r;
 }
 
-bool UsageSimulator::daySamples(const QDate &day, const QTime &until, LicTable &samples, QString *error) const
+bool UsageSimulator::daySamples(const QDate &day, const QTime &until, LicTable &samples, QString *error,
+                                QList<LicReport> *reports) const
 {
     samples.clear();
+    if (reports)
+        reports->clear();
     for (const QTime &t : workingDayTimes(until)) {
         const QDateTime when(day, t);
         LicReport report;
         if (!parseLicReport(reportAt(when), report, error))
             return false;
         samples.append(licDataFromReport(report, when));
+        if (reports)
+            reports->append(report);
     }
     return true;
 }

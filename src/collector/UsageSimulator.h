@@ -21,6 +21,8 @@
 
 namespace seatwatch {
 
+struct LicReport;
+
 class UsageSimulator {
 public:
     explicit UsageSimulator(quint32 seed, QString host = QStringLiteral("licsim"), int maxLicenses = 25);
@@ -57,8 +59,10 @@ public:
     static QList<QTime> workingDayTimes(const QTime &until = QTime(19, 0));
 
     // The samples of day's working day up to until, each read from its report as a real one is
-    // (empty before the day starts); false + reason should a report not read back.
-    bool daySamples(const QDate &day, const QTime &until, LicTable &samples, QString *error) const;
+    // (empty before the day starts), and those reports when asked; false + reason should a
+    // report not read back.
+    bool daySamples(const QDate &day, const QTime &until, LicTable &samples, QString *error,
+                    QList<LicReport> *reports = nullptr) const;
 
 private:
     const SimulatedDay &simulatedDay(const QDate &day) const;

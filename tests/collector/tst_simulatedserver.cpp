@@ -3,6 +3,7 @@
 // moves it back before the first day it invents. The real getLicData under libfaketime.
 #include "CiSkip.h"
 #include "CollectorRig.h"
+#include "archive/SampleArchive.h"
 #include "collector/LicReportParser.h"
 #include "collector/UsageSimulator.h"
 #include "data/LicFileReader.h"
@@ -17,6 +18,7 @@ class TestSimulatedServer : public QObject {
     Q_OBJECT
 private slots:
     void startIsKeptAcrossRuns();
+    void backfillArchivesTheReportsTotals();
 };
 
 namespace {
@@ -64,6 +66,63 @@ void TestSimulatedServer::startIsKeptAcrossRuns()
     QVERIFY(rig.folder().writeFile("data/getLicData.simulated", "garbage"));
     QCOMPARE(rig.runAt("2026-12-10 11:15:00"), 0);
     QCOMPARE(kept(rig), QByteArray("started=2026-12-10T06:00:00\r\n"));
+}
+
+// The invented history reaches the archive with what its reports told: the demo's explorer and
+// monthly report show denials on busy days instead of "unknown" everywhere. Today's samples are
+// left to the day file (the demo replaces it with a busier day).
+void TestSimulatedServer::backfillArchivesTheReportsTotals()
+{
+    if (QStandardPaths::findExecutable("faketime").isEmpty())
+        SKIP_OUTSIDE_CI("faketime is not installed (Debian package faketime)");
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=licsim\n"));
+    // Monday 7 December 2026: a week back, across the maintenance restart of Sunday the 6th.
+    QCOMPARE(rig.runAt("2026-12-14 11:00:00", {"--backfill", "7"}), 0);
+    QCOMPARE(kept(rig), QByteArray("started=2026-12-07T06:00:00\r\n"));
+
+    ArchiveLocation location;
+    location.kind = ArchiveLocation::Kind::Sqlite;
+    location.sqlitePath = ProgramFolder(rig.folder().path()).archiveFile();
+    SampleArchive archive;
+    QString error;
+    QVERIFY2(archive.openForReading(location, 10000, &error), qPrintable(error));
+    QVector<UsagePoint> points;
+    QVERIFY2(archive.series("licsim", QDate(2026, 12, 7), QDate(2026, 12, 14), Granularity::EachSample, points, &error),
+             qPrintable(error));
+
+    // Every working-day sample of the seven days before today, none of today's; each sample's
+    // denials are its report's total less the previous one's, or the whole total after a restart.
+    UsageSimulator sim(1, QStringLiteral("licsim"));
+    sim.setFirstStart(QDateTime(QDate(2026, 12, 7), QTime(6, 0)));
+    QVector<UsagePoint> expected;
+    std::optional<UsageSimulator::Snapshot> previous;
+    qint64 denied = 0;
+    for (QDate day(2026, 12, 7); day < QDate(2026, 12, 14); day = day.addDays(1))
+        for (const QTime &t : UsageSimulator::workingDayTimes()) {
+            const UsageSimulator::Snapshot now = sim.at(QDateTime(day, t));
+            UsagePoint p{QDateTime(day, t, Qt::UTC), int(now.users.size()), now.maxLicenses,
+                         now.maxLicenses - int(now.users.size())};
+            if (previous)
+                p.denied = now.since != previous->since || now.denied < previous->denied ? now.denied
+                                                                                         : now.denied - previous->denied;
+            denied += p.denied.value_or(0);
+            expected.append(p);
+            previous = now;
+        }
+    QCOMPARE(points.size(), expected.size());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        QCOMPARE(points.at(i), expected.at(i));
+    QVERIFY2(denied > 0, "a week of the simulated pool holds busy days");
+    EventTotals totals;
+    QVERIFY(archive.eventTotals("licsim", QDate(2026, 12, 7), QDate(2026, 12, 14), totals, &error));
+    QCOMPARE(totals.denied, std::optional<qint64>(denied));
+    bool known = false;
+    QDate expires;
+    QVERIFY(archive.latestExpiry("licsim", QDate(2026, 12, 14), known, expires, &error));
+    QVERIFY(known);
+    QCOMPARE(expires, sim.at(QDateTime(QDate(2026, 12, 13), QTime(19, 0))).expires);
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedServer)
