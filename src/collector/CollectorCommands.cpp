@@ -119,7 +119,9 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
             continue; // today before the working day starts: nothing to invent yet
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
-        for (qsizetype i = 0; back > 0 && i < samples.size(); ++i) {
+        if (back == 0)
+            continue;
+        for (qsizetype i = 0; i < samples.size(); ++i) {
             ArchiveSample archived;
             if (!CollectorArchive::sampleOf(samples.at(i), reports.at(i), archived, &error))
                 return fail(CollectorExit::ReportUnreadable, QStringLiteral("simulated report: ") + error);

@@ -25,6 +25,12 @@ bool readKeptStart(const ProgramFolder &folder, QDateTime &kept, QString *error)
     return true;
 }
 
+// The kept start moves only back.
+QDateTime startIn(const QDateTime &kept, const QDateTime &latestStart)
+{
+    return kept.isValid() && kept <= latestStart ? kept : latestStart;
+}
+
 } // namespace
 
 bool simulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
@@ -33,7 +39,7 @@ bool simulatedServerStart(const QString &programFolder, const QDateTime &latestS
     QDateTime kept;
     if (!readKeptStart(ProgramFolder(programFolder), kept, error))
         return false;
-    *start = kept.isValid() && kept <= latestStart ? kept : latestStart;
+    *start = startIn(kept, latestStart);
     return true;
 }
 
@@ -44,11 +50,9 @@ bool keepSimulatedServerStart(const QString &programFolder, const QDateTime &lat
     QDateTime kept;
     if (!readKeptStart(folder, kept, error))
         return false;
-    if (kept.isValid() && kept <= latestStart) {
-        *start = kept;
+    *start = startIn(kept, latestStart);
+    if (*start == kept)
         return true;
-    }
-    *start = latestStart;
     const QByteArray key = StartKey;
     QDir().mkpath(folder.dataFolder());
     return replaceFileDurably(folder.simulatedServerFile(),

@@ -78,9 +78,9 @@ void TestSimulatedServer::backfillArchivesTheReportsTotals()
     CollectorRig rig;
     QVERIFY(rig.setUp());
     QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=licsim\n"));
-    // Monday 7 December 2026: a week back, across the maintenance restart of Sunday the 6th.
-    QCOMPARE(rig.runAt("2026-12-14 11:00:00", {"--backfill", "7"}), 0);
-    QCOMPARE(kept(rig), QByteArray("started=2026-12-07T06:00:00\r\n"));
+    // From Saturday 5 December 2026, across the maintenance restart of Sunday the 6th.
+    QCOMPARE(rig.runAt("2026-12-14 11:00:00", {"--backfill", "9"}), 0);
+    QCOMPARE(kept(rig), QByteArray("started=2026-12-05T06:00:00\r\n"));
 
     ArchiveLocation location;
     location.kind = ArchiveLocation::Kind::Sqlite;
@@ -89,24 +89,27 @@ void TestSimulatedServer::backfillArchivesTheReportsTotals()
     QString error;
     QVERIFY2(archive.openForReading(location, 10000, &error), qPrintable(error));
     QVector<UsagePoint> points;
-    QVERIFY2(archive.series("licsim", QDate(2026, 12, 7), QDate(2026, 12, 14), Granularity::EachSample, points, &error),
+    QVERIFY2(archive.series("licsim", QDate(2026, 12, 5), QDate(2026, 12, 14), Granularity::EachSample, points, &error),
              qPrintable(error));
 
-    // Every working-day sample of the seven days before today, none of today's; each sample's
+    // Every working-day sample of the nine days before today, none of today's; each sample's
     // denials are its report's total less the previous one's, or the whole total after a restart.
     UsageSimulator sim(1, QStringLiteral("licsim"));
-    sim.setFirstStart(QDateTime(QDate(2026, 12, 7), QTime(6, 0)));
+    sim.setFirstStart(QDateTime(QDate(2026, 12, 5), QTime(6, 0)));
     QVector<UsagePoint> expected;
     std::optional<UsageSimulator::Snapshot> previous;
     qint64 denied = 0;
-    for (QDate day(2026, 12, 7); day < QDate(2026, 12, 14); day = day.addDays(1))
+    int restarts = 0;
+    for (QDate day(2026, 12, 5); day < QDate(2026, 12, 14); day = day.addDays(1))
         for (const QTime &t : UsageSimulator::workingDayTimes()) {
             const UsageSimulator::Snapshot now = sim.at(QDateTime(day, t));
             UsagePoint p{QDateTime(day, t, Qt::UTC), int(now.users.size()), now.maxLicenses,
                          now.maxLicenses - int(now.users.size())};
-            if (previous)
+            if (previous) {
+                restarts += now.since != previous->since ? 1 : 0;
                 p.denied = now.since != previous->since || now.denied < previous->denied ? now.denied
                                                                                          : now.denied - previous->denied;
+            }
             denied += p.denied.value_or(0);
             expected.append(p);
             previous = now;
@@ -115,8 +118,9 @@ void TestSimulatedServer::backfillArchivesTheReportsTotals()
     for (qsizetype i = 0; i < points.size(); ++i)
         QCOMPARE(points.at(i), expected.at(i));
     QVERIFY2(denied > 0, "a week of the simulated pool holds busy days");
+    QVERIFY2(restarts > 0, "the range holds the simulated server's monthly restart");
     EventTotals totals;
-    QVERIFY(archive.eventTotals("licsim", QDate(2026, 12, 7), QDate(2026, 12, 14), totals, &error));
+    QVERIFY(archive.eventTotals("licsim", QDate(2026, 12, 5), QDate(2026, 12, 14), totals, &error));
     QCOMPARE(totals.denied, std::optional<qint64>(denied));
     bool known = false;
     QDate expires;
