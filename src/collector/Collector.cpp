@@ -162,6 +162,8 @@ CollectorExit Collector::collect(const CollectorSettings &settings, const Collec
         watchdog.arm(deadline.remainingMs() + WatchdogGraceMs);
         store.setDeadline(deadline);
         archive.setDeadline(deadline);
+        if (archiveError.isEmpty())
+            archive.openAhead(); // connects while the licence server answers
         AlertDecision decision;
         QString stateError;
         code = takeSample(settings, simulator, store, deadline, sample, report, [&] {

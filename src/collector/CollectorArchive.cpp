@@ -37,15 +37,30 @@ bool CollectorArchive::open(QString *error)
 {
     if (m_archive)
         return true;
-    auto archive = std::make_unique<SampleArchive>();
-    archive->setDeadline(m_deadline);
+    std::unique_ptr<SampleArchive> archive;
     int version = 0;
-    if (!archive->openUnmigrated(m_location, version, error))
-        return false;
+    // Opened ahead, the connection's waits were cut to the time left back then: cut again.
+    const bool openedAhead = m_opener != nullptr;
+    if (openedAhead) {
+        const std::unique_ptr<ArchiveOpener> opener = std::move(m_opener);
+        if (!opener->take(archive, version, error))
+            return false;
+    } else {
+        archive = std::make_unique<SampleArchive>();
+        archive->setDeadline(m_deadline);
+        if (!archive->openUnmigrated(m_location, version, error))
+            return false;
+    }
     m_fromVersion = version < ArchiveSchemaVersion ? version : 0;
     m_archive = std::move(archive);
-    m_freshlyOpened = true;
+    m_freshlyOpened = !openedAhead;
     return true;
+}
+
+void CollectorArchive::openAhead()
+{
+    if (m_location.kind == ArchiveLocation::Kind::Postgres && !m_archive && !m_opener)
+        m_opener = std::make_unique<ArchiveOpener>(m_location, m_deadline);
 }
 
 bool CollectorArchive::openForMigration(int &version, QString *error)

@@ -8,6 +8,7 @@
 // catch-up ended is kept (CatchUpMark), so a run reads only the lines added since, unless the
 // mark no longer fits the day file or the archive.
 #include "archive/ArchiveImport.h"
+#include "archive/ArchiveOpener.h"
 #include "archive/SampleArchive.h"
 #include "collector/CatchUpMark.h"
 #include "collector/LicReportParser.h"
@@ -41,6 +42,10 @@ public:
         m_deadline = deadline;
         m_freshlyOpened = false; // an open connection's waits follow the old deadline
     }
+    // A server archive starts connecting now, on a thread of its own and under the current
+    // deadline, while the run takes its sample; the first archive() waits for it. Only a server
+    // is worth it: an SQLite file opens in a moment.
+    void openAhead();
     // The archive's sample of a day-file sample and the report it came from: the same texts as
     // the line, plus the report's totals and expiry.
     static bool sampleOf(const LicData &sample, const LicReport &report, ArchiveSample &archived, QString *error);
@@ -85,6 +90,7 @@ private:
     RunDeadline m_deadline;
     CatchUp m_catchUp;
     std::unique_ptr<SampleArchive> m_archive;
+    std::unique_ptr<ArchiveOpener> m_opener; // openAhead()'s, until open() takes it
     int m_fromVersion = 0; // the archive's version while it waits for migrate(); 0: none waits
     bool m_freshlyOpened = false; // opened under the current deadline: its waits are cut already
     QByteArray m_ownLineStart;    // "MM-dd-yyyy;HH:mm;host;" of the sample being stored

@@ -5,12 +5,14 @@
 #include "CiSkip.h"
 #include "CollectorRig.h"
 #include "FileBytes.h"
+#include "FrozenServer.h"
 
 #include "archive/ArchiveImport.h"
 #include "archive/SampleArchive.h"
 #include "data/DayFile.h"
 #include "data/ProgramFolder.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
@@ -65,28 +67,6 @@ QVector<ArchiveSample> dayFileSamples(const CollectorRig &rig, const QDate &day)
 {
     return ::dayFileSamples(rig.folder().path(), day);
 }
-
-// The server stopped (SIGSTOP to it and every process it started) for as long as this lives:
-// connections are accepted by the kernel and then hang, as with a server stuck on a dead disk.
-class FrozenServer {
-public:
-    explicit FrozenServer(const PgCluster &cluster) : m_cluster(cluster)
-    {
-        m_frozen = cluster.signalServer(SIGSTOP, nullptr);
-    }
-    ~FrozenServer()
-    {
-        if (m_frozen)
-            m_cluster.signalServer(SIGCONT, nullptr);
-    }
-    FrozenServer(const FrozenServer &) = delete;
-    FrozenServer &operator=(const FrozenServer &) = delete;
-    bool isFrozen() const { return m_frozen; }
-
-private:
-    const PgCluster &m_cluster;
-    bool m_frozen = false;
-};
 
 } // namespace
 
@@ -201,6 +181,75 @@ private slots:
             rowMinutes.insert(row.takenAt);
         QCOMPARE(rowMinutes, lineMinutes);
         QCOMPARE(rows.last(), lines.last());
+    }
+
+    // The connection made while a slow licence command ran gets the time left when the archive
+    // step begins: a locked table ends the step at the deadline with the wait cut short, not
+    // later through the watchdog.
+    void slowCommandLeavesTheArchiveTheTimeLeft()
+    {
+        if (!m_backends.serverUp())
+            QSKIP(qPrintable(m_backends.serverError()));
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        ArchiveLocation location;
+        const QString setting = settingFor(QStringLiteral("postgresql"), location);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "run_deadline=6\narchive=" + setting.toUtf8() + "\n"));
+        QVERIFY(writeInUse(rig, 10));
+        QCOMPARE(rig.run(), 0); // the archive now exists
+        QVERIFY(rig.writeCommand("sleep 4\nexec cat '" + QFile::encodeName(rig.binFile(QStringLiteral("report.txt"))) + "'"));
+        SampleArchive holder; // holds the lock while the collector runs
+        QString error;
+        QVERIFY2(holder.open(location, &error), qPrintable(error));
+        QSqlQuery q(holder.database());
+        QVERIFY(q.exec("BEGIN"));
+        QVERIFY(q.exec("LOCK TABLE license_samples IN ACCESS EXCLUSIVE MODE"));
+        const int code = rig.run();
+        q.exec("ROLLBACK");
+        const QByteArray log = logOf(rig);
+        QCOMPARE(code, 6);
+        QVERIFY2(log.contains("(run_deadline=6 s reached)"), log);
+        QVERIFY2(!log.contains("run ended"), log);
+    }
+
+    // A PostgreSQL archive starts connecting while the licence command runs. When the command
+    // fails, the run ends at once with its own exit code: it does not wait for a server that is
+    // slow to answer (connect_timeout, 5 s, would end that wait), and the connection still being
+    // made does not disturb the end of the process.
+    void failedSampleDoesNotWaitForTheArchive_data()
+    {
+        QTest::addColumn<bool>("freeze");
+        QTest::newRow("server answering") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void failedSampleDoesNotWaitForTheArchive()
+    {
+        if (!m_backends.serverUp())
+            QSKIP(qPrintable(m_backends.serverError()));
+        QFETCH(bool, freeze);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        ArchiveLocation location;
+        const QString setting = settingFor(QStringLiteral("postgresql"), location);
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "run_deadline=600\narchive=" + setting.toUtf8() + "\n"));
+        QVERIFY(rig.writeCommand("echo 'cannot contact the licence server' >&2\nexit 2"));
+        std::unique_ptr<FrozenServer> frozen;
+        if (freeze) {
+            frozen = std::make_unique<FrozenServer>(m_backends.cluster());
+            QVERIFY(frozen->isFrozen());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int code = rig.run();
+        const qint64 tookMs = clock.elapsed();
+        frozen.reset();
+        QCOMPARE(code, 3);
+        const QByteArray log = logOf(rig);
+        QVERIFY2(log.contains("error 3: ") && log.contains("cannot contact the licence server"), log);
+        QVERIFY2(!log.contains("error 6"), log);
+        if (freeze)
+            QVERIFY2(tookMs < 5000, qPrintable(QStringLiteral("the run took %1 ms").arg(tookMs)));
+        QVERIFY(dayFileSamples(rig, QDate::currentDate()).isEmpty());
     }
 
     // Runs at 23:40, 23:50 and 00:05 (the last two while the archive is away), then at 00:15:
