@@ -287,16 +287,21 @@ row "collector run, simulation, synced (ms)" "$cr" "$cb" "ratio $(ratio "$cr" "$
 r0=$(bench bench_collector BM_CollectorRun/0/real_time real_time); r1=$(bench bench_collector BM_CollectorRun/1/real_time real_time)
 row "run with alert check + metrics / plain (ms)" "$r1" "$r0" "adds $(awk -v a="$r1" -v b="$r0" 'BEGIN {printf "%.2f", a - b}') < 2 ms" "$(check "$r1 - $r0 < 2")"
 # Whole getLicData runs with the archive against their archive=off twins (bench_archive): at
-# 07:00 and 23:00 of a day sampled once a minute, 25 and 500 users a sample, denials known.
+# 07:00 and 23:00 of a day sampled once a minute, 25 and 500 users a sample (the same each
+# minute, or varying), denials known; the licence command answers at once, or in 50 ms.
 for hour in 7 23; do
     for users in 25 500; do
         for which in 1 2; do
-            be=$([ $which = 1 ] && echo SQLite || echo PostgreSQL)
-            goal=$([ $which = 1 ] && echo 1.5 || echo 2)
-            name=BM_CollectorProcess/$hour/$users/$which/iterations:30/manual_time
-            vo=$(bench bench_archive "$name" vs_off)
-            row "collector run $(printf %02d "$hour"):00, $users users, $be (ms)" "$(bench bench_archive "$name" real_time)" \
-                "$(bench bench_archive "$name" off_ms)" "ratio $(num "$vo") <= $goal" "$([ "$vo" != nan ] && check "$vo <= $goal")"
+            for case in 0/0 1/0 1/50; do
+                varying=${case%/*}; answer=${case#*/}
+                be=$([ $which = 1 ] && echo SQLite || echo PostgreSQL)
+                goal=$([ $which = 1 ] && echo 1.5 || echo 2)
+                what="$([ $varying = 1 ] && echo ', varying')$([ $answer != 0 ] && echo ", command answers in $answer ms")"
+                name=BM_CollectorProcess/$hour/$users/$which/$varying/$answer/iterations:30/manual_time
+                vo=$(bench bench_archive "$name" vs_off)
+                row "collector run $(printf %02d "$hour"):00, $users users$what, $be (ms)" "$(bench bench_archive "$name" real_time)" \
+                    "$(bench bench_archive "$name" off_ms)" "ratio $(num "$vo") <= $goal" "$([ "$vo" != nan ] && check "$vo <= $goal")"
+            done
         done
     done
 done

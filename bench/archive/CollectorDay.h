@@ -70,8 +70,10 @@ inline QString libfaketime()
 class Folder {
 public:
     // archive: "off", or an archive= value (empty: the default SQLite file). varying: the
-    // users change from minute to minute (userNames).
-    bool lay(const QString &program, int users, const QString &archive, QString *error, bool varying = false)
+    // users change from minute to minute (userNames). answerMs: how long the licence command
+    // takes to answer (0: at once; a real one asks a licence server over the network).
+    bool lay(const QString &program, int users, const QString &archive, QString *error, bool varying = false,
+             int answerMs = 0)
     {
         m_count = users;
         m_varying = varying;
@@ -82,7 +84,8 @@ public:
         if (!archive.isEmpty())
             settings += "archive=" + archive.toUtf8() + "\n";
         if (!QFile::copy(program, m_dir.filePath(QStringLiteral("getLicData")))
-            || !s.open(QIODevice::WriteOnly) || s.write("#!/bin/sh\nexec cat '" + reportFile.toUtf8() + "'\n") < 0
+            || !s.open(QIODevice::WriteOnly) || s.write("#!/bin/sh\n" + (answerMs > 0 ? "sleep " + QByteArray::number(answerMs / 1000.0) + "\n" : QByteArray())
+                                 + "exec cat '" + reportFile.toUtf8() + "'\n") < 0
             || !s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
             || !r.open(QIODevice::WriteOnly) || r.write(report(userNames(users))) < 0
             || !conf.open(QIODevice::WriteOnly) || conf.write(settings) < 0) {

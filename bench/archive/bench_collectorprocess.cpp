@@ -23,10 +23,12 @@ void BM_CollectorProcess(benchmark::State &state)
     const int users = int(state.range(1));
     const int which = int(state.range(2)); // 0: off, 1: SQLite, 2: PostgreSQL
     const bool varying = state.range(3) != 0;
-    state.SetLabel(QStringLiteral("%1:00 %2 %3users archive=%4")
+    const int answerMs = int(state.range(4));
+    state.SetLabel(QStringLiteral("%1:00 %2 %3users archive=%4%5")
                        .arg(hour, 2, 10, QLatin1Char('0')).arg(users)
                        .arg(varying ? QStringLiteral("varying ") : QString())
                        .arg(which == 0 ? QStringLiteral("off") : which == 1 ? QStringLiteral("sqlite") : QStringLiteral("postgresql"))
+                       .arg(answerMs > 0 ? QStringLiteral(", licence server answers in %1 ms").arg(answerMs) : QString())
                        .toStdString());
     if (collectorday::libfaketime().isEmpty()) {
         state.SkipWithError("libfaketime is not installed (Debian package faketime)");
@@ -54,9 +56,9 @@ void BM_CollectorProcess(benchmark::State &state)
         location.sqlitePath = ProgramFolder(folder.path()).archiveFile();
     }
     const int minutes = hour * 60;
-    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error, varying)
+    if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error, varying, answerMs)
         || !folder.fill(minutes, which == 0 ? nullptr : &location, &error)
-        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error, varying)
+        || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error, varying, answerMs)
                            || !off.fill(minutes, nullptr, &error)))) {
         state.SkipWithError(qPrintable(error));
         return;
@@ -104,9 +106,16 @@ void BM_CollectorProcess(benchmark::State &state)
 
 } // namespace
 
-// 31 runs a case keep the clock within the hour (07:00-07:30, 23:00-23:30).
+// 31 runs a case keep the clock within the hour (07:00-07:30, 23:00-23:30). The licence
+// command answers at once; the last cases give it the 50 ms of a licence server elsewhere on
+// the network, which a PostgreSQL archive's connection is made during.
 BENCHMARK(BM_CollectorProcess)
-    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{7, 23}, {25, 500}, {0, 1, 2}, {0, 1}, {0}})
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_CollectorProcess)
+    ->ArgsProduct({{7, 23}, {25, 500}, {1, 2}, {1}, {50}})
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
