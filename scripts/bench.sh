@@ -337,7 +337,7 @@ for which in 0 1; do
     [ "$imp" != nan ] && row "--import host-year / bulk-load floor, $be (ms)" "$imp" "$(awk -v f="$fl" 'BEGIN {print f * 1000}')" \
         "ratio $(num "$vf") <= 2, < $lim s" "$(check "$vf <= 2 && $imp < $lim * 1000")"
     # The explorer's 12-month view (bench_archive) against its own statements run alone.
-    vw=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time view_ms)
+    vw=$(bench bench_archive BM_DailyPeakYearPainted/$which/real_time real_time)
     sq=$(bench bench_archive BM_DailyPeakYearSqlAlone/$which/iterations:10/real_time sql_ms)
     [ "$vw" != nan ] && row "12-month view / its SQL alone, $be (ms)" "$vw" "$sq" \
         "ratio $(ratio "$vw" "$sq") < 2" "$(check "$vw < 2 * $sq")"

@@ -94,19 +94,19 @@ BenchArchive &backend(int which)
 }
 
 // The average milliseconds from query to painted chart; 0 when skipped.
-double viewPainted(benchmark::State &state, const QDate &from, Granularity granularity)
+void viewPainted(benchmark::State &state, const QDate &from, Granularity granularity)
 {
     BenchArchive &b = backend(int(state.range(0)));
     state.SetLabel(backendName(int(state.range(0))));
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
-        return 0;
+        return;
     }
     SampleArchive archive;
     QString error;
     if (!archive.open(b.location, &error)) {
         state.SkipWithError(qPrintable(error));
-        return 0;
+        return;
     }
     ExplorerChart chart;
     chart.resize(1000, 400);
@@ -121,7 +121,7 @@ double viewPainted(benchmark::State &state, const QDate &from, Granularity granu
         if (!archive.series(QStringLiteral("licsrv03"), from, lastDay, granularity, series, &error)
             || !archive.summary(QStringLiteral("licsrv03"), from, lastDay, summary, &error)) {
             state.SkipWithError(qPrintable(error));
-            return 0;
+            return;
         }
         queryNs += clock.nsecsElapsed();
         clock.start();
@@ -136,15 +136,15 @@ double viewPainted(benchmark::State &state, const QDate &from, Granularity granu
     state.counters["query_ms"] = benchmark::Counter(queryNs / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["paint_ms"] = benchmark::Counter(paintNs / 1e6, benchmark::Counter::kAvgIterations);
     state.counters["points"] = double(points);
-    return state.iterations() > 0 ? (queryNs + paintNs) / 1e6 / double(state.iterations()) : 0;
 }
 
 const QDate yearFrom = lastDay.addMonths(-12).addDays(1);
-double yearViewMs[2] = {0, 0};
 
+// bench.sh sets its time beside BM_DailyPeakYearSqlAlone's: each is a benchmark of its own, so
+// the comparison holds whatever order the repetitions run in.
 void BM_DailyPeakYearPainted(benchmark::State &state)
 {
-    yearViewMs[state.range(0)] = viewPainted(state, yearFrom, Granularity::DailyPeak);
+    viewPainted(state, yearFrom, Granularity::DailyPeak);
 }
 
 // The 12-month view's statements as the archive runs them (the series, the days' figures, the
@@ -185,8 +185,6 @@ void BM_DailyPeakYearSqlAlone(benchmark::State &state)
     }
     sqlMs /= double(state.iterations());
     state.counters["sql_ms"] = sqlMs;
-    state.counters["view_ms"] = yearViewMs[which];
-    state.counters["view_over_sql"] = sqlMs > 0 ? yearViewMs[which] / sqlMs : 0;
 }
 
 void BM_SamplesMonthPainted(benchmark::State &state)
