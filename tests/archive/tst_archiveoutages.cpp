@@ -323,7 +323,11 @@ private slots:
         ArchiveLocation location;
         const QString setting = settingFor(backend, location);
         QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=lic01\narchive=" + setting.toUtf8() + "\n"));
-        const QDate day = import ? QDate(2026, 3, 2) : QDate::currentDate();
+        if (!import && QStandardPaths::findExecutable("faketime").isEmpty())
+            SKIP_OUTSIDE_CI("faketime is not installed (Debian package faketime)");
+        // The catch-up's run is at noon of that day: run in the first minutes after midnight,
+        // its own sample would share the odd line's minute and leave that line unnamed.
+        const QDate day(2026, 3, 2);
         const QByteArray date = day.toString("MM-dd-yyyy").toUtf8();
         const QByteArray lines = date + ";00:01;lic01;40;3;37;abauer bchen\r\n" + date
             + QByteArray(";00:02;lic01;40;4;36;ab\0auer bchen\r\n", 36) + date
@@ -340,7 +344,7 @@ private slots:
             QVERIFY2(out.startsWith("imported 3 sample(s) from 1 file(s); skipped 1 line(s)"), out);
             QVERIFY2(out.contains(name.toUtf8() + " line 4: count is not a number"), out);
         } else {
-            QCOMPARE(rig.run(), 0);
+            QCOMPARE(rig.runAt("2026-03-02 12:00:00"), 0);
             QVERIFY2(logOf(rig).contains("warning: not archived, not a sample: " + name.toUtf8()
                                          + " line 4: count is not a number"), logOf(rig));
         }
