@@ -12,11 +12,8 @@ public:
     {
         m_frozen = cluster.signalServer(SIGSTOP, nullptr);
     }
-    ~FrozenServer()
-    {
-        if (m_frozen)
-            m_cluster.signalServer(SIGCONT, nullptr);
-    }
+    // Continued even when stopping it failed part way, so no later test meets a stopped server.
+    ~FrozenServer() { m_cluster.signalServer(SIGCONT, nullptr); }
     FrozenServer(const FrozenServer &) = delete;
     FrozenServer &operator=(const FrozenServer &) = delete;
     bool isFrozen() const { return m_frozen; }

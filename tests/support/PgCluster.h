@@ -6,6 +6,8 @@
 #include "data/ArchiveLocation.h"
 
 #include <QDir>
+
+#include <cerrno>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -145,8 +147,10 @@ public:
             if (fields.size() > 1 && fields[1].toLongLong() == server)
                 pids.append(entry.toLongLong());
         }
+        // A backend may end between the listing and its signal (its client just left): it
+        // needs none. The server itself must get it.
         for (qint64 pid : pids)
-            if (pid <= 0 || ::kill(pid_t(pid), sig) != 0)
+            if (pid <= 0 || (::kill(pid_t(pid), sig) != 0 && (errno != ESRCH || pid == server)))
                 return fail(error, QStringLiteral("cannot signal server process %1").arg(pid));
         return true;
     }
