@@ -301,6 +301,13 @@ for hour in 7 23; do
                 vo=$(bench bench_archive "$name" vs_off)
                 row "collector run $(printf %02d "$hour"):00, $users users$what, $be (ms)" "$(bench bench_archive "$name" real_time)" \
                     "$(bench bench_archive "$name" off_ms)" "ratio $(num "$vo") <= $goal" "$([ "$vo" != nan ] && check "$vo <= $goal")"
+                # PostgreSQL's floor: the archive=off run with a bare libpq client beside it that
+                # only connects and runs one statement (no Qt driver, none of the run's writes).
+                if [ $which = 2 ]; then
+                    row "  floor: off run beside a bare connection (ms)" "$(bench bench_archive "$name" floor_ms)" \
+                        "$(bench bench_archive "$name" off_ms)" \
+                        "$(num "$(bench bench_archive "$name" floor_vs_off)") x off; run $(num "$(bench bench_archive "$name" vs_floor)") x floor" ""
+                fi
             done
         done
     done

@@ -142,19 +142,40 @@ public:
     bool run(int minute) const
     {
         QProcess p;
+        start(p, m_dir.filePath(QStringLiteral("getLicData")), {}, minute);
+        return finished(p);
+    }
+
+    // One run at minute with program (arguments) started beside it, under the same clock;
+    // false when either fails. The floor of a run that must also do what program does.
+    bool runBeside(int minute, const QString &program, const QStringList &arguments) const
+    {
+        QProcess p, other;
+        start(p, m_dir.filePath(QStringLiteral("getLicData")), {}, minute);
+        start(other, program, arguments, minute);
+        const bool ran = finished(p);
+        return finished(other) && ran;
+    }
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    static void start(QProcess &p, const QString &program, const QStringList &arguments, int minute)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_PRELOAD"), libfaketime());
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
         env.insert(QStringLiteral("FAKETIME"), QDateTime(Day, QTime(minute / 60, minute % 60, 5))
                                                    .toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")));
         p.setProcessEnvironment(env);
-        p.start(m_dir.filePath(QStringLiteral("getLicData")), {});
+        p.start(program, arguments);
+    }
+
+    static bool finished(QProcess &p)
+    {
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
-    QString path() const { return m_dir.path(); }
-
-private:
     static bool fail(QString *error, const QString &why)
     {
         *error = why;

@@ -16,6 +16,10 @@ namespace {
 // (the same each minute, or varying as sessions end and begin), denials known. Archive off,
 // SQLite or PostgreSQL. Each archived case runs the archive=off twin of the same day and
 // minute alternately with it and reports the ratio (vs_off), so both see the same machine load.
+// A PostgreSQL case also runs its floor (floor_ms, vs_floor): a third archive=off twin with a
+// bare libpq client started beside it that only connects to the same archive and runs one
+// statement, so the floor leaves out Qt's driver and every write of the run; floor_vs_off says
+// what any run that connects to this server at all costs against archive=off.
 // The clock moves one minute a run, as the collector's timer does.
 void BM_CollectorProcess(benchmark::State &state)
 {
@@ -50,7 +54,7 @@ void BM_CollectorProcess(benchmark::State &state)
         archive = server->uri(name);
         location = server->location(name);
     }
-    collectorday::Folder folder, off;
+    collectorday::Folder folder, off, floor;
     if (which == 1) {
         location.kind = ArchiveLocation::Kind::Sqlite;
         location.sqlitePath = ProgramFolder(folder.path()).archiveFile();
@@ -59,7 +63,9 @@ void BM_CollectorProcess(benchmark::State &state)
     if (!folder.lay(QStringLiteral(GETLICDATA_PATH), users, archive, &error, varying, answerMs)
         || !folder.fill(minutes, which == 0 ? nullptr : &location, &error)
         || (which != 0 && (!off.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error, varying, answerMs)
-                           || !off.fill(minutes, nullptr, &error)))) {
+                           || !off.fill(minutes, nullptr, &error)))
+        || (which == 2 && (!floor.lay(QStringLiteral(GETLICDATA_PATH), users, QStringLiteral("off"), &error, varying, answerMs)
+                           || !floor.fill(minutes, nullptr, &error)))) {
         state.SkipWithError(qPrintable(error));
         return;
     }
@@ -67,15 +73,19 @@ void BM_CollectorProcess(benchmark::State &state)
     // catch-up ended (the filled day file has none, so this run reads it whole), and the WAL
     // of the filling batch written back.
     int minute = minutes;
-    if (!folder.prepare(minute) || !off.prepare(minute) || !folder.run(minute) || (which != 0 && !off.run(minute))) {
+    const auto floorRun = [&](int m) {
+        return floor.runBeside(m, QStringLiteral(BARE_PGCONNECT_PATH), {archive});
+    };
+    if (!folder.prepare(minute) || !off.prepare(minute) || (which == 2 && !floor.prepare(minute)) || !folder.run(minute)
+        || (which != 0 && !off.run(minute)) || (which == 2 && !floorRun(minute))) {
         state.SkipWithError("collector run failed");
         return;
     }
     ++minute;
     QElapsedTimer clock;
-    qint64 offNs = 0, archivedNs = 0;
+    qint64 offNs = 0, floorNs = 0, archivedNs = 0;
     for (auto _ : state) {
-        if (!folder.prepare(minute) || !off.prepare(minute)) {
+        if (!folder.prepare(minute) || !off.prepare(minute) || (which == 2 && !floor.prepare(minute))) {
             state.SkipWithError("cannot write the licence report");
             return;
         }
@@ -86,6 +96,14 @@ void BM_CollectorProcess(benchmark::State &state)
                 return;
             }
             offNs += clock.nsecsElapsed();
+        }
+        if (which == 2) {
+            clock.start();
+            if (!floorRun(minute)) {
+                state.SkipWithError("floor run failed (archive=off beside a bare connection)");
+                return;
+            }
+            floorNs += clock.nsecsElapsed();
         }
         clock.start();
         const bool ran = folder.run(minute);
@@ -101,6 +119,11 @@ void BM_CollectorProcess(benchmark::State &state)
     if (which != 0 && offNs > 0) {
         state.counters["off_ms"] = benchmark::Counter(offNs / 1e6, benchmark::Counter::kAvgIterations);
         state.counters["vs_off"] = double(archivedNs) / double(offNs);
+    }
+    if (which == 2 && offNs > 0 && floorNs > 0) {
+        state.counters["floor_ms"] = benchmark::Counter(floorNs / 1e6, benchmark::Counter::kAvgIterations);
+        state.counters["vs_floor"] = double(archivedNs) / double(floorNs);
+        state.counters["floor_vs_off"] = double(floorNs) / double(offNs);
     }
 }
 
