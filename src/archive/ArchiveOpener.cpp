@@ -20,10 +20,9 @@ struct ArchiveOpener::Opening {
     std::condition_variable finished;
     bool done = false; // the thread has handed its result over
     bool left = false; // nobody waits for it any more
-    bool ok = false;
     int version = 0;
     QString error;
-    std::unique_ptr<SampleArchive> archive;
+    std::unique_ptr<SampleArchive> archive; // null: the opening failed, error says why
     QThread *taker = nullptr;
 };
 
@@ -44,7 +43,6 @@ ArchiveOpener::ArchiveOpener(const ArchiveLocation &location, const RunDeadline 
         // taker before anything of the archive does. No query of it is alive now.
         if (ok && archive->database().driver())
             archive->database().driver()->moveToThread(opening->taker);
-        opening->ok = ok;
         opening->version = version;
         opening->error = error;
         if (ok)
@@ -84,7 +82,7 @@ bool ArchiveOpener::take(std::unique_ptr<SampleArchive> &archive, int &version, 
         m_opening->finished.wait(hold, [this] { return m_opening->done; });
     }
     m_thread.join();
-    if (!m_opening->ok) {
+    if (!m_opening->archive) {
         if (error)
             *error = m_opening->error;
         return false;
