@@ -6,8 +6,6 @@
 #include "data/ArchiveLocation.h"
 
 #include <QDir>
-
-#include <cerrno>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,6 +14,8 @@
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QVersionNumber>
+
+#include <cerrno>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
