@@ -5,31 +5,36 @@
 #                          on a virtual display take (the demo command)
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build pkg-config \
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl1-mesa-dev \
-  xvfb xauth xdotool x11-apps x11-utils imagemagick \
-  fonts-liberation fonts-dejavu-core procps >/dev/null
-[ "${1:-}" = demo ] && exit 0
 
+demo_packages=(build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl1-mesa-dev
+  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  fonts-liberation fonts-dejavu-core procps)
 # The tests' real servers and tools, and the benchmarks (chromium renders the monthly report's
-# HTML in tests/planning).
-apt-get install -y -qq --no-install-recommends \
-  postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium >/dev/null
-# The benchmarks run the explorer's statements alone in the back ends' command-line tools.
-apt-get install -y -qq --no-install-recommends sqlite3 postgresql-client >/dev/null
+# HTML in tests/planning; the explorer's statements are timed alone in sqlite3 and psql;
+# promtool, from Debian's prometheus package, checks the collector's metrics file).
+test_packages=(postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium
+  sqlite3 postgresql-client prometheus)
+packages=("${demo_packages[@]}")
+[ "${1:-}" = demo ] || packages+=("${test_packages[@]}")
 
-# promtool (checks the collector's metrics file) comes with Debian's prometheus package. Its
-# server must never start here: a policy-rc.d guard holds off the start during the install,
-# and the unit is disabled so no boot starts it either.
-if ! command -v promtool >/dev/null; then
-  guard=/usr/sbin/policy-rc.d
-  if [ ! -e "$guard" ]; then
-    printf '#!/bin/sh\nexit 101\n' >"$guard"
-    chmod 755 "$guard"
-    trap 'rm -f "$guard"' EXIT
-  fi
-  apt-get install -y -qq --no-install-recommends prometheus >/dev/null
+# Nothing to do when every package is installed: apt-get update alone takes half a minute.
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+# prometheus's server must never start here: a policy-rc.d guard holds off the start during
+# the install, and the unit is disabled so no boot starts it either.
+guard=/usr/sbin/policy-rc.d
+if [ ! -e "$guard" ]; then
+  printf '#!/bin/sh\nexit 101\n' >"$guard"
+  chmod 755 "$guard"
+  trap 'rm -f "$guard"' EXIT
+fi
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [[ " ${missing[*]} " == *" prometheus "* ]]; then
   systemctl disable prometheus >/dev/null 2>&1 || true
 fi
