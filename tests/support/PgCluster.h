@@ -3,9 +3,15 @@
 // as an unprivileged user when we are root (the server refuses root), listening on a free
 // local port and on a socket in that folder, stopped and deleted at the end. Password
 // authentication everywhere, so the archive's password handling is exercised for real.
+// With SEATWATCH_PG_TEMPLATE set (the tests' CTest runs set it to a folder of the build), the
+// first cluster's fresh data folder is kept there and later ones copy it: initdb costs seconds
+// of CPU, a copy milliseconds, and a copied folder is the very cluster initdb would make.
 #include "data/ArchiveLocation.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,6 +22,7 @@
 #include <QVersionNumber>
 
 #include <cerrno>
+#include <cstdio>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
@@ -54,10 +61,7 @@ public:
         QDir(m_dir.path()).mkdir(QStringLiteral("sock"));
         if (!handOver(socketFolder(), error))
             return false;
-        if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), dataFolder(), QStringLiteral("-U"), superUser,
-                                            QStringLiteral("--pwfile=") + pw.fileName(), QStringLiteral("-E"),
-                                            QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
-                                            QStringLiteral("--auth=scram-sha-256")}, error))
+        if (!makeDataFolder(pw.fileName(), error))
             return false;
         m_port = freePort();
         if (m_port <= 0)
@@ -209,6 +213,58 @@ private:
 
     QString dataFolder() const { return m_dir.filePath(QStringLiteral("data")); }
 
+    QStringList initdbArguments(const QString &folder, const QString &passwordFile) const
+    {
+        return {QStringLiteral("-D"), folder, QStringLiteral("-U"), superUser, QStringLiteral("--pwfile=") + passwordFile,
+                QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
+                QStringLiteral("--auth=scram-sha-256")};
+    }
+
+    // The template's name holds what made it (server version, user, password), so a folder
+    // left by another server or other settings is never copied.
+    QString templateFolder() const
+    {
+        const QString root = qEnvironmentVariable("SEATWATCH_PG_TEMPLATE");
+        if (root.isEmpty())
+            return {};
+        const QByteArray made = (m_bin + QLatin1Char('|') + initdbArguments({}, {}).join(QLatin1Char(' '))).toUtf8()
+            + '|' + password;
+        return root + QLatin1Char('-') + QString::fromLatin1(QCryptographicHash::hash(made, QCryptographicHash::Sha1).toHex().left(12));
+    }
+
+    // cp -a keeps owners and modes: the copy belongs to the server's user, readable by it alone
+    // as the server demands. As ourselves, since only root may write into the build folder.
+    static bool copyFolder(const QString &from, const QString &to, QString *error)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
+        if (p.waitForFinished(180000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return true;
+        return fail(error, QStringLiteral("copying the cluster's template failed: %1").arg(QString::fromLocal8Bit(p.readAll())));
+    }
+
+    // initdb, or a copy of the template.
+    bool makeDataFolder(const QString &passwordFile, QString *error)
+    {
+        const QString kept = templateFolder();
+        if (!kept.isEmpty() && QFileInfo::exists(kept + QStringLiteral("/PG_VERSION")))
+            return copyFolder(kept, dataFolder(), error);
+        if (!run(QStringLiteral("initdb"), initdbArguments(dataFolder(), passwordFile), error))
+            return false;
+        if (kept.isEmpty())
+            return true;
+        // Copied whole under a name of its own, then renamed: a test that starts meanwhile sees
+        // no template or a complete one. Two first clusters may race; one rename wins.
+        const QString partial = kept + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+        if (QDir().mkpath(QFileInfo(kept).path())
+            && copyFolder(dataFolder(), partial, nullptr)
+            && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(kept).constData()) == 0)
+            return true;
+        QDir(partial).removeRecursively();
+        return true; // this cluster is whole; only the saving for later ones was lost
+    }
+
     static bool asRoot()
     {
 #ifdef Q_OS_UNIX
@@ -236,9 +292,9 @@ private:
 
     bool run(const QString &tool, const QStringList &arguments, QString *error) const
     {
+        const QString program = m_bin + QLatin1Char('/') + tool;
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        const QString program = m_bin + QLatin1Char('/') + tool;
         if (asRoot())
             p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"),
                                                            QStringLiteral("--"), program} + arguments);
