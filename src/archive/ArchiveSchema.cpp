@@ -304,7 +304,8 @@ bool readSchemaVersion(QSqlDatabase &db, int &version, QString *error)
     return queryVersion(db, version, error);
 }
 
-bool migrateArchive(QSqlDatabase &db, ArchiveDialect dialect, int targetVersion, QString *error)
+bool migrateArchive(QSqlDatabase &db, ArchiveDialect dialect, int targetVersion, QString *error,
+                    const MigrationStepHook &afterStep)
 {
     targetVersion = qBound(0, targetVersion, ArchiveSchemaVersion);
     int version = 0;
@@ -343,6 +344,8 @@ bool migrateArchive(QSqlDatabase &db, ArchiveDialect dialect, int targetVersion,
         q.addBindValue(v);
         if (!execSql(q, purpose, error))
             return false;
+        if (afterStep)
+            afterStep(v);
     }
     return tx.commit(error);
 }

@@ -156,7 +156,7 @@ bool SampleArchive::openUnmigrated(const ArchiveLocation &location, int &version
     return true;
 }
 
-bool SampleArchive::migrate(QString *error)
+bool SampleArchive::migrate(QString *error, const MigrationStepHook &afterStep)
 {
     QString reason;
     // A migration rewrites every row: no deadline's timeouts apply to it.
@@ -176,7 +176,7 @@ bool SampleArchive::migrate(QString *error)
         return false;
     }
     int before = 0;
-    if (!readSchemaVersion(m_db, before, &reason) || !migrateArchive(m_db, m_dialect, ArchiveSchemaVersion, &reason)) {
+    if (!readSchemaVersion(m_db, before, &reason) || !migrateArchive(m_db, m_dialect, ArchiveSchemaVersion, &reason, afterStep)) {
         if (error)
             *error = QStringLiteral("cannot migrate the archive %1: %2").arg(m_location.describe(), reason);
         return false;

@@ -9,6 +9,7 @@
 // statement timeouts) is cut to the time it has left. One object is one connection, used from
 // one thread.
 #include "data/ArchiveLocation.h"
+#include "archive/ArchiveSchema.h"
 #include "archive/ArchiveSql.h"
 #include "archive/ArchiveTypes.h"
 #include "archive/CounterDelta.h"
@@ -39,7 +40,7 @@ public:
     // with migrate(). A newer version than this program knows is refused.
     bool openUnmigrated(const ArchiveLocation &location, int &version, QString *error);
     // Brings the open archive to the newest version, waiting as long as that takes.
-    bool migrate(QString *error);
+    bool migrate(QString *error, const MigrationStepHook &afterStep = {});
     // After many rows at once (an import, a migration): PostgreSQL plans its queries by table
     // statistics, which autovacuum gathers only a while later, and without them takes a year's
     // user hours for a handful of rows (a join of seconds instead of milliseconds). Gathered

@@ -71,11 +71,11 @@ bool CollectorArchive::openForMigration(int &version, QString *error)
     return true;
 }
 
-bool CollectorArchive::migrate(QString *error)
+bool CollectorArchive::migrate(QString *error, const MigrationStepHook &afterStep)
 {
     if (!open(error))
         return false;
-    if (m_archive->migrate(error)) {
+    if (m_archive->migrate(error, afterStep)) {
         m_fromVersion = 0;
         return true;
     }

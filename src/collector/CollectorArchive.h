@@ -60,7 +60,7 @@ public:
     bool openForMigration(int &version, QString *error);
     const ArchiveLocation &location() const { return m_location; }
     // Opens the archive if need be and migrates it, however long that takes (--migrate too).
-    bool migrate(QString *error);
+    bool migrate(QString *error, const MigrationStepHook &afterStep = {});
     const CatchUp &lastCatchUp() const { return m_catchUp; }
     // --import: every day file of folder.
     bool importFolder(const QString &folder, ImportReport &report, QString *error);

@@ -8,12 +8,34 @@
 #include "data/CollectorFailure.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 
 namespace seatwatch {
 
 namespace {
+
+// The tests' seam for a migration that is killed half-way or outlasts the run's deadline,
+// whatever the archive's size: SEATWATCH_MIGRATION_PAUSE="<version>:<seconds>" holds the
+// migration that long once it has applied that version, inside its transaction, and says so on
+// standard error. Unset (as always outside the tests) it does nothing.
+MigrationStepHook pauseFromEnvironment()
+{
+    const QStringList parts = qEnvironmentVariable("SEATWATCH_MIGRATION_PAUSE").split(QLatin1Char(':'));
+    bool versionOk = false, secondsOk = false;
+    const int version = parts.value(0).toInt(&versionOk);
+    const int seconds = parts.value(1).toInt(&secondsOk);
+    if (parts.size() != 2 || !versionOk || !secondsOk || seconds <= 0)
+        return {};
+    return [version, seconds](int applied) {
+        if (applied != version)
+            return;
+        std::fprintf(stderr, "migration paused after schema version %d for %d s\n", applied, seconds);
+        std::fflush(stderr);
+        QThread::sleep(unsigned(seconds));
+    };
+}
 
 QString migratedText(const ArchiveLocation &location, int from, qint64 ms)
 {
@@ -34,7 +56,7 @@ bool Collector::migrateArchive(CollectorArchive &archive, const LicData &sample,
     QElapsedTimer timer;
     timer.start();
     archive.setDeadline(RunDeadline());
-    if (!archive.migrate(error))
+    if (!archive.migrate(error, pauseFromEnvironment()))
         return false;
     log(QStringLiteral("archive"), migratedText(archive.location(), from, timer.elapsed()));
     // The run's sample (and whatever the day files hold that the archive lacks), with a deadline
@@ -55,7 +77,7 @@ CollectorExit Collector::migrateOnly(const CollectorSettings &settings)
     timer.start();
     QString error;
     int from = 0;
-    if (!archive.openForMigration(from, &error) || !archive.migrate(&error))
+    if (!archive.openForMigration(from, &error) || !archive.migrate(&error, pauseFromEnvironment()))
         return fail(CollectorExit::ArchiveFailed, error);
     const QString text = from < ArchiveSchemaVersion
         ? migratedText(settings.archiveLocation, from, timer.elapsed())

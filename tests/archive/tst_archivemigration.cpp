@@ -4,7 +4,8 @@
 // both back ends: every row kept, each sample's users read back through license_samples, the
 // per-user hours kept per day equal to what the samples give, the explorer refusing the old
 // version with the command to run, and a migration killed half-way (SIGKILL) leaving the old
-// version whole.
+// version whole. A migration is made long, or held at a step to be killed, through the
+// collector's SEATWATCH_MIGRATION_PAUSE rather than through the archive's size.
 #include "ArchiveBackends.h"
 #include "ArchiveRows.h"
 #include "CollectorRig.h"
@@ -135,6 +136,15 @@ class TestArchiveMigration : public QObject {
         return rig.folder().writeFile("getLicData.conf", ("mode=simulate\nhost=lic01\narchive=" + setting + "\n").toUtf8());
     }
 
+    // The collector started by `start` holds its migration for `seconds` after applying `version`.
+    template<typename Start>
+    static void withPause(int version, int seconds, Start start)
+    {
+        qputenv("SEATWATCH_MIGRATION_PAUSE", QByteArray::number(version) + ':' + QByteArray::number(seconds));
+        start();
+        qunsetenv("SEATWATCH_MIGRATION_PAUSE");
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(m_backends.startCluster(), qPrintable(m_backends.serverError())); }
 
@@ -243,21 +253,25 @@ private slots:
 
     // The collector's first run after an upgrade migrates by itself, after storing its sample
     // in the day file and outside its run_deadline: a migration longer than the deadline
-    // (150,000 samples take several seconds; run_deadline=2) still ends, and the run's sample
-    // is archived after it.
+    // (held 3 s after version 3; run_deadline=2) still ends, and the run's sample is archived
+    // after it.
     void firstRunMigrates_data() { ArchiveBackends::addRows(); }
     void firstRunMigrates()
     {
         SKIP_WITHOUT_SERVER(m_backends);
         ArchiveLocation location;
         QString setting;
-        QVERIFY(oldArchive(location, setting, 150000));
+        constexpr int BigRows = 3000;
+        QVERIFY(oldArchive(location, setting, BigRows));
         CollectorRig rig;
         QVERIFY(rig.setUp());
         QVERIFY(rig.folder().writeFile("getLicData.conf",
                                        ("mode=simulate\nhost=lic01\nrun_deadline=2\narchive=" + setting + "\n").toUtf8()));
         QByteArray standardError;
-        QCOMPARE(rig.run({}, &standardError), 0);
+        int exitCode = -1;
+        withPause(3, 3, [&] { exitCode = rig.run({}, &standardError); });
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(standardError.contains("migration paused after schema version 3"), standardError.constData());
         QFile log(rig.folder().file("data/getLicData.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
@@ -270,21 +284,32 @@ private slots:
         QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
         qint64 count = 0;
         QVERIFY(reader.sampleCount(count, &error));
-        QCOMPARE(count, knownSamples().size() + 150000 + 1);
+        QCOMPARE(count, knownSamples().size() + BigRows + 1);
     }
 
-    // Killed while it rewrites the rows: the archive stays at its version with every row (and,
-    // from 2, its users text), and the next --migrate finishes the job.
-    // From 2 the migration runs every later step in its one transaction; the kill lands in
-    // whichever is running.
-    void killedMigration_data() { addVersionRows({2, 3}); }
+    // Killed inside its transaction, held after a step that rewrote rows (from 2: after 4, with
+    // the holdings and per-user days written) or after the last one, just before the commit:
+    // the archive stays at its version with every row (and, from 2, its users text), and the
+    // next --migrate finishes the job. From 2 the migration runs every later step in its one
+    // transaction.
+    void killedMigration_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("fromVersion");
+        QTest::addColumn<int>("pausedAfter");
+        for (const char *backend : {"sqlite", "postgresql"}) {
+            QTest::addRow("%s from 2, killed after 4", backend) << QString(backend) << 2 << 4;
+            QTest::addRow("%s from 3, killed before the commit", backend) << QString(backend) << 3 << int(ArchiveSchemaVersion);
+        }
+    }
     void killedMigration()
     {
         SKIP_WITHOUT_SERVER(m_backends);
         QFETCH(QString, backend);
+        QFETCH(int, pausedAfter);
         ArchiveLocation location;
         QString setting;
-        constexpr int BigRows = 150000;
+        constexpr int BigRows = 3000;
         QFETCH(int, fromVersion);
         QVERIFY(oldArchive(location, setting, BigRows, fromVersion));
         QStringList before;
@@ -298,34 +323,27 @@ private slots:
         QVERIFY(rig.setUp());
         QVERIFY(writeConf(rig, setting));
         QProcess migrate;
-        rig.start(migrate, {"--migrate"});
+        withPause(pausedAfter, 600, [&] { rig.start(migrate, {"--migrate"}); });
         QVERIFY(migrate.waitForStarted());
-        // Half-way: the new rows are being written (SQLite's write-ahead log grows; PostgreSQL
-        // runs one of the migration's statements or waits inside its transaction for the next).
-        SampleArchive watcher;
-        ArchiveLocation elsewhere;
-        if (backend == "postgresql")
-            QVERIFY2(m_backends.fresh(backend, elsewhere, &error) && watcher.open(elsewhere, &error), qPrintable(error));
-        // Latched: QTRY evaluates it more than once, and the statement running changes between.
-        bool seen = false;
-        auto midway = [&] {
-            if (seen)
-                return true;
-            if (backend == "sqlite")
-                return seen = QFileInfo(location.sqlitePath + "-wal").size() > 2 * 1024 * 1024;
-            QSqlQuery q(watcher.database());
-            q.prepare("SELECT COUNT(*) FROM pg_stat_activity WHERE state IN ('active', 'idle in transaction')"
-                      " AND datname = ? AND (query LIKE '%license_holdings%' OR query LIKE '%license_sample_rows%'"
-                      " OR query LIKE '%license_user_daily%')");
-            q.addBindValue(location.database);
-            return seen = q.exec() && q.next() && q.value(0).toInt() > 0;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(midway() || migrate.state() == QProcess::NotRunning, 120000);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += migrate.readAllStandardError()).contains("migration paused")
+                                     || migrate.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(said.contains(QStringLiteral("paused after schema version %1").arg(pausedAfter).toUtf8()), said.constData());
         QVERIFY2(migrate.state() == QProcess::Running, "the migration ended before it could be killed");
+        if (backend == "postgresql") {
+            // Held inside its open transaction, which the kill leaves uncommitted.
+            SampleArchive watcher;
+            ArchiveLocation elsewhere;
+            QVERIFY2(m_backends.fresh(backend, elsewhere, &error) && watcher.open(elsewhere, &error), qPrintable(error));
+            QSqlQuery q(watcher.database());
+            q.prepare("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'idle in transaction' AND datname = ?");
+            q.addBindValue(location.database);
+            QVERIFY(q.exec() && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+        }
         migrate.kill(); // SIGKILL
         QVERIFY(migrate.waitForFinished(30000));
         QCOMPARE(migrate.exitStatus(), QProcess::CrashExit);
-        watcher.close();
 
         {
             SampleArchive after;
