@@ -1,4 +1,5 @@
 // Runs the built getLicData in a throw-away program folder, with a fake licence command on PATH.
+#include "CiSkip.h"
 #include "CollectorRig.h"
 #include "FileBytes.h"
 #include "collector/CollectorOptions.h"
@@ -10,6 +11,7 @@
 
 #include <QProcess>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace seatwatch;
@@ -61,23 +63,21 @@ void TestCollectorProcess::sampleLandsInTodaysFileAndReadsBack()
     QVERIFY(rig.writeReportCommand(fixture("many_users.txt")));
     QVERIFY(QDir(rig.folder().file("data")).removeRecursively()); // the collector makes data/ itself
 
-    const QDateTime before = QDateTime::currentDateTime();
-    QCOMPARE(rig.run(), 0);
-    const QDateTime after = QDateTime::currentDateTime();
-    if (before.date() != after.date())
-        QSKIP("ran across midnight");
+    // At a fixed clock, so that no run crosses midnight or a minute's end between its start and
+    // the test's look.
+    if (QStandardPaths::findExecutable(QStringLiteral("faketime")).isEmpty())
+        SKIP_OUTSIDE_CI("faketime is not installed");
+    const QDate day(2026, 3, 10);
+    QCOMPARE(rig.runAt(QStringLiteral("2026-03-10 10:15:30")), 0);
 
-    const QByteArray bytes = fileBytes(ProgramFolder(rig.folder().path()).dayFile(before.date()));
-    const QString time = QString::fromLatin1(bytes.mid(11, 5));
-    QVERIFY2(time >= before.toString("HH:mm") && time <= after.toString("HH:mm"), bytes.constData());
-    const LicData expected = manyUsersSample(before.date().toString("MM-dd-yyyy"), time);
+    const QByteArray bytes = fileBytes(ProgramFolder(rig.folder().path()).dayFile(day));
+    const LicData expected = manyUsersSample(QStringLiteral("03-10-2026"), QStringLiteral("10:15"));
     QCOMPARE(bytes, formatLicLine(expected));
 
     LicTable table;
-    QVERIFY(readLicFile(ProgramFolder(rig.folder().path()).dayFile(before.date()), table).ok);
+    QVERIFY(readLicFile(ProgramFolder(rig.folder().path()).dayFile(day), table).ok);
     QCOMPARE(table, LicTable{expected});
-    QCOMPARE(fileBytes(ProgramFolder(rig.folder().path()).monthFile(before.date())),
-             formatLicLine(monthRecord(expected, before.date())));
+    QCOMPARE(fileBytes(ProgramFolder(rig.folder().path()).monthFile(day)), formatLicLine(monthRecord(expected, day)));
     QVERIFY(!QFile::exists(rig.folder().file("data/getLicData.log")));
 }
 

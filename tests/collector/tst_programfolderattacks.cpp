@@ -281,6 +281,12 @@ void TestProgramFolderAttacks::importSkipsWhatItCannotRead()
 
 void TestProgramFolderAttacks::bigDayFilesInBoundedMemory()
 {
+#ifdef SEATWATCH_SANITIZED
+    // AddressSanitizer keeps freed memory in quarantine, so the peak says nothing about the
+    // reader; the same bound is checked in the normal build. Skipped before the 40 MB file is
+    // written.
+    QSKIP("peak memory is not measured under AddressSanitizer");
+#endif
     if (QStandardPaths::findExecutable("time", {"/usr/bin"}).isEmpty())
         SKIP_OUTSIDE_CI("/usr/bin/time is not installed");
     CollectorRig rig;
@@ -304,11 +310,6 @@ void TestProgramFolderAttacks::bigDayFilesInBoundedMemory()
     QVERIFY(file.write(chunk) == chunk.size());
     file.close();
 
-#ifdef SEATWATCH_SANITIZED
-    // AddressSanitizer keeps freed memory in quarantine, so the peak says nothing about the
-    // reader; the same bound is checked in the normal build.
-    QSKIP("peak memory is not measured under AddressSanitizer");
-#endif
     constexpr int BoundKiB = 100 * 1024;
     for (const QStringList &arguments : {QStringList{"--report", "--date", "2026-12-05"}, QStringList{"--import"}}) {
         const Run r = runProgram("/usr/bin/time", QStringList{"-f", "maxrss %M", rig.collectorPath()} + arguments,
