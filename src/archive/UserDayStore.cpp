@@ -180,7 +180,7 @@ QStringList userDayColumns()
 
 void appendUserDay(BulkRows &rows, const QString &host, const QString &dayText, const UserDay &u)
 {
-    const QVariant closed(QMetaType(QMetaType::LongLong));
+    const QVariant closed{QMetaType(QMetaType::LongLong)};
     rows << host << dayText << u.user << qlonglong(u.coveredSecs) << qlonglong(u.noneFreeSecs)
          << archiveTimeText(u.firstAt) << archiveTimeText(u.lastAt)
          << (u.open ? QVariant(qlonglong(u.openFromSecs)) : closed)
