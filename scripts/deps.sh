@@ -12,9 +12,11 @@ demo_packages=(build-essential cmake ninja-build pkg-config
   fonts-liberation fonts-dejavu-core procps)
 # The tests' real servers and tools, and the benchmarks (chromium renders the monthly report's
 # HTML in tests/planning; the explorer's statements are timed alone in sqlite3 and psql;
-# promtool, from Debian's prometheus package, checks the collector's metrics file).
+# promtool, from Debian's prometheus package, checks the collector's metrics file). Clang and
+# its sanitizer runtime build the sanitizer build: its instrumented code takes Clang a third
+# of the time GCC needs.
 test_packages=(postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium
-  sqlite3 postgresql-client prometheus)
+  sqlite3 postgresql-client prometheus clang libclang-rt-14-dev)
 packages=("${demo_packages[@]}")
 [ "${1:-}" = demo ] || packages+=("${test_packages[@]}")
 

@@ -1,19 +1,63 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the normal build (with the smoke test on a virtual
-# display), then the whole suite again in a build with AddressSanitizer and UBSan.
+# display), then, in a build with AddressSanitizer and UBSan, every test of our own code paths
+# again (the tests labelled "once" run in the normal build only: a browser, the real program on
+# a display, the longest volume tests). Each stage says how long it took; each pass ends with
+# its ten slowest tests, so a slow test is seen when it lands.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# A missing server or tool (PostgreSQL, faketime, chromium, strace, promtool) fails the run
+# instead of skipping the tests that need it.
+export CI=true
+
+stage() { echo "== $1: $(($(date +%s) - $2)) s"; }
+
+# The pass, then its ten slowest tests from CTest's own record of the run.
+pass() {
+  local build=$1
+  shift
+  local status=0
+  ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@" || status=$?
+  echo "Slowest tests of $(basename "$build"):"
+  python3 - "$build/Testing/Temporary/LastTest.log" <<'EOF' || true
+import re, sys
+times, name = [], None
+for line in open(sys.argv[1], errors="replace"):
+    m = re.match(r'\d+/\d+ Test: (\S+)$', line.rstrip())
+    if m:
+        name = m.group(1)
+    m = re.match(r'Test time = +([0-9.]+) sec', line)
+    if m and name:
+        times.append((float(m.group(1)), name))
+        name = None
+for seconds, test in sorted(times, reverse=True)[:10]:
+    print(f"  {seconds:8.1f} s  {test}")
+EOF
+  return $status
+}
+
+t=$(date +%s)
 bash "$root/scripts/deps.sh"
+stage "packages" "$t"
 
-# Line tables only: the tests need no more for their backtraces, and full debug information
-# makes the build a fifth slower.
-bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+# -O1 and line tables only (the tests' own files -O0, cmake/Precompiled.cmake): the tests need no
+# more for their backtraces, and the build, most of the wait, takes half the time of -O2. No
+# benchmarks: no test runs them (scripts/bench.sh builds its own).
+t=$(date +%s)
+bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+stage "normal build" "$t"
+t=$(date +%s)
+pass "$root/build"
+stage "normal pass" "$t"
 
-# -O1 and line tables only: the sanitizers' usual setting, and the build takes a third less time.
-bash "$root/scripts/build.sh" "$root/build-asan" -DSEATWATCH_SANITIZE=ON -DSEATWATCH_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+# The sanitizers' usual setting, built by Clang: GCC's instrumented code generation took two
+# thirds of the whole run's build time. The build leaves out what its pass does not run.
+t=$(date +%s)
+bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_CXX_COMPILER=clang++ -DSEATWATCH_SANITIZE=ON \
+  -DSEATWATCH_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+stage "sanitizer build" "$t"
+t=$(date +%s)
 # Qt and fontconfig keep caches until exit on purpose; leak reports there are noise.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 pass "$root/build-asan" -LE once
+stage "sanitizer pass" "$t"
