@@ -106,8 +106,10 @@ private slots:
         QVERIFY2(leftAfterMs < 2500, qPrintable(QStringLiteral("leaving took %1 ms").arg(leftAfterMs)));
         QVERIFY(ArchiveOpener::leftBehind());
         // The thread connects once the server answers (and sets the new archive up); then it
-        // closes its connection by itself.
-        QTRY_VERIFY_WITH_TIMEOUT(setUpAndLeft(location.database), 30000);
+        // closes its connection by itself. Latched: QTRY evaluates the check more than once, and
+        // the backend of the check's own previous connection may still be ending.
+        bool left = false;
+        QTRY_VERIFY_WITH_TIMEOUT(left = left || setUpAndLeft(location.database), 30000);
     }
 };
 
