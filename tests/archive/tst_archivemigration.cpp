@@ -31,20 +31,14 @@ const QString names24 = [] {
     return n.join(' ');
 }();
 
-// Rows as the version-2 table and the version-3 view both give them, users as a sorted set
-// (the view lists them in the order they came, the text in the order the report had them).
-QStringList sampleRows(SampleArchive &archive)
+// Rows as the version-2 table and the later versions' view both give them, users as a sorted
+// set (the view lists them in the order they came, the text in the order the report had them).
+QStringList rowTexts(const QVector<ArchiveSample> &samples)
 {
-    QSqlQuery q(archive.database());
-    q.exec(QStringLiteral("SELECT host, %1, max_licences, in_use, available, users FROM license_samples"
-                          " ORDER BY host, taken_at").arg(timeText(archive.dialect(), "taken_at")));
     QStringList rows;
-    while (q.next()) {
-        QStringList users = q.value(5).toString().split(' ', Qt::SkipEmptyParts);
-        users.sort();
-        rows.append(QStringLiteral("%1 %2 %3 %4 %5 [%6]").arg(q.value(0).toString(), q.value(1).toString())
-                        .arg(q.value(2).toInt()).arg(q.value(3).toInt()).arg(q.value(4).toInt()).arg(users.join(' ')));
-    }
+    for (const ArchiveSample &s : samples)
+        rows.append(QStringLiteral("%1 %2 %3 %4 %5 [%6]").arg(s.host, s.takenAt.toString(Qt::ISODate))
+                        .arg(s.maxLicences).arg(s.inUse).arg(s.available).arg(s.users));
     return rows;
 }
 
@@ -79,9 +73,9 @@ void addVersionRows(std::initializer_list<int> versions)
 {
     QTest::addColumn<QString>("backend");
     QTest::addColumn<int>("fromVersion");
-    for (const char *backend : {"sqlite", "postgresql"})
+    for (const QString &backend : ArchiveBackends::names())
         for (int version : versions)
-            QTest::addRow("%s from %d", backend, version) << QString(backend) << version;
+            QTest::addRow("%s from %d", qPrintable(backend), version) << backend << version;
 }
 
 } // namespace
@@ -163,7 +157,7 @@ private slots:
         {
             SampleArchive old;
             QVERIFY2(old.open(location, &error, fromVersion), qPrintable(error));
-            before = sampleRows(old);
+            before = rowTexts(archivedRows(old));
             daysBefore = dailyRows(old);
         }
         QCOMPARE(daysBefore.size(), 3 + 2 + 1); // big's three days, alpha's two, beta's one
@@ -187,7 +181,9 @@ private slots:
 
         QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
         QCOMPARE(schemaVersion(reader), ArchiveSchemaVersion);
-        QCOMPARE(sampleRows(reader), before);
+        // The view is read once: it rebuilds every sample's users from the holdings.
+        const QVector<ArchiveSample> rows = archivedRows(reader);
+        QCOMPARE(rowTexts(rows), before);
         QCOMPARE(dailyRows(reader), daysBefore);
         // The text's users became hours: on alpha's 2 March (samples 09:00, 09:30, 10:15, period
         // 30 min) ann is in the first two, covering 30 and 45 minutes, the second with none free.
@@ -197,7 +193,6 @@ private slots:
         QCOMPARE(hours.first().hours, 1.25);
         QCOMPARE(hours.first().hoursNoneFree, 0.75);
         // Every host's hours per day, as its samples give them.
-        const QVector<ArchiveSample> rows = archivedRows(reader);
         for (const QString &host : QStringList{"alpha", "beta", "big"}) {
             QVector<ArchiveSample> hostRows;
             std::copy_if(rows.begin(), rows.end(), std::back_inserter(hostRows),
@@ -297,9 +292,9 @@ private slots:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<int>("fromVersion");
         QTest::addColumn<int>("pausedAfter");
-        for (const char *backend : {"sqlite", "postgresql"}) {
-            QTest::addRow("%s from 2, killed after 4", backend) << QString(backend) << 2 << 4;
-            QTest::addRow("%s from 3, killed before the commit", backend) << QString(backend) << 3 << int(ArchiveSchemaVersion);
+        for (const QString &backend : ArchiveBackends::names()) {
+            QTest::addRow("%s from 2, killed after 4", qPrintable(backend)) << backend << 2 << 4;
+            QTest::addRow("%s from 3, killed before the commit", qPrintable(backend)) << backend << 3 << int(ArchiveSchemaVersion);
         }
     }
     void killedMigration()
@@ -317,7 +312,7 @@ private slots:
         {
             SampleArchive old;
             QVERIFY2(old.open(location, &error, fromVersion), qPrintable(error));
-            before = sampleRows(old);
+            before = rowTexts(archivedRows(old));
         }
         CollectorRig rig;
         QVERIFY(rig.setUp());
@@ -354,7 +349,7 @@ private slots:
                 QVERIFY2(after.open(location, &error, fromVersion), qPrintable(error));
             }
             QCOMPARE(schemaVersion(after), fromVersion);
-            QCOMPARE(sampleRows(after), before);
+            QCOMPARE(rowTexts(archivedRows(after)), before);
         }
         QProcess again;
         rig.start(again, {"--migrate"});

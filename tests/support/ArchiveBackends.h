@@ -10,18 +10,29 @@
 
 class ArchiveBackends {
 public:
+    // The back ends rows are made for: both, or the one SEATWATCH_TEST_BACKEND names (a long
+    // test program is run as one CTest test per back end, so that a parallel pass does not wait
+    // for it alone).
+    static QStringList names()
+    {
+        const QString only = qEnvironmentVariable("SEATWATCH_TEST_BACKEND");
+        return only.isEmpty() ? QStringList{QStringLiteral("sqlite"), QStringLiteral("postgresql")} : QStringList{only};
+    }
+
     // Adds a "backend" column with one row per back end.
     static void addRows()
     {
         QTest::addColumn<QString>("backend");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+        for (const QString &backend : names())
+            QTest::newRow(qPrintable(backend)) << backend;
     }
 
     PgCluster &cluster() { return m_cluster; }
     // Starts the server once per test program; a failure fails in CI (see PgCluster::required).
     bool startCluster()
     {
+        if (!names().contains(QLatin1String("postgresql")))
+            return true; // no row needs it
         m_serverUp = m_cluster.start(&m_serverError);
         return m_serverUp || !PgCluster::required();
     }
