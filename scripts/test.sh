@@ -7,6 +7,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# Tests spend most of their time waiting on the processes and servers they start: two per core
+# keep the cores busy (a pass took 99 s at one per core, 59 s at two).
+test_jobs=$((2 * jobs))
 # A missing server or tool (PostgreSQL, faketime, chromium, strace, promtool) fails the run
 # instead of skipping the tests that need it.
 export CI=true
@@ -18,7 +21,7 @@ pass() {
   local build=$1
   shift
   local status=0
-  ctest --test-dir "$build" --output-on-failure -j"$jobs" "$@" || status=$?
+  ctest --test-dir "$build" --output-on-failure -j"$test_jobs" "$@" || status=$?
   echo "Slowest tests of $(basename "$build"):"
   python3 - "$build/Testing/Temporary/LastTest.log" <<'EOF' || true
 import re, sys
