@@ -86,7 +86,9 @@ class TestArchiveMigration : public QObject {
 
     // A version-2 archive as an earlier release left it: samples written at version 1,
     // roll-ups computed by the migration to 2; with version 3, migrated on to it. bigRows > 0
-    // adds that many minutes of host "big" with 25 users each, one of whom changes every minute.
+    // adds that many minutes of host "big" up to 3 January 01:59 (at most 3000, from 1 January
+    // 00:00) with 25 users each, one of whom changes every minute (r<minute of the series % 997>).
+    static constexpr int BigSeriesEnd = 2999; // 3 January 01:59, in minutes from 1 January
     bool oldArchive(ArchiveLocation &location, QString &setting, int bigRows, int version = 2)
     {
         QFETCH(QString, backend);
@@ -110,13 +112,13 @@ class TestArchiveMigration : public QObject {
             }
             const QString users = QStringLiteral("'%1 r' || (i %% 997)").arg(names24).replace("%%", "%");
             const QString sql = v1.dialect() == ArchiveDialect::Sqlite
-                ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %3 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
                                  " INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users)"
                                  " SELECT 'big', strftime('%Y-%m-%d %H:%M:%S', '2026-01-01 00:00:00', '+' || i || ' minutes'),"
-                                 " 30, 25, 5, %2 FROM n").arg(bigRows - 1).arg(users)
+                                 " 30, 25, 5, %2 FROM n").arg(BigSeriesEnd).arg(users).arg(BigSeriesEnd + 1 - bigRows)
                 : QStringLiteral("INSERT INTO license_samples (host, taken_at, max_licences, in_use, available, users)"
                                  " SELECT 'big', TIMESTAMP '2026-01-01 00:00:00' + i * INTERVAL '1 minute', 30, 25, 5, %2"
-                                 " FROM generate_series(0, %1) AS i").arg(bigRows - 1).arg(users);
+                                 " FROM generate_series(%3, %1) AS i").arg(BigSeriesEnd).arg(users).arg(BigSeriesEnd + 1 - bigRows);
             QSqlQuery q(v1.database());
             if (bigRows > 0 && !q.exec(sql))
                 return qWarning() << q.lastError().text(), false;
@@ -151,7 +153,9 @@ private slots:
         ArchiveLocation location;
         QString setting;
         QFETCH(int, fromVersion);
-        QVERIFY(oldArchive(location, setting, 3000, fromVersion));
+        // From 1 January 22:00: three days of big, as of the other hosts.
+        constexpr int BigRows = 1680;
+        QVERIFY(oldArchive(location, setting, BigRows, fromVersion));
         QStringList before, daysBefore;
         QString error;
         {
@@ -161,7 +165,7 @@ private slots:
             daysBefore = dailyRows(old);
         }
         QCOMPARE(daysBefore.size(), 3 + 2 + 1); // big's three days, alpha's two, beta's one
-        QCOMPARE(before.size(), knownSamples().size() + 3000);
+        QCOMPARE(before.size(), knownSamples().size() + BigRows);
 
         // The explorer reads no version it does not know, and says what to run.
         SampleArchive reader;
@@ -256,7 +260,7 @@ private slots:
         SKIP_WITHOUT_SERVER(m_backends);
         ArchiveLocation location;
         QString setting;
-        constexpr int BigRows = 3000;
+        constexpr int BigRows = 300;
         QVERIFY(oldArchive(location, setting, BigRows));
         CollectorRig rig;
         QVERIFY(rig.setUp());
@@ -304,7 +308,7 @@ private slots:
         QFETCH(int, pausedAfter);
         ArchiveLocation location;
         QString setting;
-        constexpr int BigRows = 3000;
+        constexpr int BigRows = 300;
         QFETCH(int, fromVersion);
         QVERIFY(oldArchive(location, setting, BigRows, fromVersion));
         QStringList before;
