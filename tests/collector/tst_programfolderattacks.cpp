@@ -297,11 +297,15 @@ void TestProgramFolderAttacks::bigDayFilesInBoundedMemory()
     const QDate day(2026, 12, 5);
     QFile file(ProgramFolder(rig.folder().path()).dayFile(day));
     QVERIFY(file.open(QIODevice::WriteOnly));
+    // The line's parts are made once: a million of each made anew was most of the test's time.
+    QVector<QByteArray> times, counts;
+    for (int m = 0; m < 1440; ++m)
+        times.append("12-05-2026;" + QTime(0, 0).addSecs(60 * m).toString("HH:mm").toLatin1() + ";lic");
+    for (int n = 0; n < 41; ++n)
+        counts.append(";40;" + QByteArray::number(n) + ";" + QByteArray::number(40 - n) + ";ann bob cy\r\n");
     QByteArray chunk;
     for (int i = 0; i < 1000000; ++i) {
-        chunk += "12-05-2026;" + QTime(0, 0).addSecs(60 * (i % 1440)).toString("HH:mm").toLatin1() + ";lic"
-            + QByteArray::number(i % 7) + ";40;" + QByteArray::number(i % 41) + ";" + QByteArray::number(40 - i % 41)
-            + ";ann bob cy\r\n";
+        chunk.append(times[i % 1440]).append(char('0' + i % 7)).append(counts[i % 41]);
         if (chunk.size() > (1 << 20)) {
             QVERIFY(file.write(chunk) == chunk.size());
             chunk.clear();
