@@ -13,10 +13,13 @@ public:
     // The back ends rows are made for: both, or the one SEATWATCH_TEST_BACKEND names (a long
     // test program is run as one CTest test per back end, so that a parallel pass does not wait
     // for it alone).
+    // Any other value counts as unset: a misspelt one must not leave the server unstarted and
+    // its rows skipped.
     static QStringList names()
     {
+        const QStringList both{QStringLiteral("sqlite"), QStringLiteral("postgresql")};
         const QString only = qEnvironmentVariable("SEATWATCH_TEST_BACKEND");
-        return only.isEmpty() ? QStringList{QStringLiteral("sqlite"), QStringLiteral("postgresql")} : QStringList{only};
+        return both.contains(only) ? QStringList{only} : both;
     }
 
     // Adds a "backend" column with one row per back end.

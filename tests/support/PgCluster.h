@@ -292,9 +292,9 @@ private:
 
     bool run(const QString &tool, const QStringList &arguments, QString *error) const
     {
-        const QString program = m_bin + QLatin1Char('/') + tool;
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString program = m_bin + QLatin1Char('/') + tool;
         if (asRoot())
             p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("nobody"),
                                                            QStringLiteral("--"), program} + arguments);
