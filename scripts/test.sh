@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs, builds and runs every test: the normal build (with the smoke test on a virtual
-# display), then, in a build with AddressSanitizer and UBSan, every test of our own code paths
-# again (the tests labelled "once" run in the normal build only: a browser, the real program on
-# a display, the longest volume tests). Each stage says how long it took; each pass ends with
-# its ten slowest tests, so a slow test is seen when it lands.
+# Installs, builds and runs every test in two builds. The plain one (GCC, the compiler of the
+# README's first command) builds the program and the tests labelled "plain": the real program on
+# a virtual display, the report in a real browser, what instrumentation would change (a peak of
+# memory). The sanitizer one (Clang, AddressSanitizer and UBSan) builds and runs every other test.
+# Each stage says how long it took; each pass ends with its ten slowest tests, so a slow test is
+# seen when it lands.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -47,18 +48,22 @@ stage "packages" "$t"
 # -O1 and line tables only (the tests' own files -O0, cmake/Precompiled.cmake): the tests need no
 # more for their backtraces, and the build, most of the wait, takes half the time of -O2. No
 # benchmarks: no test runs them (scripts/bench.sh builds its own).
+flags=(-DSEATWATCH_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
+# Building every test twice was half of the whole run: the plain build builds only what its
+# pass runs.
 t=$(date +%s)
-bash "$root/scripts/build.sh" "$root/build" -DSEATWATCH_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-stage "normal build" "$t"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake --build "$root/build" -j"$jobs" --target seatwatch_plain_tests
+stage "plain build" "$t"
 t=$(date +%s)
-pass "$root/build"
-stage "normal pass" "$t"
+pass "$root/build" -L plain
+stage "plain pass" "$t"
 
 # The sanitizers' usual setting, built by Clang: GCC's instrumented code generation took two
-# thirds of the whole run's build time. The build leaves out what its pass does not run.
+# thirds of the whole run's build time. The build leaves out the tests labelled "once".
 t=$(date +%s)
-bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_CXX_COMPILER=clang++ -DSEATWATCH_SANITIZE=ON \
-  -DSEATWATCH_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_CXX_COMPILER=clang++ -DSEATWATCH_SANITIZE=ON "${flags[@]}"
 stage "sanitizer build" "$t"
 t=$(date +%s)
 # Qt and fontconfig keep caches until exit on purpose; leak reports there are noise.
