@@ -41,6 +41,8 @@ EOF
   return $status
 }
 
+# The plain pass in UTC whatever the machine's zone (the sanitizer pass sets its own below).
+export TZ=UTC
 t=$(date +%s)
 bash "$root/scripts/deps.sh"
 stage "packages" "$t"
@@ -66,6 +68,9 @@ t=$(date +%s)
 bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_CXX_COMPILER=clang++ -DSEATWATCH_SANITIZE=ON "${flags[@]}"
 stage "sanitizer build" "$t"
 t=$(date +%s)
-# Qt and fontconfig keep caches until exit on purpose; leak reports there are noise.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 pass "$root/build-asan" -LE once
+# Qt and fontconfig keep caches until exit on purpose; leak reports there are noise. This pass
+# runs in a zone with summer time, the plain one in UTC: a fault that only a zone's offset
+# shows (a time read as local in one place and as UTC in another) cannot hide in both.
+TZ=Europe/Berlin ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  pass "$root/build-asan" -LE once
 stage "sanitizer pass" "$t"

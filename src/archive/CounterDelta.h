@@ -8,7 +8,8 @@
 
 namespace seatwatch {
 
-// A total and the time it counts from (invalid when the report gave none).
+// A total and the time it counts from (invalid when the report gave none), compared as the
+// server's wall-clock time whatever zone the QDateTime carries.
 struct CounterReading {
     qint64 total = 0;
     QDateTime since;

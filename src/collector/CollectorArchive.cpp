@@ -93,7 +93,9 @@ bool CollectorArchive::sampleOf(const LicData &sample, const LicReport &report, 
     }
     archived.deniedTotal = report.deniedTotal;
     archived.revokedTotal = report.revokedTotal;
-    archived.countingSince = report.countingSince;
+    // Into the archive's clock (naive wall-clock time), as the sample's own time is.
+    if (report.countingSince.isValid())
+        archived.countingSince = naiveTime(report.countingSince.date(), report.countingSince.time());
     archived.expiryKnown = report.expiryKnown;
     archived.earliestExpiry = report.earliestExpiry;
     return true;

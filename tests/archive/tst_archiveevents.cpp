@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace seatwatch;
 
@@ -56,6 +57,12 @@ private slots:
         QTest::newRow("restart: since changed, total higher") << true << qint64(3) << since1 << qint64(9) << since2 << qint64(9);
         QTest::newRow("restart: total went down") << true << qint64(9) << since1 << qint64(2) << since1 << qint64(2);
         QTest::newRow("restart to zero") << true << qint64(9) << since1 << qint64(0) << since2 << qint64(0);
+        // A report read in the machine's zone against the archive's naive time: the same start.
+        const QDateTime berlin(since1.date(), since1.time(), QTimeZone("Europe/Berlin"));
+        QTest::newRow("same start, read in another zone") << true << qint64(3) << since1 << qint64(7) << berlin << qint64(4);
+        QTest::newRow("other start, read in another zone")
+            << true << qint64(3) << since1 << qint64(7) << QDateTime(since2.date(), since2.time(), QTimeZone("Europe/Berlin"))
+            << qint64(7);
         QTest::newRow("since on one side only") << true << qint64(3) << QDateTime() << qint64(5) << since1 << qint64(2);
     }
     void counterDelta()

@@ -18,6 +18,7 @@ class TestSimulatedServer : public QObject {
     Q_OBJECT
 private slots:
     void startIsKeptAcrossRuns();
+    void backfillArchivesTheReportsTotals_data();
     void backfillArchivesTheReportsTotals();
 };
 
@@ -70,13 +71,24 @@ void TestSimulatedServer::startIsKeptAcrossRuns()
 
 // The invented history reaches the archive with what its reports told: the demo's explorer and
 // monthly report show denials on busy days instead of "unknown" everywhere. Today's samples are
-// left to the day file (the demo replaces it with a busier day).
+// left to the day file (the demo replaces it with a busier day). The same in every zone the
+// collector runs in: its reports' start times are read in its zone and the archive's in its own
+// clock, and one start must never look like a restart.
+void TestSimulatedServer::backfillArchivesTheReportsTotals_data()
+{
+    QTest::addColumn<QString>("zone");
+    for (const char *zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata"})
+        QTest::newRow(zone) << QString::fromLatin1(zone);
+}
+
 void TestSimulatedServer::backfillArchivesTheReportsTotals()
 {
+    QFETCH(QString, zone);
     if (QStandardPaths::findExecutable("faketime").isEmpty())
         SKIP_OUTSIDE_CI("faketime is not installed (Debian package faketime)");
     CollectorRig rig;
     QVERIFY(rig.setUp());
+    rig.setZone(zone);
     QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=licsim\n"));
     // From Saturday 5 December 2026, across the maintenance restart of Sunday the 6th.
     QCOMPARE(rig.runAt("2026-12-14 11:00:00", {"--backfill", "9"}), 0);
@@ -127,6 +139,22 @@ void TestSimulatedServer::backfillArchivesTheReportsTotals()
     QVERIFY(archive.latestExpiry("licsim", QDate(2026, 12, 14), known, expires, &error));
     QVERIFY(known);
     QCOMPARE(expires, sim.at(QDateTime(QDate(2026, 12, 13), QTime(19, 0))).expires);
+    archive.close();
+
+    // Two runs of the same server later: the second counts only what the server refused
+    // between them, its total less the first's as the archive holds it.
+    QCOMPARE(rig.runAt("2026-12-14 11:05:00"), 0);
+    QCOMPARE(rig.runAt("2026-12-14 11:10:00"), 0);
+    QVERIFY2(archive.openForReading(location, 10000, &error), qPrintable(error));
+    QVERIFY2(archive.series("licsim", QDate(2026, 12, 14), QDate(2026, 12, 14), Granularity::EachSample, points, &error),
+             qPrintable(error));
+    // Today's earlier samples, caught up from the day file, come first.
+    QVERIFY(points.size() >= 2);
+    QCOMPARE(points.last().start, QDateTime(QDate(2026, 12, 14), QTime(11, 10), Qt::UTC));
+    const UsageSimulator::Snapshot first = sim.at(QDateTime(QDate(2026, 12, 14), QTime(11, 5)));
+    const UsageSimulator::Snapshot second = sim.at(QDateTime(QDate(2026, 12, 14), QTime(11, 10)));
+    QCOMPARE(second.since, first.since);
+    QCOMPARE(points.last().denied, std::optional<qint64>(second.denied - first.denied));
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedServer)

@@ -44,11 +44,16 @@ public:
         return writeCommand("exec cat '" + QFile::encodeName(f.fileName()) + "'");
     }
 
+    // The collector's time zone (TZ), for its runs only; empty: the test's own.
+    void setZone(const QString &zone) { m_zone = zone; }
+
     // Started as Seatwatch starts it: no arguments needed, working folder elsewhere.
     void start(QProcess &process, const QStringList &arguments = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), searchPath());
+        if (!m_zone.isEmpty())
+            env.insert(QStringLiteral("TZ"), m_zone);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(QDir::tempPath());
         process.start(collectorPath(), arguments);
@@ -71,6 +76,8 @@ public:
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), searchPath());
+        if (!m_zone.isEmpty())
+            env.insert(QStringLiteral("TZ"), m_zone);
         env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
         // faketime preloads its library ahead of AddressSanitizer's runtime, which a sanitized
         // collector would otherwise refuse at start.
@@ -88,4 +95,5 @@ public:
 private:
     TempProgramFolder m_folder;
     QTemporaryDir m_bin;
+    QString m_zone;
 };
