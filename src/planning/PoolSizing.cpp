@@ -31,14 +31,27 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
     result.m_threshold = thresholdHoursPerMonth;
     QVector<const HourBucket *> counted;
     int lastCeiling = 0;
+    QDate lastSampledDay;
+    bool ranOutUnseen = false;
     for (const HourBucket &b : hours) {
         if (!scopeKeepsHour(scope, b))
             continue;
         counted.append(&b);
         result.m_samples += b.samples;
         result.m_samplesWithDenials += b.samplesWithDenials;
-        if (b.samples > 0)
+        if (b.samples > 0) {
             result.m_currentSize = b.lastMaxLicences; // the last one counted: the size today
+            result.m_peakInUse = std::max(result.m_peakInUse, b.takenPeak);
+            if (b.day() != lastSampledDay) {
+                ++result.m_daysWithSamples;
+                lastSampledDay = b.day();
+            }
+            // None free at a sample, and not every sample of the hour knew its denials.
+            ranOutUnseen = ranOutUnseen || (b.takenLowAvailable == 0 && b.samplesWithDenials < b.samples);
+        }
+        for (const DemandShare &d : b.demand)
+            if (d.secs > 0)
+                result.m_peakDemand = std::max(result.m_peakDemand, d.demand);
         lastCeiling = b.ceiling;
     }
     if (counted.isEmpty())
@@ -46,9 +59,8 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
     if (result.m_currentSize == 0) // only covers reaching in from before the scope
         result.m_currentSize = lastCeiling;
 
-    const double months = std::max(1, scope.days()) / DaysPerMonth;
-    const int low = std::max(1, result.m_currentSize - SizesEachSide);
-    for (int size = low; size <= result.m_currentSize + SizesEachSide; ++size) {
+    const double months = std::max(1, result.m_daysWithSamples) / DaysPerMonth;
+    const auto rowFor = [&](int size) {
         PoolSizeRow row;
         row.size = size;
         row.current = size == result.m_currentSize;
@@ -59,7 +71,7 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
         for (const HourBucket *b : std::as_const(counted)) {
             bool short_ = false;
             for (const DemandShare &d : b->demand) {
-                if (d.demand < size)
+                if (d.demand <= size) // all served: at size, none free but nobody refused
                     continue;
                 secs += d.secs;
                 short_ = short_ || d.secs > 0;
@@ -75,14 +87,27 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
         row.daysAffected = days;
         if (result.m_samplesWithDenials > 0)
             row.denied = denied;
-        result.m_rows.append(row);
+        return row;
+    };
+
+    // At the peak demand no time is short, so a threshold of 0 or more is always met.
+    int suggested = std::max(1, result.m_peakInUse);
+    while (suggested < result.m_peakDemand && rowFor(suggested).hoursShortPerMonth > thresholdHoursPerMonth)
+        ++suggested;
+    if (ranOutUnseen && suggested <= result.m_currentSize) {
+        suggested = result.m_currentSize + 1;
+        result.m_atLeast = true;
+    } else {
+        result.m_atLeast = ranOutUnseen;
     }
-    for (PoolSizeRow &row : result.m_rows) {
-        if (row.hoursShortPerMonth < thresholdHoursPerMonth) {
-            row.suggested = true;
-            result.m_suggested = row.size;
-            break;
-        }
+    result.m_suggested = suggested;
+
+    const int low = std::max(1, std::min(result.m_currentSize - SizesEachSide, suggested - SizesPastTheAnswer));
+    const int high = std::max({result.m_currentSize + SizesEachSide, suggested + SizesPastTheAnswer,
+                               result.m_peakDemand + SizesPastTheAnswer});
+    for (int size = low; size <= high; ++size) {
+        result.m_rows.append(rowFor(size));
+        result.m_rows.last().suggested = size == suggested;
     }
     return result;
 }
@@ -91,15 +116,18 @@ QString PoolSizing::sentence() const
 {
     if (m_rows.isEmpty())
         return QStringLiteral("No samples in this range, so no pool size can be suggested.");
-    if (!m_suggested)
-        return QStringLiteral("Even %1 would have been short %2 h a month or more over this range.")
-            .arg(licencesText(m_rows.last().size), hoursText(m_threshold));
+    if (!m_suggested) // only for a threshold below zero
+        return QStringLiteral("No pool size keeps the time short under %1 h a month.").arg(hoursText(m_threshold));
+    if (m_atLeast)
+        return QStringLiteral("At least %1: the pool ran out while denials were unknown (day files carry no denial "
+                              "statistics), so the demand turned away cannot be seen.")
+            .arg(licencesText(*m_suggested));
     for (const PoolSizeRow &row : m_rows) {
         if (!row.suggested)
             continue;
-        // Under the threshold must not read as the threshold: 0.98 h under 1 h is "0.98", not "1.0".
+        // Under the threshold must not read as over it: 1.04 h at most 1.05 h is "1.04", not "1.1".
         QString hours = hoursText(row.hoursShortPerMonth);
-        if (hours.toDouble() >= m_threshold)
+        if (hours.toDouble() > m_threshold)
             hours = QString::number(std::floor(row.hoursShortPerMonth * 100) / 100, 'f', 2);
         return QStringLiteral("With %1 you would have been short %2 h a month over this range.")
             .arg(licencesText(row.size), hours);

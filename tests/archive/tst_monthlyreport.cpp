@@ -88,8 +88,10 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QVERIFY2(text.startsWith(QLatin1String("lic01, 2026-12\n  samples                4\n")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  peak in use            25 at 2026-12-08 10:00\n")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  hours no licence free  0.8\n")), qPrintable(text));
-    // Without denials in the archive, demand is in use only: 25, 20, 25, 10.
-    QVERIFY2(text.contains(QLatin1String("  pool size              With 21 licences you would have been short 0.8 h a month")),
+    // Without denials in the archive, demand is in use only: 25, 20, 25, 10. The pool of 25 ran
+    // out, so what was turned away is unseen: one more than the pool, as a lower bound.
+    QVERIFY2(text.contains(QLatin1String("  pool size              At least 26 licences: the pool ran out while denials "
+                                         "were unknown (day files carry no denial statistics)")),
              qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  denied                 unknown\n")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("All hosts, 2026-12\n  samples                5\n")), qPrintable(text));
@@ -115,13 +117,13 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QCOMPARE(poolTop.size(), 2);
     QCOMPARE(poolTop.at(1).toObject().value("user").toString(), QStringLiteral("bert"));
     QVERIFY(lic01.value("forecast_date").isNull());
-    QCOMPARE(lic01.value("suggested_pool_size").toInt(), 21);
+    QCOMPARE(lic01.value("suggested_pool_size").toInt(), 26);
     QCOMPARE(hosts.at(2).toObject().value("peak_in_use").toInt(), 30);
 
     QCOMPARE(run(rig, {"--report", "--month", "2026-12", "--format", "csv"}, out, err), 0);
     const QList<QByteArray> lines = out.split('\n');
     QVERIFY(lines.at(0).startsWith("host,month,samples,max_licences,peak_in_use,peak_at,"));
-    QVERIFY2(lines.at(1).startsWith("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,,21,,"), lines.at(1).constData());
+    QVERIFY2(lines.at(1).startsWith("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,,26,,"), lines.at(1).constData());
     QVERIFY2(lines.at(1).endsWith(",anna:1.5") || lines.at(1).endsWith(",anna:1.5\r"), lines.at(1).constData());
 }
 

@@ -100,9 +100,9 @@ private slots:
         const int current = 10;
         QCOMPARE(table->item(current, 0)->text(), QStringLiteral("25 (current)"));
         QVERIFY(table->item(current, 1)->font().bold());
-        // Demand met 25 for the hour 10:00-11:00 (and 29 at 10:20 with its refusals): one hour
-        // short at today's size, none above 29.
-        QCOMPARE(table->item(current, 1)->text(), QStringLiteral("1.0"));
+        // Demand passed 25 only at 10:20 (29 with its refusals): 20 minutes short at today's
+        // size, none from 29 on.
+        QCOMPARE(table->item(current, 1)->text(), QStringLiteral("0.3"));
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("0.0"));
         int suggestedRows = 0;
         for (int r = 0; r < table->rowCount(); ++r) {

@@ -177,7 +177,8 @@ private slots:
     }
 
     // The heatmap sums the hosts per clock hour; pool sizing runs on the summed buckets: demand
-    // 5 for 10 min, 2 for 10 + 10 min, so size 3 is short 1/6 h in 7 days = 0.72 h a month.
+    // 5 for 10 min, 2 for 10 + 10 min, so sizes 2 to 4 are short 1/6 h in two days with samples,
+    // 2.5 h a month, and 5 is the answer.
     void capacityViewsSeeThePool()
     {
         const auto folder = poolFolder();
@@ -196,20 +197,22 @@ private slots:
         settle(w);
         const PoolSizing &sizing = child<PoolSizingView>(w, "poolSizingView")->poolSizing();
         QCOMPARE(sizing.currentSize(), 4); // the pool at its last bucket: alpha alone
-        QCOMPARE(sizing.suggestedSize(), std::optional<int>(3));
+        QCOMPARE(sizing.suggestedSize(), std::optional<int>(5));
         QCOMPARE(child<QLabel>(w, "poolSizingSentence")->text(),
-                 QStringLiteral("With 3 licences you would have been short 0.7 h a month over this range."));
+                 QStringLiteral("With 5 licences you would have been short 0.0 h a month over this range."));
         const auto row = [&sizing](int size) { return sizeRow(sizing, size); };
-        QCOMPARE(qRound(row(2).hoursShort * 3600), 1800);
-        QCOMPARE(row(2).daysAffected, 2);
-        QCOMPARE(qRound(row(5).hoursShort * 3600), 600);
-        QCOMPARE(row(6).hoursShort, 0.0);
+        QCOMPARE(qRound(row(1).hoursShort * 3600), 1800);
+        QCOMPARE(row(1).daysAffected, 2);
+        QCOMPARE(qRound(row(2).hoursShort * 3600), 600);
+        QCOMPARE(row(2).daysAffected, 1);
+        QCOMPARE(qRound(row(4).hoursShort * 3600), 600);
+        QCOMPARE(row(5).hoursShort, 0.0);
     }
 
     // Hourly and coarser, the pool comes from each host's hourly figures: Monday 10:00 alpha 3
     // of 4 (1 free) + beta 2 of 2 (0 free) = 5 of 6, Tuesday 10:00 alpha alone 2 of 4; each
-    // bucket stands for its hour. Size 5 is short Monday's hour, size 2 both; the last bucket's
-    // maximum, 4, is the current size, and 6 the smallest short less than 1 h a month.
+    // bucket stands for its hour. Demand passes 4 in Monday's hour, 1 in both; the last bucket's
+    // maximum, 4, is the current size, and 5, the peak demand, the smallest never short.
     void hourlyPoolFromTheHostsHours()
     {
         const auto folder = poolFolder();
@@ -220,13 +223,13 @@ private slots:
         QVERIFY2(w.statusText().isEmpty(), qPrintable(w.statusText()));
         const PoolSizing &sizing = child<PoolSizingView>(w, "poolSizingView")->poolSizing();
         QCOMPARE(sizing.currentSize(), 4);
-        QCOMPARE(sizing.suggestedSize(), std::optional<int>(6));
+        QCOMPARE(sizing.suggestedSize(), std::optional<int>(5));
         const auto row = [&sizing](int size) { return sizeRow(sizing, size); };
-        QCOMPARE(row(5).hoursShort, 1.0);
-        QCOMPARE(row(5).daysAffected, 1);
-        QCOMPARE(row(2).hoursShort, 2.0);
-        QCOMPARE(row(2).daysAffected, 2);
-        QCOMPARE(row(6).hoursShort, 0.0);
+        QCOMPARE(row(4).hoursShort, 1.0);
+        QCOMPARE(row(4).daysAffected, 1);
+        QCOMPARE(row(1).hoursShort, 2.0);
+        QCOMPARE(row(1).daysAffected, 2);
+        QCOMPARE(row(5).hoursShort, 0.0);
         // 9 samples; average (5 + 2) / 2; daily peaks 5 and 2.
         QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
                  QStringLiteral("Peak 5 on 03-02-2026 10:00 · average 3.5 in use · 95th percentile of daily peak 5 · "

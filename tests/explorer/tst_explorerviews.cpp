@@ -162,28 +162,33 @@ private slots:
         openOn(w, QStringLiteral("Pool sizing"));
         QCOMPARE(child<QStackedWidget>(w, "stkViews")->currentWidget()->objectName(), QStringLiteral("poolSizingView"));
 
-        // Demand reached 5 for 40 minutes on two days: 0.67 h, 2.9 h a month; never 6.
-        QCOMPARE(sentenceOf(w), QStringLiteral("With 6 licences you would have been short 0.0 h a month over this range."));
-        QCOMPARE(sizingRow(w, 5), (QStringList{"5 (current)", "0.7", "2.9", "2", "unknown"}));
+        // Demand reached 5, above 4, for 40 minutes on the two days with samples: 0.67 h, 10.1 h a
+        // month; never above 5. The pool of 5 ran out with its denials unknown, so 6 is only a
+        // lower bound.
+        const QString atLeastSix = QStringLiteral("At least 6 licences: the pool ran out while denials were unknown "
+                                                  "(day files carry no denial statistics), so the demand turned away "
+                                                  "cannot be seen.");
+        QCOMPARE(sentenceOf(w), atLeastSix);
+        QCOMPARE(sizingRow(w, 4), (QStringList{"4", "0.7", "10.1", "2", "unknown"}));
+        QCOMPARE(sizingRow(w, 5), (QStringList{"5 (current)", "0.0", "0.0", "0", "unknown"}));
         QCOMPARE(sizingRow(w, 6), (QStringList{"6 (suggested)", "0.0", "0.0", "0", "unknown"}));
         QCOMPARE(sizingRow(w, 15).value(0), QStringLiteral("15"));
         QCOMPARE(sizingRow(w, 1).value(0), QStringLiteral("1"));
         QVERIFY(sizingRow(w, 16).isEmpty());
         QVERIFY(child<QLabel>(w, "poolSizingFootnote")->text().startsWith(QStringLiteral("Denials were not known")));
 
-        // Two hours a month allowed: 4 would still be short 2.9 h, so 6 stays.
-        child<QDoubleSpinBox>(w, "spnThreshold")->setValue(2);
+        // A lax threshold: the sizing alone says 5 (never below the most in use), the pool that
+        // ran out unseen says 6.
+        child<QDoubleSpinBox>(w, "spnThreshold")->setValue(20);
         settle(w);
-        QCOMPARE(sentenceOf(w), QStringLiteral("With 6 licences you would have been short 0.0 h a month over this range."));
+        QCOMPARE(sentenceOf(w), atLeastSix);
+        QCOMPARE(sizingRow(w, 6).value(0), QStringLiteral("6 (suggested)"));
 
-        // Working hours only: the Monday 10:00 and 10:10 samples alone reach 4 and 5 (20
-        // minutes, 1.45 h a month), under two hours: 4 is enough.
+        // Working hours only: the Monday 10:00 and 10:10 samples alone reach 5, 20 minutes on the
+        // one working day with samples; the month is of that day, not of the range's seven.
         child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
-        QTRY_COMPARE_WITH_TIMEOUT(sentenceOf(w),
-                                  QStringLiteral("With 4 licences you would have been short 1.4 h a month over this range."),
-                                  30000);
-        QCOMPARE(sizingRow(w, 5), (QStringList{"5 (current)", "0.3", "1.4", "1", "unknown"}));
-        QCOMPARE(sizingRow(w, 4).value(0), QStringLiteral("4 (suggested)"));
+        QTRY_COMPARE_WITH_TIMEOUT(sizingRow(w, 4), (QStringList{"4", "0.3", "10.1", "1", "unknown"}), 30000);
+        QCOMPARE(sentenceOf(w), atLeastSix);
         QCOMPARE(w.pictureTitle(), QStringLiteral("lic · Last 7 days: 03-02-2026 to 03-08-2026 · pool sizing, working hours"));
     }
 
@@ -230,7 +235,8 @@ private slots:
                                  << 7 * 24;
         QTest::newRow("pool sizing")
             << "Pool sizing" << "pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,denied"
-            << QStringList{"5,yes,no,0.67,2.90,2,", "6,no,yes,0.00,0.00,0,", "1,no,no,1.50,6.52,2,"} << 15;
+            << QStringList{"4,no,no,0.67,10.15,2,", "5,yes,no,0.00,0.00,0,", "6,no,yes,0.00,0.00,0,", "1,no,no,1.33,20.29,2,"}
+            << 15;
     }
     void csvExportOfEachView()
     {

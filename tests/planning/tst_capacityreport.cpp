@@ -63,9 +63,11 @@ void TestCapacityReport::figuresByHand()
     QCOMPARE(s.p95DailyPeak, 25);
     QCOMPARE(s.hoursNoLicenceFree, (1200 + 1800) / 3600.0);
     QCOMPARE(s.denied, std::optional<qint64>(4));
-    // Demands 29, 20, 25, 10: at 20 the 4200 s are 1.15 h a month of December, at 21 3000 s are 0.82 h.
-    QCOMPARE(s.suggestedPoolSize, std::optional<int>(21));
-    QCOMPARE(s.poolSizingLine, QStringLiteral("With 21 licences you would have been short 0.8 h a month over this range."));
+    // Demands 29, 20, 25, 10 on one day with samples: at 28 the 1200 s above are 10.1 h a month,
+    // so 29. The pool ran out at 10:40 with its denials unknown: 29 is only a lower bound.
+    QCOMPARE(s.suggestedPoolSize, std::optional<int>(29));
+    QCOMPARE(s.poolSizingLine, QStringLiteral("At least 29 licences: the pool ran out while denials were unknown (day "
+                                              "files carry no denial statistics), so the demand turned away cannot be seen."));
     QCOMPARE(s.poolSizingFootnote,
              QStringLiteral("Denials were known for 2 of 4 samples: elsewhere demand is the number in use only."));
     QVERIFY(!s.forecastDate);
@@ -89,13 +91,13 @@ void TestCapacityReport::jsonAndCsvExactly()
              QStringLiteral(
                  "[\n  {\"host\": \"lic01\", \"month\": \"2026-12\", \"samples\": 4, \"max_licences\": 25, "
                  "\"peak_in_use\": 25, \"peak_at\": \"2026-12-08 10:00\", \"p95_daily_peak\": 25, "
-                 "\"hours_no_licence_free\": 0.8, \"denied\": 4, \"suggested_pool_size\": 21, \"forecast_date\": null, "
+                 "\"hours_no_licence_free\": 0.8, \"denied\": 4, \"suggested_pool_size\": 29, \"forecast_date\": null, "
                  "\"forecast_note\": \"no forecast: 1 day of data, at least 14 days are needed for a trend\", "
                  "\"top_users\": [{\"user\": \"bob\", \"hours\": 7.5}, {\"user\": \"alice\", \"hours\": 2.5}, "
                  "{\"user\": \"carol\", \"hours\": 2.5}]}\n]\n"));
     QCOMPARE(CapacityReportFormat::csv(sections),
              QString::fromLatin1(Header)
-                 + QStringLiteral("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,4,21,,\"no forecast: 1 day of data, at "
+                 + QStringLiteral("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,4,29,,\"no forecast: 1 day of data, at "
                                   "least 14 days are needed for a trend\",bob:7.5 alice:2.5 carol:2.5\n"));
 }
 
@@ -144,8 +146,9 @@ void TestCapacityReport::textReport()
                                   "  P95 of daily peaks     25\n"
                                   "  hours no licence free  0.8\n"
                                   "  denied                 4\n"
-                                  "  pool size              With 21 licences you would have been short 0.8 h a month "
-                                  "over this range.\n"
+                                  "  pool size              At least 29 licences: the pool ran out while denials were "
+                                  "unknown (day files carry no denial statistics), so the demand turned away cannot be "
+                                  "seen.\n"
                                   "                         Denials were known for 2 of 4 samples: elsewhere demand is "
                                   "the number in use only.\n"
                                   "  forecast               no forecast: 1 day of data, at least 14 days are needed for a "

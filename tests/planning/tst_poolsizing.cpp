@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace seatwatch;
 
 namespace {
@@ -39,9 +41,12 @@ private slots:
     void hoursShortByHand();
     void sizesAroundTheCurrentNeverBelowOne();
     void suggestionAndSentence();
+    void sameAnswerForAnyRangeThatHoldsTheData_data();
+    void sameAnswerForAnyRangeThatHoldsTheData();
+    void lowerBoundWhereDenialsAreUnknown();
     void denialsUnknownAreNotZero();
     void workingHoursClipTheCover();
-    void noSizeIsEnough();
+    void answerBeyondTheUsualSizes();
     void emptyRange();
     void tableAsCsv();
 };
@@ -52,12 +57,12 @@ void TestPoolSizing::hoursShortByHand_data()
     QTest::addColumn<qint64>("secsShort");
     QTest::addColumn<int>("days");
     QTest::addColumn<qint64>("denied");
-    // Covers 600, 600, 600, 1800, 600 s.
-    QTest::newRow("1: every sample") << 1 << qint64(4200) << 1 << qint64(2);
-    QTest::newRow("2") << 2 << qint64(600 + 600 + 1800) << 1 << qint64(2);
-    QTest::newRow("3: the current size") << 3 << qint64(600 + 1800) << 1 << qint64(2);
-    QTest::newRow("4: in use 3 plus 2 denied") << 4 << qint64(600) << 1 << qint64(2);
-    QTest::newRow("5") << 5 << qint64(600) << 1 << qint64(2);
+    // Covers 600, 600, 600, 1800, 600 s; short is demand above the size (someone refused).
+    QTest::newRow("1: all but demand 1") << 1 << qint64(600 + 600 + 1800) << 1 << qint64(2);
+    QTest::newRow("2") << 2 << qint64(600 + 1800) << 1 << qint64(2);
+    QTest::newRow("3: the current size, in use 3 plus 2 denied") << 3 << qint64(600) << 1 << qint64(2);
+    QTest::newRow("4") << 4 << qint64(600) << 1 << qint64(2);
+    QTest::newRow("5: the peak demand, nobody refused") << 5 << qint64(0) << 0 << qint64(0);
     QTest::newRow("6: never short") << 6 << qint64(0) << 0 << qint64(0);
 }
 
@@ -70,8 +75,8 @@ void TestPoolSizing::hoursShortByHand()
     const PoolSizing sizing = PoolSizing::compute(morningWithAGap(true), wholeDays(QDate(2026, 12, 1), QDate(2026, 12, 31)));
     const PoolSizeRow &row = rowOf(sizing, size);
     QCOMPARE(row.hoursShort, secsShort / 3600.0);
-    // 31 days are 31 / (365.2425 / 12) months.
-    QCOMPARE(row.hoursShortPerMonth, secsShort / 3600.0 / (31 / (365.2425 / 12)));
+    // A month is 365.2425 / 12 days with samples, whatever the range: here one Monday of December.
+    QCOMPARE(row.hoursShortPerMonth, secsShort / 3600.0 * (365.2425 / 12));
     QCOMPARE(row.daysAffected, days);
     QCOMPARE(row.denied, std::optional<qint64>(denied));
 }
@@ -97,18 +102,89 @@ void TestPoolSizing::sizesAroundTheCurrentNeverBelowOne()
 void TestPoolSizing::suggestionAndSentence()
 {
     const PlanningScope december = wholeDays(QDate(2026, 12, 1), QDate(2026, 12, 31));
-    // Size 1: 1.17 h in 1.02 months is 1.15 h a month; size 2: 0.83 h, 0.82 h a month.
+    // One day with samples: sizes 3 and 4 are short 600 s, 5.07 h a month; size 5, the peak
+    // demand, never. The threshold is inclusive.
+    const double atThree = (600 / 3600.0) / (1 / (365.2425 / 12));
     const PoolSizing byDefault = PoolSizing::compute(morningWithAGap(true), december);
-    QCOMPARE(byDefault.suggestedSize(), std::optional<int>(2));
-    QVERIFY(rowOf(byDefault, 2).suggested);
-    QVERIFY(!rowOf(byDefault, 3).suggested);
-    QCOMPARE(byDefault.sentence(), QStringLiteral("With 2 licences you would have been short 0.8 h a month over this range."));
+    QCOMPARE(byDefault.suggestedSize(), std::optional<int>(5));
+    QVERIFY(rowOf(byDefault, 5).suggested);
+    QVERIFY(!rowOf(byDefault, 4).suggested);
+    QVERIFY(!byDefault.atLeast());
+    QCOMPARE(byDefault.sentence(), QStringLiteral("With 5 licences you would have been short 0.0 h a month over this range."));
 
-    // Under 0.2 h a month: size 4, 600 s in 1.02 months is 0.16 h; "0.2" would read as not under.
-    const PoolSizing strict = PoolSizing::compute(morningWithAGap(true), december, 0.2);
-    QCOMPARE(strict.suggestedSize(), std::optional<int>(4));
-    QCOMPARE(strict.sentence(), QStringLiteral("With 4 licences you would have been short 0.16 h a month over this range."));
-    QCOMPARE(strict.footnote(), QStringLiteral("Denials were known: demand is the number in use plus the requests denied."));
+    const PoolSizing exactly = PoolSizing::compute(morningWithAGap(true), december, atThree);
+    QCOMPARE(exactly.suggestedSize(), std::optional<int>(3));
+    // 5.0728 h is not over 5.0728 h: not rounded up to "5.1".
+    QCOMPARE(exactly.sentence(), QStringLiteral("With 3 licences you would have been short 5.07 h a month over this range."));
+    QCOMPARE(exactly.footnote(), QStringLiteral("Denials were known: demand is the number in use plus the requests denied."));
+    const PoolSizing justUnder = PoolSizing::compute(morningWithAGap(true), december, std::nextafter(atThree, 0.0));
+    QCOMPARE(justUnder.suggestedSize(), std::optional<int>(5));
+
+    // 0: never short. A threshold every size meets: still never below the most in use at once.
+    QCOMPARE(PoolSizing::compute(morningWithAGap(true), december, 0).suggestedSize(), std::optional<int>(5));
+    const PoolSizing lax = PoolSizing::compute(morningWithAGap(true), december, 1000);
+    QCOMPARE(lax.peakInUse(), 3);
+    QCOMPARE(lax.suggestedSize(), std::optional<int>(3));
+}
+
+// The same samples held by ranges of a day, a week, a month and a year: the same hours a month
+// and the same answer, since a month is counted in days with samples.
+void TestPoolSizing::sameAnswerForAnyRangeThatHoldsTheData_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("the day") << Monday << Monday;
+    QTest::newRow("its week") << Monday << Monday.addDays(6);
+    QTest::newRow("December") << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("the year before") << QDate(2026, 1, 1) << QDate(2026, 12, 31);
+}
+
+void TestPoolSizing::sameAnswerForAnyRangeThatHoldsTheData()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    // The morning on Monday and on Wednesday: two days with samples.
+    HostSeries twoDays = morningWithAGap(true);
+    for (const PlanningSample &s : morningWithAGap(true).samples) {
+        twoDays.samples.append(s);
+        twoDays.samples.last().takenAt = s.takenAt.addDays(2);
+    }
+    if (to < Monday.addDays(2))
+        twoDays.samples.resize(5);
+    const PoolSizing sizing = PoolSizing::compute(twoDays, wholeDays(from, to), 20);
+    QCOMPARE(sizing.daysWithSamples(), to < Monday.addDays(2) ? 1 : 2);
+    // Size 2: 2400 s a day, 20.29 h a month; size 3: 600 s a day, 5.07 h.
+    QCOMPARE(rowOf(sizing, 2).hoursShortPerMonth, (2400 / 3600.0) * (365.2425 / 12));
+    QCOMPARE(sizing.suggestedSize(), std::optional<int>(3));
+}
+
+// Where the pool ran out and the denials are unknown, the answer is at least the current size
+// plus one, and says it is a lower bound; where they were known, or the pool never ran out, not.
+void TestPoolSizing::lowerBoundWhereDenialsAreUnknown()
+{
+    const PlanningScope monday = wholeDays(Monday, Monday);
+    const PoolSizing unknown = PoolSizing::compute(morningWithAGap(false), monday, 1000);
+    QVERIFY(unknown.atLeast());
+    QCOMPARE(unknown.suggestedSize(), std::optional<int>(4)); // the sizing alone says 3
+    QCOMPARE(unknown.sentence(),
+             QStringLiteral("At least 4 licences: the pool ran out while denials were unknown (day files carry no "
+                            "denial statistics), so the demand turned away cannot be seen."));
+    QVERIFY(rowOf(unknown, 4).suggested);
+
+    // Known at 09:10 only: the pool also ran out at 09:30, unseen.
+    HostSeries partly = morningWithAGap(false);
+    partly.samples[1].deniedSincePrevious = 2;
+    QVERIFY(PoolSizing::compute(partly, monday, 1000).atLeast());
+    // Known everywhere, or never out: the plain answer.
+    QVERIFY(!PoolSizing::compute(morningWithAGap(true), monday, 1000).atLeast());
+    HostSeries roomy = morningWithAGap(false);
+    for (PlanningSample &s : roomy.samples) {
+        s.maxLicences = 10;
+        s.available = 10 - s.inUse;
+    }
+    const PoolSizing plenty = PoolSizing::compute(roomy, monday, 1000);
+    QVERIFY(!plenty.atLeast());
+    QCOMPARE(plenty.suggestedSize(), std::optional<int>(3));
 }
 
 void TestPoolSizing::denialsUnknownAreNotZero()
@@ -116,9 +192,9 @@ void TestPoolSizing::denialsUnknownAreNotZero()
     const PoolSizing sizing = PoolSizing::compute(morningWithAGap(false), wholeDays(Monday, Monday));
     for (const PoolSizeRow &row : sizing.rows())
         QVERIFY2(!row.denied, qPrintable(QString::number(row.size)));
-    // Without the two denials, demand never reaches 4.
-    QCOMPARE(rowOf(sizing, 4).hoursShort, 0.0);
-    QCOMPARE(rowOf(sizing, 3).hoursShort, (600 + 1800) / 3600.0);
+    // Without the two denials, demand never passes 3.
+    QCOMPARE(rowOf(sizing, 3).hoursShort, 0.0);
+    QCOMPARE(rowOf(sizing, 2).hoursShort, (600 + 1800) / 3600.0);
     QCOMPARE(sizing.footnote(), QStringLiteral("Denials were not known in this range: demand is the number in use only."));
 
     HostSeries partly = morningWithAGap(false);
@@ -139,7 +215,7 @@ void TestPoolSizing::workingHoursClipTheCover()
     const PoolSizing sizing = PoolSizing::compute(morningWithAGap(true), scope);
     // 09:10-09:20 counts from 09:15 only; 09:00-09:10 not at all.
     QCOMPARE(rowOf(sizing, 4).hoursShort, 300 / 3600.0);
-    QCOMPARE(rowOf(sizing, 1).hoursShort, (300 + 600 + 1800 + 600) / 3600.0);
+    QCOMPARE(rowOf(sizing, 1).hoursShort, (300 + 600 + 1800) / 3600.0);
 
     // The same morning again on Saturday: outside working hours it adds nothing, not even a day.
     HostSeries week = morningWithAGap(true);
@@ -149,19 +225,23 @@ void TestPoolSizing::workingHoursClipTheCover()
     }
     const PoolSizing weekdays = PoolSizing::compute(week, wholeDays(Monday, Monday.addDays(6), true));
     // Monday's 12:00 sample stays the day's last whatever Saturday holds: one period, 10 minutes.
-    QCOMPARE(rowOf(weekdays, 1).hoursShort, (600 + 600 + 600 + 1800 + 600) / 3600.0);
+    QCOMPARE(rowOf(weekdays, 1).hoursShort, (600 + 600 + 1800) / 3600.0);
     QCOMPARE(rowOf(weekdays, 1).daysAffected, 1);
     QCOMPARE(rowOf(weekdays, 4).denied, std::optional<qint64>(2));
 }
 
-void TestPoolSizing::noSizeIsEnough()
+void TestPoolSizing::answerBeyondTheUsualSizes()
 {
     HostSeries swamped;
     swamped.samples = {planningSample(Monday, "10:00", 1, 1, 0, 20)};
-    // One minute a day is 0.51 h a month at every size up to 11.
+    // Demand 21 a minute of the day, 0.51 h a month at every size below 21: the table reaches
+    // past the usual ten sizes to the answer and two beyond.
     const PoolSizing sizing = PoolSizing::compute(swamped, wholeDays(Monday, Monday), 0.1);
-    QVERIFY(!sizing.suggestedSize());
-    QCOMPARE(sizing.sentence(), QStringLiteral("Even 11 licences would have been short 0.1 h a month or more over this range."));
+    QCOMPARE(sizing.peakDemand(), 21);
+    QCOMPARE(sizing.suggestedSize(), std::optional<int>(21));
+    QCOMPARE(sizing.rows().first().size, 1);
+    QCOMPARE(sizing.rows().last().size, 23);
+    QCOMPARE(sizing.sentence(), QStringLiteral("With 21 licences you would have been short 0.0 h a month over this range."));
 }
 
 void TestPoolSizing::emptyRange()
@@ -178,8 +258,9 @@ void TestPoolSizing::tableAsCsv()
     const QStringList lines = sizing.toCsv().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 1 + 13 + 1); // header, sizes 1..13, the last line's end
     QCOMPARE(lines[0], QStringLiteral("pool_size,current,suggested,hours_short,hours_short_per_month,days_affected,denied"));
-    QCOMPARE(lines[2], QStringLiteral("2,no,yes,0.83,0.82,1,2"));
-    QCOMPARE(lines[3], QStringLiteral("3,yes,no,0.67,0.65,1,2"));
+    QCOMPARE(lines[2], QStringLiteral("2,no,no,0.67,20.29,1,2"));
+    QCOMPARE(lines[3], QStringLiteral("3,yes,no,0.17,5.07,1,2"));
+    QCOMPARE(lines[5], QStringLiteral("5,no,yes,0.00,0.00,0,0"));
     QCOMPARE(lines[13], QStringLiteral("13,no,no,0.00,0.00,0,0"));
     const PoolSizing unknown = PoolSizing::compute(morningWithAGap(false), wholeDays(Monday, Monday));
     QVERIFY(unknown.toCsv().split(QLatin1Char('\n'))[1].endsWith(QLatin1String(",1,")));

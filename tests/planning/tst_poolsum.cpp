@@ -151,19 +151,20 @@ void TestPoolSum::poolFeedsTheOtherViews()
     QCOMPARE(all.host, QStringLiteral("All hosts"));
     QCOMPARE(all.samples.size(), 3);
     QCOMPARE(all.samples[2].takenAt, QDateTime(Monday, QTime(10, 20), Qt::UTC));
-    // Each bucket stands for its ten minutes: demand 12 at 10:00 and 10:10 is 20 minutes.
+    // Each bucket stands for its ten minutes: demand 12 or more at 10:00 and 10:10, above 11, is
+    // 20 minutes.
     const PoolSizing sizing = PoolSizing::compute(all, wholeDays(Monday, Monday));
     QCOMPARE(sizing.currentSize(), 18);
     for (const PoolSizeRow &row : sizing.rows())
-        if (row.size == 12)
+        if (row.size == 11)
             QCOMPARE(row.hoursShort, 1200 / 3600.0);
     // A bucket stands for its length even when it is its day's only one: the hourly pool (14
-    // in use at 10:00) is short of 14 for the whole hour, not for a minute.
+    // in use at 10:00) is short of 13 for the whole hour, not for a minute.
     const PoolSum hourly = PoolSum::compute(twoHostsAtDifferentMinutes(), wholeDays(Monday, Monday), 3600);
     const PoolSizing perHour = PoolSizing::compute(hourly.asSeries(), wholeDays(Monday, Monday));
     bool seen = false;
     for (const PoolSizeRow &row : perHour.rows()) {
-        if (row.size == 14) {
+        if (row.size == 13) {
             QCOMPARE(row.hoursShort, 1.0);
             seen = true;
         }
