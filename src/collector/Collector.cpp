@@ -100,6 +100,8 @@ int Collector::run(const QStringList &arguments)
         print(stdout, (options.help ? collectorUsage() : collectorVersionLine() + QLatin1Char('\n')).toLocal8Bit());
         return static_cast<int>(CollectorExit::Ok);
     }
+    if (options.advise)
+        return static_cast<int>(advise(options)); // reads the archive only: no log
     if (options.report && options.reportMonth.isValid())
         return static_cast<int>(monthlyReport(options)); // reads the archive only: no log
     if (options.report)

@@ -83,6 +83,7 @@ private:
     [[noreturn]] void endAtDeadline(int deadlineSeconds);
     CollectorExit report(const CollectorOptions &options);
     CollectorExit monthlyReport(const CollectorOptions &options);
+    CollectorExit advise(const CollectorOptions &options);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);

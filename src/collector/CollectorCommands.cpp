@@ -5,6 +5,7 @@
 #include "collector/CollectorArchive.h"
 #include "collector/ConsoleOutput.h"
 #include "collector/DailyReport.h"
+#include "collector/Advice.h"
 #include "collector/MonthlyReport.h"
 #include "collector/ReportEvents.h"
 #include "collector/SampleStore.h"
@@ -86,6 +87,41 @@ CollectorExit Collector::monthlyReport(const CollectorOptions &options)
     if (!replaceFileDurably(options.reportOutput, text.toUtf8(), &error))
         return refuse(CollectorExit::StoreFailed, error);
     return CollectorExit::Ok;
+}
+
+CollectorExit Collector::advise(const CollectorOptions &options)
+{
+    const auto refuse = [](CollectorExit code, const QString &reason) {
+        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
+        return code;
+    };
+    CollectorSettings settings;
+    QString error;
+    if (!readCollectorSettings(m_programFolder, settings, &error))
+        return refuse(CollectorExit::BadSettings, error);
+    m_secrets = archiveSecrets(settings.archive);
+    AdviceRequest request;
+    request.host = options.adviseHost;
+    request.settingsHost = settings.host;
+    request.allHosts = options.allHosts;
+    request.to = options.adviseTo.isValid() ? options.adviseTo : m_clock().date();
+    request.from = options.adviseFrom.isValid() ? options.adviseFrom : request.to.addDays(-89);
+    if (request.from > request.to)
+        return refuse(CollectorExit::BadArguments, QStringLiteral("--from must not be after --to"));
+    request.settings.orderLeadDays = settings.orderLeadDays;
+    request.format = options.monthFormat == CapacityReportFormat::Format::Json ? CapacityAnswerFormat::Format::Json
+                                                                              : CapacityAnswerFormat::Format::Text;
+    QString text;
+    switch (seatwatch::advise(settings.archiveLocation, request, text, &error)) {
+    case AdviceFailure::None:
+        print(stdout, text.toUtf8());
+        return CollectorExit::Ok;
+    case AdviceFailure::Archive:
+        return refuse(CollectorExit::ArchiveFailed, maskSecrets(error, m_secrets)); // no password on the screen
+    case AdviceFailure::Unanswerable:
+        break;
+    }
+    return refuse(CollectorExit::BadArguments, error);
 }
 
 CollectorExit Collector::backfill(const CollectorSettings &settings, const CollectorOptions &options)

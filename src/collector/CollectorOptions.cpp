@@ -46,6 +46,18 @@ struct CommandLine {
     const QCommandLineOption import{QStringLiteral("import"),
                                     QStringLiteral("Read every day file of the data folder, or of the folder given, "
                                                    "into the archive.")};
+    const QCommandLineOption advise{QStringLiteral("advise"),
+                                    QStringLiteral("Print how many licences to have and by when to buy more, read "
+                                                   "from the archive (--format text or json).")};
+    const QCommandLineOption host{QStringLiteral("host"), QStringLiteral("With --advise: the licence host."),
+                                  QStringLiteral("NAME")};
+    const QCommandLineOption allHosts{QStringLiteral("all-hosts"),
+                                      QStringLiteral("With --advise: the pool of every host together.")};
+    const QCommandLineOption from{QStringLiteral("from"),
+                                  QStringLiteral("With --advise: the range's first day (default: 89 days before --to)."),
+                                  QStringLiteral("YYYY-MM-DD")};
+    const QCommandLineOption to{QStringLiteral("to"), QStringLiteral("With --advise: the range's last day (default: today)."),
+                                QStringLiteral("YYYY-MM-DD")};
     const QCommandLineOption migrate{QStringLiteral("migrate"),
                                      QStringLiteral("Bring the archive to this program's schema version and exit.")};
     const QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("?"), QStringLiteral("help")},
@@ -61,14 +73,15 @@ struct CommandLine {
                            "folder; see docs/collector.md. Exit codes: 0 done, 1 bad arguments (or no report),\n"
                            "2 bad getLicData.conf, 3 licence command failed, 4 report unreadable, 5 sample not\n"
                            "stored, 6 archive not updated, 7 alert failed, 8 metrics not written."));
-        parser.addOptions({repeat, seed, backfill, report, date, format, month, output, import, migrate, help, version});
+        parser.addOptions({repeat, seed, backfill, report, date, format, month, output, import, migrate, advise, host,
+                           allHosts, from, to, help, version});
         parser.addPositionalArgument(QStringLiteral("folder"),
                                      QStringLiteral("With --import: the folder to read instead of the data folder."),
                                      QStringLiteral("[folder]"));
     }
     const QList<const QCommandLineOption *> valueOptions() const
     {
-        return {&repeat, &seed, &backfill, &date, &format, &month, &output};
+        return {&repeat, &seed, &backfill, &date, &format, &month, &output, &host, &from, &to};
     }
 };
 
@@ -107,11 +120,16 @@ bool readValue(const CommandLine &cl, const QCommandLineOption &option, const QS
         if (!readNumber(name, text, 0, MaxSeed, value, error))
             return false;
         o.seed = static_cast<quint32>(value);
-    } else if (&option == &cl.date) {
-        o.reportDate = QDate::fromString(text, Qt::ISODate);
-        if (!o.reportDate.isValid() || text.size() != 10)
+    } else if (&option == &cl.date || &option == &cl.from || &option == &cl.to) {
+        QDate &day = &option == &cl.date ? o.reportDate : &option == &cl.from ? o.adviseFrom : o.adviseTo;
+        day = QDate::fromString(text, Qt::ISODate);
+        if (!day.isValid() || text.size() != 10)
             return failWith(error,
-                            QStringLiteral("--date needs a date YYYY-MM-DD, not \"%1\"").arg(boundedLogText(text)));
+                            QStringLiteral("%1 needs a date YYYY-MM-DD, not \"%2\"").arg(name, boundedLogText(text)));
+    } else if (&option == &cl.host) {
+        if (text.isEmpty())
+            return failWith(error, QStringLiteral("--host needs a host name"));
+        o.adviseHost = text;
     } else if (&option == &cl.month) {
         o.reportMonth = QDate::fromString(text + QStringLiteral("-01"), Qt::ISODate);
         if (!o.reportMonth.isValid() || text.size() != 7)
@@ -182,15 +200,28 @@ bool parseCollectorArguments(const QStringList &arguments, CollectorOptions &opt
     o.report = cl.parser.isSet(cl.report);
     o.import = cl.parser.isSet(cl.import);
     o.migrate = cl.parser.isSet(cl.migrate);
-    if (o.migrate && (o.import || o.report || o.backfillDays >= 0))
+    o.advise = cl.parser.isSet(cl.advise);
+    o.allHosts = cl.parser.isSet(cl.allHosts);
+    if (o.migrate && (o.import || o.report || o.backfillDays >= 0 || o.advise))
         return failWith(error, QStringLiteral("--migrate goes alone"));
+    if (o.advise && (o.import || o.report || o.backfillDays >= 0))
+        return failWith(error, QStringLiteral("--advise goes without --report, --import and --backfill"));
+    if (!o.advise && (cl.parser.isSet(cl.host) || o.allHosts || cl.parser.isSet(cl.from) || cl.parser.isSet(cl.to)))
+        return failWith(error, QStringLiteral("--host, --all-hosts, --from and --to go with --advise"));
+    if (o.allHosts && !o.adviseHost.isEmpty())
+        return failWith(error, QStringLiteral("--host and --all-hosts name different pools: give one"));
+    if (o.adviseFrom.isValid() && o.adviseTo.isValid() && o.adviseFrom > o.adviseTo)
+        return failWith(error, QStringLiteral("--from must not be after --to"));
+    if (o.advise && o.monthFormat != CapacityReportFormat::Format::Text
+        && o.monthFormat != CapacityReportFormat::Format::Json)
+        return failWith(error, QStringLiteral("--advise prints text or json"));
     const QStringList positional = cl.parser.positionalArguments();
     if (!positional.isEmpty() && (!o.import || positional.size() > 1))
         return failWith(error, unknownArgument(positional.at(o.import ? 1 : 0)));
     if (o.import && !positional.isEmpty())
         o.importFolder = positional.constFirst();
-    if (!o.report && (cl.parser.isSet(cl.date) || cl.parser.isSet(cl.format) || cl.parser.isSet(cl.month)
-                      || cl.parser.isSet(cl.output)))
+    if (!o.report && (cl.parser.isSet(cl.date) || (cl.parser.isSet(cl.format) && !o.advise)
+                      || cl.parser.isSet(cl.month) || cl.parser.isSet(cl.output)))
         return failWith(error, QStringLiteral("--date, --format, --month and --output go with --report"));
     if (!o.reportMonth.isValid() && (cl.parser.isSet(cl.output) || o.monthFormat == CapacityReportFormat::Format::Html))
         return failWith(error, QStringLiteral("--output and --format html go with --month"));

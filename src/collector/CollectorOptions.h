@@ -3,8 +3,9 @@
 // reads the words after the program name and returns false with a one-line reason (naming the
 // argument, its allowed values quoted briefly) for an unknown argument, a missing or
 // out-of-range number, a bad date, month or format, a folder without --import, --date/--format/
-// --month/--output without --report, --output or html without --month; the options are then left
-// untouched. --help and --version only set a flag.
+// --month/--output without --report, --output or html without --month, --host/--all-hosts/--from/
+// --to without --advise, --advise with a format other than text or json; the options are then
+// left untouched. --help and --version only set a flag.
 #include "collector/DailyReport.h"
 #include "planning/CapacityReportFormat.h"
 
@@ -27,6 +28,11 @@ struct CollectorOptions {
     bool import = false;   // --import [folder]: read day files into the archive
     QString importFolder;  // empty: the data folder
     bool migrate = false;  // --migrate: bring the archive's schema up to date, nothing else
+    bool advise = false;   // --advise: the capacity answer, read from the archive
+    QString adviseHost;    // --host NAME; empty: host= of the settings, or the archive's only host
+    bool allHosts = false; // --all-hosts: the pool of every host
+    QDate adviseFrom;      // --from YYYY-MM-DD; invalid: 89 days before --to
+    QDate adviseTo;        // --to YYYY-MM-DD; invalid: today
     bool help = false;     // --help, -h, -?: print collectorUsage() and do nothing else
     bool version = false;  // --version, -v: print collectorVersionLine() and do nothing else
 };

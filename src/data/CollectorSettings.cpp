@@ -89,9 +89,10 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             if (!boundedNumber(key, value, days ? 0 : 1, days ? MaxCatchupDays : MaxTimeoutSeconds,
                                days ? QStringLiteral("days") : QStringLiteral("seconds"), number, &reason))
                 return fail(error, n + 1, reason);
-        } else if (key == QLatin1String("expiry_warn_days")) {
+        } else if (key == QLatin1String("expiry_warn_days") || key == QLatin1String("order_lead_days")) {
+            int &days = key == QLatin1String("expiry_warn_days") ? s.expiryWarnDays : s.orderLeadDays;
             QString reason;
-            if (!boundedNumber(key, value, 0, MaxExpiryWarnDays, QStringLiteral("days"), s.expiryWarnDays, &reason))
+            if (!boundedNumber(key, value, 0, MaxExpiryWarnDays, QStringLiteral("days"), days, &reason))
                 return fail(error, n + 1, reason);
         } else if (key == QLatin1String("archive")) {
             s.archive = value;

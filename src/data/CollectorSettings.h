@@ -30,6 +30,7 @@ struct CollectorSettings {
     int catchupDays = 7;          // catchup_days=: how many days before today the archive catch-up reads
     int expiryWarnDays = 30;      // expiry_warn_days=: warn this many days before a licence expires; 0: never
     WorkingHours workHours;       // work_hours=07:00-19:00: weekdays, for the "working hours only" filter
+    int orderLeadDays = 0;        // order_lead_days=: days an order of licences takes; --advise's date is that much earlier
 
     // The licence command's arguments, in this order: -lic_host <host> -product <product>.
     QStringList commandArguments() const;

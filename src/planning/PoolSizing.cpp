@@ -25,7 +25,7 @@ PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &sc
 }
 
 PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningScope &scope,
-                               double thresholdHoursPerMonth)
+                               double thresholdHoursPerMonth, std::optional<int> currentSize)
 {
     PoolSizing result;
     result.m_threshold = thresholdHoursPerMonth;
@@ -58,6 +58,8 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
         return result;
     if (result.m_currentSize == 0) // only covers reaching in from before the scope
         result.m_currentSize = lastCeiling;
+    if (currentSize)
+        result.m_currentSize = *currentSize;
 
     const double months = std::max(1, result.m_daysWithSamples) / DaysPerMonth;
     const auto rowFor = [&](int size) {
@@ -65,12 +67,15 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
         row.size = size;
         row.current = size == result.m_currentSize;
         qint64 secs = 0;
+        qint64 noneFreeSecs = 0;
         int days = 0;
         QDate lastDay;
         qint64 denied = 0;
         for (const HourBucket *b : std::as_const(counted)) {
             bool short_ = false;
             for (const DemandShare &d : b->demand) {
+                if (d.demand >= size)
+                    noneFreeSecs += d.secs;
                 if (d.demand <= size) // all served: at size, none free but nobody refused
                     continue;
                 secs += d.secs;
@@ -83,6 +88,7 @@ PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningS
             }
         }
         row.hoursShort = secs / 3600.0;
+        row.hoursNoneFree = noneFreeSecs / 3600.0;
         row.hoursShortPerMonth = row.hoursShort / months;
         row.daysAffected = days;
         if (result.m_samplesWithDenials > 0)

@@ -23,6 +23,7 @@ struct PoolSizeRow {
     bool suggested = false; // the smallest size at most the threshold (or the lower bound)
     double hoursShort = 0;  // covered hours with demand > size
     double hoursShortPerMonth = 0;
+    double hoursNoneFree = 0; // covered hours with demand >= size: served, but none free
     int daysAffected = 0;
     std::optional<qint64> denied; // denials recorded while demand > size; unknown without any known
 };
@@ -37,8 +38,11 @@ public:
     static PoolSizing compute(const HostSeries &series, const PlanningScope &scope,
                               double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth);
     // The same from the host's hourly buckets.
+    // currentSize: the pool's size when the caller knows it better than the last bucket (all
+    // hosts: the sum of each host's latest maximum).
     static PoolSizing compute(const QVector<HourBucket> &hours, const PlanningScope &scope,
-                              double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth);
+                              double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth,
+                              std::optional<int> currentSize = std::nullopt);
 
     const QVector<PoolSizeRow> &rows() const { return m_rows; }
     int currentSize() const { return m_currentSize; }
