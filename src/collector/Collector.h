@@ -84,6 +84,8 @@ private:
     CollectorExit report(const CollectorOptions &options);
     CollectorExit monthlyReport(const CollectorOptions &options);
     CollectorExit advise(const CollectorOptions &options);
+    // getLicData.conf for a command that only reads the archive; its password is masked after.
+    bool readSettingsToRead(CollectorSettings &settings, QString *error);
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);

@@ -60,17 +60,31 @@ CollectorExit Collector::report(const CollectorOptions &options)
     return CollectorExit::Ok;
 }
 
+namespace {
+
+// The archive readers (--report --month, --advise) say why they stop on standard error only.
+CollectorExit refuse(CollectorExit code, const QString &reason)
+{
+    print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
+    return code;
+}
+
+} // namespace
+
+bool Collector::readSettingsToRead(CollectorSettings &settings, QString *error)
+{
+    if (!readCollectorSettings(m_programFolder, settings, error))
+        return false;
+    m_secrets = archiveSecrets(settings.archive);
+    return true;
+}
+
 CollectorExit Collector::monthlyReport(const CollectorOptions &options)
 {
-    const auto refuse = [](CollectorExit code, const QString &reason) {
-        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
-        return code;
-    };
     CollectorSettings settings;
     QString error;
-    if (!readCollectorSettings(m_programFolder, settings, &error))
+    if (!readSettingsToRead(settings, &error))
         return refuse(CollectorExit::BadSettings, error);
-    m_secrets = archiveSecrets(settings.archive);
     QString text;
     switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
     case MonthlyReportFailure::None:
@@ -91,15 +105,10 @@ CollectorExit Collector::monthlyReport(const CollectorOptions &options)
 
 CollectorExit Collector::advise(const CollectorOptions &options)
 {
-    const auto refuse = [](CollectorExit code, const QString &reason) {
-        print(stderr, QStringLiteral("getLicData: %1\n").arg(reason).toLocal8Bit());
-        return code;
-    };
     CollectorSettings settings;
     QString error;
-    if (!readCollectorSettings(m_programFolder, settings, &error))
+    if (!readSettingsToRead(settings, &error))
         return refuse(CollectorExit::BadSettings, error);
-    m_secrets = archiveSecrets(settings.archive);
     AdviceRequest request;
     request.host = options.adviseHost;
     request.settingsHost = settings.host;
