@@ -359,5 +359,11 @@ for which in 0 1; do
         row "$view view, one host-year, $be (ms)" "$v" "$ref" "< 200 ms (ref: its SQL in $t)" \
             "$([ "$v" != nan ] && check "$v < 200")"
     done
+    # getLicData --advise's answer, archive opened to JSON text (the process's start is not in it).
+    v=$(bench bench_views BM_AdviseHostYear/$which/min_time:2.000/real_time real_time)
+    row "--advise, one host-year, $be (ms)" "$v" "$hs" "< 300 ms (ref: the hours' SQL in $t)" \
+        "$([ "$v" != nan ] && check "$v < 300")"
+    v=$(bench bench_views BM_AdviseTenHostYears/$which/min_time:2.000/real_time real_time)
+    row "--advise --all-hosts, ten host-years, $be (ms)" "$v" "" "< 1000 ms" "$([ "$v" != nan ] && check "$v < 1000")"
 done
 exit 0

@@ -12,6 +12,7 @@
 #include "BenchArchive.h"
 
 #include "archive/UsageSummary.h"
+#include "collector/Advice.h"
 #include "collector/MonthlyReport.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
@@ -193,6 +194,36 @@ void BM_MonthlyReportTenHosts(benchmark::State &state)
     }
 }
 
+// getLicData --advise's answer over the year, from opening the archive to the JSON text: one
+// host of the host-year archive, or all ten hosts of the other.
+void adviseYear(benchmark::State &state, bool allHosts)
+{
+    const int which = int(state.range(0));
+    state.SetLabel(backendName(which));
+    BenchArchive &b = backend(which, allHosts);
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    AdviceRequest request;
+    request.host = allHosts ? QString() : QStringLiteral("licsrv01");
+    request.allHosts = allHosts;
+    request.from = yearFrom;
+    request.to = yearTo;
+    request.format = CapacityAnswerFormat::Format::Json;
+    for (auto _ : state) {
+        QString text, error;
+        if (advise(b.location, request, text, &error) != AdviceFailure::None) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+
+void BM_AdviseHostYear(benchmark::State &state) { adviseYear(state, false); }
+void BM_AdviseTenHostYears(benchmark::State &state) { adviseYear(state, true); }
+
 // The statements a view runs, timed alone by the back end's own tool: the summary's days, then
 // the view's own (statements: how many sql holds; %1 and %2 stand for the sample and hour times).
 void sqlAlone(benchmark::State &state, const QString &sql, int statements)
@@ -308,6 +339,8 @@ BENCHMARK(BM_AllHostsPoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_AllHostsTrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsUsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AdviseHostYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AdviseTenHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_MonthlyReportTenHosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HoursSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
