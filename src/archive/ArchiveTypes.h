@@ -2,6 +2,7 @@
 // Plain values the archive stores and answers with. Times are naive wall-clock times (the
 // day file's date and minute), carried in QDateTime as UTC (Qt::UTC) so that no daylight-saving
 // rule ever shifts or drops a minute.
+#include "data/EventCount.h"
 #include "data/UserHours.h"
 
 #include <QDate>
@@ -52,12 +53,8 @@ struct EventTotals {
     std::optional<qint64> revoked;
 
     bool operator==(const EventTotals &o) const { return denied == o.denied && revoked == o.revoked; }
-    // Adds a delta: unknown plus known is the known part.
-    static void add(std::optional<qint64> &sum, const std::optional<qint64> &delta)
-    {
-        if (delta)
-            sum = sum.value_or(0) + *delta;
-    }
+    // Adds a delta: unknown plus known is the known part; never past the largest count.
+    static void add(std::optional<qint64> &sum, const std::optional<qint64> &delta) { addKnownCount(sum, delta); }
 };
 
 enum class Granularity { EachSample, HourlyPeak, DailyPeak };

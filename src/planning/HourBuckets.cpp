@@ -1,5 +1,7 @@
 #include "planning/HourBuckets.h"
 
+#include "data/EventCount.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -11,14 +13,12 @@ namespace {
 
 void addKnown(std::optional<qint64> &sum, const std::optional<int> &value)
 {
-    if (value)
-        sum = sum.value_or(0) + *value;
+    addKnownCount(sum, value ? std::optional<qint64>(*value) : std::nullopt);
 }
 
 void addKnown(std::optional<qint64> &sum, const std::optional<qint64> &value)
 {
-    if (value)
-        sum = sum.value_or(0) + *value;
+    addKnownCount(sum, value);
 }
 
 DemandShare &shareOf(HourBucket &b, int demand)

@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 #include <QTest>
+
+#include <limits>
 #include <QTimeZone>
 
 using namespace seatwatch;
@@ -155,6 +157,23 @@ private slots:
     // The expiry the summary shows is the latest known one up to the range's end: a renewal
     // replaces an older date, a report without a table leaves the last known one, "none" is
     // known without a date.
+    // Counts near the 64-bit limit (a server's garbage, or a century of refusals) stay at the
+    // largest count in every sum instead of wrapping to a negative one.
+    void sumsSaturate()
+    {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        std::optional<qint64> sum;
+        EventTotals::add(sum, std::nullopt);
+        QVERIFY(!sum); // unknown stays unknown
+        EventTotals::add(sum, most - 3);
+        EventTotals::add(sum, std::nullopt);
+        QCOMPARE(sum, std::optional<qint64>(most - 3));
+        EventTotals::add(sum, 5);
+        QCOMPARE(sum, std::optional<qint64>(most));
+        EventTotals::add(sum, most);
+        QCOMPARE(sum, std::optional<qint64>(most));
+    }
+
     void latestExpiry_data() { ArchiveBackends::addRows(); }
     void latestExpiry()
     {

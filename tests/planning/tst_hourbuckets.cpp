@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+
 using namespace seatwatch;
 
 namespace {
@@ -106,6 +108,22 @@ private slots:
         QCOMPARE(parseDemandText(text, demand), valid);
         if (valid)
             QCOMPARE(seatwatch::demandText(demand), text);
+    }
+
+    // Denials near the 64-bit limit in two parts of one hour merge to the largest count, in
+    // the hour and in its demand's share alike, as every other sum of them does.
+    void mergedDenialsSaturate()
+    {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        HourBucket into;
+        into.denied = most - 1;
+        into.demand = {DemandShare{5, 60, most - 1}};
+        HourBucket from;
+        from.denied = 7;
+        from.demand = {DemandShare{5, 60, 7}};
+        mergeBucket(into, from);
+        QCOMPARE(into.denied, std::optional<qint64>(most));
+        QCOMPARE(into.demand, (QVector<DemandShare>{DemandShare{5, 120, most}}));
     }
 
     // The archive keeps each day's buckets apart and merges them when read: that must give
