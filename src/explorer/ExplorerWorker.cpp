@@ -181,9 +181,13 @@ bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePo
 // The summary line of what the working hours keep; the users counted stay the range's.
 void ExplorerWorker::keepSummary(const UsageSummary &kept, ExplorerAnswer &answer)
 {
-    const int users = answer.summary.distinctUsers;
+    // The users are counted over the range, and the expiry is what the range's last report
+    // said: neither depends on the hours kept.
+    const UsageSummary whole = answer.summary;
     answer.summary = kept;
-    answer.summary.distinctUsers = users;
+    answer.summary.distinctUsers = whole.distinctUsers;
+    answer.summary.expiryKnown = whole.expiryKnown;
+    answer.summary.earliestExpiry = whole.earliestExpiry;
 }
 
 } // namespace seatwatch

@@ -55,12 +55,15 @@ ArchiveSample lic(const char *at, int inUse, const char *users)
 // A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
 std::unique_ptr<QTemporaryDir> viewsFolder()
 {
-    const QVector<ArchiveSample> samples = {
+    QVector<ArchiveSample> samples = {
         lic("2026-03-02 06:00:00", 5, "a b c d e"), lic("2026-03-02 06:10:00", 2, "a b"),
         lic("2026-03-02 10:00:00", 5, "a b c d f"), lic("2026-03-02 10:10:00", 5, "a b c d f"),
         lic("2026-03-02 10:20:00", 3, "a b c"),     lic("2026-03-07 10:00:00", 5, "a b c d g"),
         lic("2026-03-07 10:10:00", 1, "g"),
     };
+    // The last sample's report named the earliest expiry (a Saturday sample, outside working hours).
+    samples.last().expiryKnown = true;
+    samples.last().earliestExpiry = QDate(2026, 6, 30);
     return explorerFolder(QStringLiteral("views"), samples);
 }
 
@@ -200,6 +203,7 @@ private slots:
         QVERIFY2(summaryOf(w).startsWith(QStringLiteral("Peak 5 on 03-02-2026 06:00 · average 3.7 in use · "
                                                         "95th percentile of daily peak 5 · 3 hour(s) with no licence free")),
                  qPrintable(summaryOf(w)));
+        QVERIFY2(summaryOf(w).endsWith(QStringLiteral("earliest licence expiry 06-30-2026")), qPrintable(summaryOf(w)));
         auto *chart = child<ExplorerChart>(w, "chtUsage");
         QCOMPARE(chart->points().size(), 7); // each sample over 7 days
         child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
@@ -208,6 +212,8 @@ private slots:
                                      "95th percentile of daily peak 5 · 1 hour(s) with no licence free")),
                                  30000);
         settle(w);
+        // The expiry is a fact of the range's end, not of its hours: working hours keep it.
+        QVERIFY2(summaryOf(w).endsWith(QStringLiteral("earliest licence expiry 06-30-2026")), qPrintable(summaryOf(w)));
         // The chart keeps Monday's three samples from 10:00 on, then their hour's and day's peak.
         QCOMPARE(chart->points().size(), 3);
         QCOMPARE(chart->points().first().start, archiveTime("2026-03-02 10:00:00"));
