@@ -33,7 +33,7 @@ std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserTim
 // Everything but the heatmap, which sees the hosts one by one, from one host's (or the pool's)
 // hours of the month.
 CapacitySection build(const QString &host, const QVector<HourBucket> &hours, const QDate &month,
-                      const std::optional<QVector<UserTime>> &users)
+                      const std::optional<QVector<UserTime>> &users, std::optional<int> currentSize = std::nullopt)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
     CapacitySection s;
@@ -54,8 +54,11 @@ CapacitySection build(const QString &host, const QVector<HourBucket> &hours, con
         if (b.denied)
             s.denied = s.denied.value_or(0) + *b.denied;
     }
-    const PoolSizing sizing = PoolSizing::compute(hours, scope);
-    s.suggestedPoolSize = sizing.suggestedSize();
+    const PoolSizing sizing = PoolSizing::compute(hours, scope, PoolSizing::DefaultThresholdHoursPerMonth, currentSize);
+    s.answer = CapacityAnswer::compute(hours, scope, CapacitySettings(), currentSize);
+    s.answer.host = host;
+    if (s.answer.hasSamples)
+        s.suggestedPoolSize = s.answer.suggestedSize;
     s.poolSizingLine = sizing.sentence();
     s.poolSizingFootnote = sizing.footnote();
     s.trend = PeakTrend::compute(hours, scope);
@@ -99,7 +102,19 @@ CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, cons
 {
     const PlanningScope scope = monthScope(month);
     const HostSeries pool = PoolSum::fromHours(hosts, scope, SecsPerHour).asSeries();
-    CapacitySection s = build(pool.host, hourBuckets(pool), month, users);
+    // What every host offers at its latest sample, not what the last hour's reporters did.
+    int size = 0;
+    for (const HostBuckets &h : hosts) {
+        for (auto it = h.hours.crbegin(); it != h.hours.crend(); ++it) {
+            if (it->samples > 0 && scopeKeepsHour(scope, *it)) {
+                size += it->lastMaxLicences;
+                break;
+            }
+        }
+    }
+    CapacitySection s = build(pool.host, hourBuckets(pool), month, users, size > 0 ? std::optional<int>(size) : std::nullopt);
+    s.allHosts = true;
+    s.answer.allHosts = true;
     // The samples the hosts took, not the pool's buckets.
     s.samples = 0;
     for (const HostBuckets &h : hosts)

@@ -6,6 +6,7 @@
 // host's hourly buckets (planning/HourBuckets, as the archive keeps them) by the planning
 // classes; nothing fails, an empty month gives zeros and says so.
 #include "data/UserHours.h"
+#include "planning/CapacityAnswer.h"
 #include "planning/DemandHeatmap.h"
 #include "planning/HourBuckets.h"
 #include "planning/PeakTrend.h"
@@ -17,6 +18,7 @@ namespace seatwatch {
 
 struct CapacitySection {
     QString host;
+    bool allHosts = false; // the pool of every host; host is then only its title
     QDate month; // its first day
     int samples = 0;
     int maxLicences = 0;
@@ -25,7 +27,8 @@ struct CapacitySection {
     int p95DailyPeak = 0;
     double hoursNoLicenceFree = 0;
     std::optional<qint64> denied;
-    std::optional<int> suggestedPoolSize;
+    std::optional<int> suggestedPoolSize; // the answer's suggested size
+    CapacityAnswer answer;                // "buy N by DATE" over the month
     QString poolSizingLine;
     QString poolSizingFootnote;
     std::optional<QDate> forecastDate;
@@ -49,7 +52,8 @@ public:
     static CapacitySection section(const HostSeries &series, const QDate &month,
                                    const std::optional<QVector<UserTime>> &users);
     // All hosts as one pool, each host's peak, maximum and fewest free summed per hour
-    // (src/planning/PoolSum); a user's hours on several hosts add up.
+    // (src/planning/PoolSum); a user's hours on several hosts add up. The pool's size is the
+    // sum of each host's latest maximum in the month.
     static CapacitySection allHosts(const QVector<HostBuckets> &hosts, const QDate &month,
                                     const std::optional<QVector<UserTime>> &users);
     static CapacitySection allHosts(const QVector<HostSeries> &hosts, const QDate &month,

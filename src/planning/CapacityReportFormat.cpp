@@ -48,7 +48,8 @@ struct Row {
 QVector<Row> rowsOf(const CapacitySection &s)
 {
     const auto opt = [](const auto &o) { return o ? QString::number(*o) : QString(); };
-    return {{QStringLiteral("host"), s.host, false},
+    // The pool's section is told by all_hosts, so no host of that name can be taken for it.
+    return {{QStringLiteral("host"), s.allHosts ? QString() : s.host, false},
             {QStringLiteral("month"), s.monthText(), false},
             {QStringLiteral("samples"), QString::number(s.samples), true},
             {QStringLiteral("max_licences"), QString::number(s.maxLicences), true},
@@ -60,6 +61,25 @@ QVector<Row> rowsOf(const CapacitySection &s)
             {QStringLiteral("suggested_pool_size"), opt(s.suggestedPoolSize), true},
             {QStringLiteral("forecast_date"), dateText(s.forecastDate), false},
             {QStringLiteral("forecast_note"), s.forecastNote, false}};
+}
+
+QString jsonField(const Row &r)
+{
+    const QString value = r.value.isEmpty() ? QStringLiteral("null") : r.number ? r.value : jsonString(r.value);
+    return jsonString(r.key) + QStringLiteral(": ") + value;
+}
+
+// Added after top_users, so the columns a script reads by position stay where they were.
+QVector<Row> answerRowsOf(const CapacitySection &s)
+{
+    const auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    const bool known = s.answer.hasSamples;
+    return {{QStringLiteral("all_hosts"), flag(s.allHosts), true},
+            {QStringLiteral("answer"), known ? s.answer.sentence() : QString(), false},
+            {QStringLiteral("buy"), known ? QString::number(s.answer.buy) : QString(), true},
+            {QStringLiteral("buy_by"), dateText(s.answer.buyBy), false},
+            {QStringLiteral("at_least"), known ? flag(s.answer.atLeast) : QString(), true},
+            {QStringLiteral("confidence"), known ? s.answer.confidence : QString(), false}};
 }
 
 } // namespace
@@ -93,6 +113,8 @@ QString CapacityReportFormat::text(const QVector<CapacitySection> &sections)
         const QString peak = s.peakAt.isValid() ? QStringLiteral("%1 at %2").arg(s.peakInUse).arg(peakAtText(s))
                                                 : QStringLiteral("no samples");
         out += QStringLiteral("%1, %2\n").arg(s.host, s.monthText());
+        if (s.answer.hasSamples)
+            out += QStringLiteral("  answer                 %1\n").arg(s.answer.sentence());
         out += QStringLiteral("  samples                %1\n").arg(s.samples);
         out += QStringLiteral("  max licences           %1\n").arg(s.maxLicences);
         out += QStringLiteral("  peak in use            %1\n").arg(peak);
@@ -116,10 +138,8 @@ QString CapacityReportFormat::json(const QVector<CapacitySection> &sections)
     QStringList objects;
     for (const CapacitySection &s : sections) {
         QStringList fields;
-        for (const Row &r : rowsOf(s)) {
-            const QString value = r.value.isEmpty() ? QStringLiteral("null") : r.number ? r.value : jsonString(r.value);
-            fields << jsonString(r.key) + QStringLiteral(": ") + value;
-        }
+        for (const Row &r : rowsOf(s))
+            fields << jsonField(r);
         QString users = QStringLiteral("null");
         if (s.topUsers) {
             QStringList list;
@@ -128,6 +148,8 @@ QString CapacityReportFormat::json(const QVector<CapacitySection> &sections)
             users = QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
         }
         fields << QStringLiteral("\"top_users\": ") + users;
+        for (const Row &r : answerRowsOf(s))
+            fields << jsonField(r);
         objects << QStringLiteral("  {") + fields.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     return QStringLiteral("[\n") + objects.join(QStringLiteral(",\n")) + (objects.isEmpty() ? QString() : QStringLiteral("\n"))
@@ -140,12 +162,16 @@ QString CapacityReportFormat::csv(const QVector<CapacitySection> &sections)
     for (const Row &r : rowsOf(CapacitySection()))
         header << r.key;
     header << QStringLiteral("top_users");
+    for (const Row &r : answerRowsOf(CapacitySection()))
+        header << r.key;
     QString out = header.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (const CapacitySection &s : sections) {
         QStringList fields;
         for (const Row &r : rowsOf(s))
             fields << csvField(r.value);
         fields << (s.topUsers ? csvField(topUsersText(s, QStringLiteral(":"), QStringLiteral(" "))) : QString());
+        for (const Row &r : answerRowsOf(s))
+            fields << csvField(r.value);
         out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;
@@ -174,6 +200,8 @@ QString CapacityReportFormat::html(const QVector<CapacitySection> &sections)
         const auto row = [&out, &esc](const QString &label, const QString &value) {
             out += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(esc(label), esc(value));
         };
+        if (s.answer.hasSamples)
+            row(QStringLiteral("Answer"), s.answer.sentence());
         row(QStringLiteral("Samples"), QString::number(s.samples));
         row(QStringLiteral("Max licences"), QString::number(s.maxLicences));
         row(QStringLiteral("Peak in use"), s.peakAt.isValid() ? QStringLiteral("%1 at %2").arg(s.peakInUse).arg(peakAtText(s))

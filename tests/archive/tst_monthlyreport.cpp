@@ -85,7 +85,10 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QByteArray out, err;
     QCOMPARE(run(rig, {"--report", "--month", "2026-12"}, out, err), 0);
     const QString text = QString::fromUtf8(out);
-    QVERIFY2(text.startsWith(QLatin1String("lic01, 2026-12\n  samples                4\n")), qPrintable(text));
+    // The answer first, the figures it rests on after.
+    QVERIFY2(text.startsWith(QLatin1String("lic01, 2026-12\n  answer                 At least 26: the pool of 25 ran "
+                                           "out and denials are unknown; buy at least 1 more.\n  samples                4\n")),
+             qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  peak in use            25 at 2026-12-08 10:00\n")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  hours no licence free  0.8\n")), qPrintable(text));
     // Without denials in the archive, demand is in use only: 25, 20, 25, 10. The pool of 25 ran
@@ -94,7 +97,10 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
                                          "were unknown (day files carry no denial statistics)")),
              qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  denied                 unknown\n")), qPrintable(text));
-    QVERIFY2(text.contains(QLatin1String("All hosts, 2026-12\n  samples                5\n")), qPrintable(text));
+    // The pool offers 25 + 5, each host's latest maximum, and ran out at 10:00.
+    QVERIFY2(text.contains(QLatin1String("All hosts, 2026-12\n  answer                 At least 31: the pool of 30 ran "
+                                         "out and denials are unknown; buy at least 1 more.\n  samples                5\n")),
+             qPrintable(text));
 
     QCOMPARE(run(rig, {"--report", "--month", "2026-12", "--format", "json"}, out, err), 0);
     QJsonParseError parseError;
@@ -102,8 +108,16 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
     QCOMPARE(hosts.size(), 3);
     const QJsonObject lic01 = hosts.at(0).toObject();
-    QCOMPARE(lic01.keys().size(), 13);
+    QCOMPARE(lic01.keys().size(), 19);
     QCOMPARE(lic01.value("host").toString(), QStringLiteral("lic01"));
+    QCOMPARE(lic01.value("all_hosts").toBool(true), false);
+    QCOMPARE(lic01.value("buy").toInt(), 1);
+    QCOMPARE(lic01.value("at_least").toBool(), true);
+    QCOMPARE(lic01.value("confidence").toString(), QStringLiteral("low"));
+    // The pool's section cannot be taken for a host named "All hosts".
+    QVERIFY(hosts.at(2).toObject().value("host").isNull());
+    QCOMPARE(hosts.at(2).toObject().value("all_hosts").toBool(), true);
+    QCOMPARE(hosts.at(2).toObject().value("suggested_pool_size").toInt(), 31);
     QCOMPARE(lic01.value("peak_at").toString(), QStringLiteral("2026-12-08 10:00"));
     QVERIFY(lic01.value("denied").isNull());
     // anna at lic01: samples 20 minutes apart (the period), then 30 (within three periods), the
@@ -124,7 +138,8 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     const QList<QByteArray> lines = out.split('\n');
     QVERIFY(lines.at(0).startsWith("host,month,samples,max_licences,peak_in_use,peak_at,"));
     QVERIFY2(lines.at(1).startsWith("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,,26,,"), lines.at(1).constData());
-    QVERIFY2(lines.at(1).endsWith(",anna:1.5") || lines.at(1).endsWith(",anna:1.5\r"), lines.at(1).constData());
+    QVERIFY2(lines.at(1).contains(",anna:1.5,false,At least 26: "), lines.at(1).constData());
+    QVERIFY2(lines.at(3).startsWith(",2026-12,5,30,30,"), lines.at(3).constData());
 }
 
 void TestMonthlyReport::htmlWrittenToAFile(const CollectorRig &rig)

@@ -37,7 +37,8 @@ QVector<UserTime> users()
 }
 
 const char *const Header = "host,month,samples,max_licences,peak_in_use,peak_at,p95_daily_peak,hours_no_licence_free,"
-                           "denied,suggested_pool_size,forecast_date,forecast_note,top_users\n";
+                           "denied,suggested_pool_size,forecast_date,forecast_note,top_users,all_hosts,answer,buy,"
+                           "buy_by,at_least,confidence\n";
 
 } // namespace
 
@@ -94,11 +95,15 @@ void TestCapacityReport::jsonAndCsvExactly()
                  "\"hours_no_licence_free\": 0.8, \"denied\": 4, \"suggested_pool_size\": 29, \"forecast_date\": null, "
                  "\"forecast_note\": \"no forecast: 1 day of data, at least 14 days are needed for a trend\", "
                  "\"top_users\": [{\"user\": \"bob\", \"hours\": 7.5}, {\"user\": \"alice\", \"hours\": 2.5}, "
-                 "{\"user\": \"carol\", \"hours\": 2.5}]}\n]\n"));
+                 "{\"user\": \"carol\", \"hours\": 2.5}], \"all_hosts\": false, \"answer\": \"At least 29: the pool of "
+                 "25 ran out and denials are unknown; buy at least 4 more now.\", \"buy\": 4, \"buy_by\": \"2026-12-31\", "
+                 "\"at_least\": true, \"confidence\": \"low\"}\n]\n"));
     QCOMPARE(CapacityReportFormat::csv(sections),
              QString::fromLatin1(Header)
                  + QStringLiteral("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,4,29,,\"no forecast: 1 day of data, at "
-                                  "least 14 days are needed for a trend\",bob:7.5 alice:2.5 carol:2.5\n"));
+                                  "least 14 days are needed for a trend\",bob:7.5 alice:2.5 carol:2.5,false,At least 29: the "
+                                  "pool of 25 ran out and denials are unknown; buy at least 4 more now.,4,2026-12-31,true,"
+                                  "low\n"));
 }
 
 void TestCapacityReport::unknownIsNullNotZero()
@@ -109,8 +114,9 @@ void TestCapacityReport::unknownIsNullNotZero()
     const CapacitySection s = CapacityReport::section(quiet, December, std::nullopt);
     const QString json = CapacityReportFormat::json({s});
     QVERIFY2(json.contains(QLatin1String("\"denied\": null,")), qPrintable(json));
-    QVERIFY2(json.contains(QLatin1String("\"top_users\": null}")), qPrintable(json));
-    QVERIFY2(CapacityReportFormat::csv({s}).endsWith(QLatin1String("trend\",\n")), qPrintable(CapacityReportFormat::csv({s})));
+    QVERIFY2(json.contains(QLatin1String("\"top_users\": null,")), qPrintable(json));
+    // Users unknown: an empty column, not "none".
+    QVERIFY2(CapacityReportFormat::csv({s}).contains(QLatin1String("trend\",,false,")), qPrintable(CapacityReportFormat::csv({s})));
     const QString text = CapacityReportFormat::text({s});
     QVERIFY2(text.contains(QLatin1String("  denied                 unknown\n")), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("  top users              unknown\n")), qPrintable(text));
@@ -127,6 +133,9 @@ void TestCapacityReport::allHostsTogether()
     const HostSeries lic02{QStringLiteral("lic02"), {planningSample(Tuesday, "10:05", 5, 5, 0, 1)}};
     const CapacitySection all = CapacityReport::allHosts({lic01(), lic02}, December, users());
     QCOMPARE(all.host, QStringLiteral("All hosts"));
+    QVERIFY(all.allHosts);
+    // The 11:00 hour holds lic01's sample alone; the pool still offers both hosts' 25 + 5.
+    QCOMPARE(all.answer.currentSize, 30);
     QCOMPARE(all.samples, 5);
     QCOMPARE(all.peakInUse, 30);
     QCOMPARE(all.maxLicences, 30);
@@ -140,6 +149,8 @@ void TestCapacityReport::textReport()
 {
     const QString text = CapacityReportFormat::text({CapacityReport::section(lic01(), December, users())});
     QCOMPARE(text, QStringLiteral("lic01, 2026-12\n"
+                                  "  answer                 At least 29: the pool of 25 ran out and denials are "
+                                  "unknown; buy at least 4 more now.\n"
                                   "  samples                4\n"
                                   "  max licences           25\n"
                                   "  peak in use            25 at 2026-12-08 10:00\n"
