@@ -162,12 +162,15 @@ bool ExplorerWorker::computePlanning(const ExplorerRequest &request, ExplorerAns
 void ExplorerWorker::computeCapacity(const ExplorerRequest &request, const QVector<HourBucket> &hours,
                                      const PlanningScope &scope, ExplorerAnswer &answer)
 {
-    if (request.view == ExplorerView::Heatmap)
+    if (request.view == ExplorerView::Heatmap) {
         answer.heatmap = DemandHeatmap::compute({HostBuckets{request.host, hours}}, scope);
-    else if (request.view == ExplorerView::Trend)
+        return;
+    }
+    if (request.view == ExplorerView::Trend)
         answer.trend = PeakTrend::compute(hours, scope);
     else
         answer.sizing = PoolSizing::compute(hours, scope, request.thresholdHoursPerMonth);
+    answer.capacity = capacityAnswer(request, hours, scope);
 }
 
 bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error)
@@ -179,6 +182,16 @@ bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePo
 }
 
 // The summary line of what the working hours keep; the users counted stay the range's.
+CapacityAnswer ExplorerWorker::capacityAnswer(const ExplorerRequest &request, const QVector<HourBucket> &hours,
+                                             const PlanningScope &scope)
+{
+    CapacitySettings settings;
+    settings.thresholdHoursPerMonth = request.thresholdHoursPerMonth;
+    CapacityAnswer a = CapacityAnswer::compute(hours, scope, settings);
+    a.host = request.host;
+    return a;
+}
+
 void ExplorerWorker::keepSummary(const UsageSummary &kept, ExplorerAnswer &answer)
 {
     // The users are counted over the range, and the expiry is what the range's last report

@@ -13,6 +13,7 @@
 #include "archive/HoldingIntervals.h"
 #include "data/UserHours.h"
 #include "explorer/ExplorerPlanning.h"
+#include "planning/CapacityAnswer.h"
 
 #include <QAtomicInt>
 #include <QObject>
@@ -45,6 +46,7 @@ struct ExplorerAnswer {
     DemandHeatmap heatmap; // computed for the heatmap view only
     PoolSizing sizing;     // computed for the pool-sizing view only
     PeakTrend trend;       // computed for the trend view only
+    CapacityAnswer capacity; // "buy N by DATE", leading the pool-sizing and trend views
     QVector<UserTime> users; // read for the users view only, in working hours alone with the filter on
     QVector<HoldingInterval> holdings; // the request's user's, for the users view
     qint64 poolPeriodSecs = 0; // "All hosts": the finest bucket, the slowest host's sampling period
@@ -95,6 +97,14 @@ private:
     static void computeCapacity(const ExplorerRequest &request, const QVector<HourBucket> &hours,
                                 const PlanningScope &scope, ExplorerAnswer &answer);
     static void keepSummary(const UsageSummary &kept, ExplorerAnswer &answer);
+
+public:
+    // The answer sentence of the pool-sizing and trend views, on the scope's hours (working
+    // hours only when the filter is on) at the view's threshold.
+    static CapacityAnswer capacityAnswer(const ExplorerRequest &request, const QVector<HourBucket> &hours,
+                                         const PlanningScope &scope);
+
+private:
 
     std::unique_ptr<SampleArchive> m_archive;
     QAtomicInt m_latest;

@@ -40,6 +40,15 @@ UsageSummary poolSummary(const PoolSum &pool, const PlanningScope &scope, const 
     return summary;
 }
 
+CapacityAnswer poolAnswer(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base)
+{
+    PlanningScope read = scope;
+    const QVector<HourBucket> hours = scopedBuckets(base.asSeries(), read);
+    CapacityAnswer a = ExplorerWorker::capacityAnswer(request, hours, read);
+    a.allHosts = true;
+    return a;
+}
+
 // The view's figures on the pool: the planning views on `base`, the chart on its own buckets,
 // each computed only for its view.
 void answerView(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base, ExplorerAnswer &answer,
@@ -54,9 +63,11 @@ void answerView(const ExplorerRequest &request, const PlanningScope &scope, cons
         break;
     case ExplorerView::PoolSizing:
         answer.sizing = PoolSizing::compute(base.asSeries(), scope, request.thresholdHoursPerMonth);
+        answer.capacity = poolAnswer(request, scope, base);
         break;
     case ExplorerView::Trend:
         answer.trend = PeakTrend::compute(base.asSeries(), scope);
+        answer.capacity = poolAnswer(request, scope, base);
         break;
     case ExplorerView::Users:
         break;

@@ -22,9 +22,15 @@ QString hoursCell(double hours) { return QString::number(hours, 'f', 1); }
 } // namespace
 
 PoolSizingView::PoolSizingView(QWidget *parent)
-    : QWidget(parent), m_sentence(new QLabel(this)), m_table(new QTableWidget(this)), m_footnote(new QLabel(this))
+    : QWidget(parent), m_answer(new QLabel(this)), m_sentence(new QLabel(this)), m_table(new QTableWidget(this)), m_footnote(new QLabel(this))
 {
     setObjectName(QStringLiteral("poolSizingView"));
+    m_answer->setObjectName(QStringLiteral("poolSizingAnswer"));
+    m_answer->setWordWrap(true);
+    m_answer->setTextFormat(Qt::PlainText);
+    QFont bold = m_answer->font();
+    bold.setBold(true);
+    m_answer->setFont(bold);
     m_sentence->setObjectName(QStringLiteral("poolSizingSentence"));
     m_sentence->setWordWrap(true);
     m_table->setObjectName(QStringLiteral("poolSizingTable"));
@@ -39,9 +45,15 @@ PoolSizingView::PoolSizingView(QWidget *parent)
     m_footnote->setWordWrap(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_answer);
     layout->addWidget(m_sentence);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_footnote);
+}
+
+void PoolSizingView::setCapacityAnswer(const CapacityAnswer &answer)
+{
+    m_answer->setText(answer.hasSamples ? answer.sentence() : QString());
 }
 
 void PoolSizingView::setPoolSizing(const PoolSizing &sizing)

@@ -1,8 +1,9 @@
 #pragma once
-// The pool-sizing table: one row per pool size with the hours short, the days affected and
+// The pool-sizing table, led by the capacity answer ("buy N by DATE", poolSizingAnswer): one row per pool size with the hours short, the days affected and
 // the denials meanwhile; today's size marked, the suggested one highlighted and said in one
 // sentence above the table, with a footnote on whether denials were known. Data in through a
 // setter only.
+#include "planning/CapacityAnswer.h"
 #include "planning/PoolSizing.h"
 
 #include <QWidget>
@@ -19,9 +20,11 @@ public:
 
     void setPoolSizing(const PoolSizing &sizing);
     const PoolSizing &poolSizing() const { return m_sizing; }
+    void setCapacityAnswer(const CapacityAnswer &answer);
 
 private:
     PoolSizing m_sizing;
+    QLabel *m_answer;
     QLabel *m_sentence;
     QTableWidget *m_table;
     QLabel *m_footnote;

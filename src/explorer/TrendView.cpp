@@ -30,17 +30,29 @@ QColor trendColor() { return seriesColor(3); }
 
 } // namespace
 
-TrendView::TrendView(QWidget *parent) : QWidget(parent), m_forecast(new QLabel(this))
+TrendView::TrendView(QWidget *parent) : QWidget(parent), m_answer(new QLabel(this)), m_forecast(new QLabel(this))
 {
     setObjectName(QStringLiteral("trendView"));
+    m_answer->setObjectName(QStringLiteral("trendAnswer"));
+    m_answer->setWordWrap(true);
+    m_answer->setTextFormat(Qt::PlainText);
+    QFont bold = m_answer->font();
+    bold.setBold(true);
+    m_answer->setFont(bold);
     m_forecast->setObjectName(QStringLiteral("lblForecast"));
     m_forecast->setWordWrap(true);
     m_forecast->setTextFormat(Qt::PlainText);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_answer);
     layout->addWidget(m_forecast);
     layout->addStretch(1); // the picture is painted below the sentence
     m_forecast->setText(forecastText());
+}
+
+void TrendView::setCapacityAnswer(const CapacityAnswer &answer)
+{
+    m_answer->setText(answer.hasSamples ? answer.sentence() : QString());
 }
 
 void TrendView::setTrend(const PeakTrend &trend)

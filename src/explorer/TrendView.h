@@ -1,10 +1,11 @@
 #pragma once
 // The trend of the daily peaks as a picture: each day's peak, the P95 of the daily peaks in a
 // sliding 7 days, the fitted line carried on to the day it reaches the ceiling (or 12 months
-// on), and the ceiling as a dashed line, with a legend; the forecast sentence above it
-// (lblForecast). Hovering names the day under the pointer and its figures. Axes and colours are
+// on), and the ceiling as a dashed line, with a legend; the capacity answer ("buy N by DATE",
+// trendAnswer, from the trend of demand) and the forecast sentence above it (lblForecast). Hovering names the day under the pointer and its figures. Axes and colours are
 // the chart library's. Data in through a setter only.
 #include "data/ValueAxis.h"
+#include "planning/CapacityAnswer.h"
 #include "planning/PeakTrend.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@ public:
     explicit TrendView(QWidget *parent = nullptr);
 
     void setTrend(const PeakTrend &trend);
+    void setCapacityAnswer(const CapacityAnswer &answer);
     const PeakTrend &trend() const { return m_trend; }
     QString forecastText() const;
 
@@ -48,6 +50,7 @@ private:
     void paintLegend(QPainter &p, int top) const;
 
     PeakTrend m_trend;
+    QLabel *m_answer;
     QLabel *m_forecast;
 };
 

@@ -215,10 +215,13 @@ void UsageExplorer::onAnswered(const ExplorerAnswer &answer)
         m_ui.chtUsage->setSeries(answer.points, r.granularity, r.from, r.to);
     else if (r.view == ExplorerView::Heatmap)
         m_ui.heatmapView->setHeatmap(answer.heatmap);
-    else if (r.view == ExplorerView::Trend)
+    else if (r.view == ExplorerView::Trend) {
+        m_ui.trendView->setCapacityAnswer(answer.capacity);
         m_ui.trendView->setTrend(answer.trend);
-    else if (r.view == ExplorerView::PoolSizing)
+    } else if (r.view == ExplorerView::PoolSizing) {
+        m_ui.poolSizingView->setCapacityAnswer(answer.capacity);
         m_ui.poolSizingView->setPoolSizing(answer.sizing);
+    }
     else {
         m_ui.userTableView->setUsers(answer.users);
         m_ui.userTableView->setHoldings(r.user, r.from, r.to, answer.holdings);

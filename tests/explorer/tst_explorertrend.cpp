@@ -98,6 +98,10 @@ private slots:
         QCOMPARE(view->isVisible(), true);
         QCOMPARE(forecastOf(w),
                  QStringLiteral("Daily peak trend +1.00 licences a day: reaches the ceiling of 40 on 2026-03-12."));
+        // The answer leads: no denials, so demand is the same line, and nothing to buy today.
+        QCOMPARE(child<QLabel>(w, "trendAnswer")->text(),
+                 QStringLiteral("Enough: 40 licences were short 0.0 h a month; at this trend demand reaches 40 about "
+                                "2026-03-12, so buy more by 2026-03-12."));
         const PeakTrend &trend = view->trend();
         QCOMPARE(trend.days().size(), 20);
         QCOMPARE(trend.slopePerDay(), 1.0);

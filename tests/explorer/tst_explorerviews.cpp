@@ -172,6 +172,9 @@ private slots:
                                                   "(day files carry no denial statistics), so the demand turned away "
                                                   "cannot be seen.");
         QCOMPARE(sentenceOf(w), atLeastSix);
+        // The answer above it: the same size, as a purchase.
+        QCOMPARE(child<QLabel>(w, "poolSizingAnswer")->text(),
+                 QStringLiteral("At least 6: the pool of 5 ran out and denials are unknown; buy at least 1 more."));
         QCOMPARE(sizingRow(w, 4), (QStringList{"4", "0.7", "10.1", "2", "unknown"}));
         QCOMPARE(sizingRow(w, 5), (QStringList{"5 (current)", "0.0", "0.0", "0", "unknown"}));
         QCOMPARE(sizingRow(w, 6), (QStringList{"6 (suggested)", "0.0", "0.0", "0", "unknown"}));
