@@ -1,5 +1,7 @@
 #include "explorer/PoolSizingView.h"
 
+#include "explorer/AnswerLabel.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -22,15 +24,9 @@ QString hoursCell(double hours) { return QString::number(hours, 'f', 1); }
 } // namespace
 
 PoolSizingView::PoolSizingView(QWidget *parent)
-    : QWidget(parent), m_answer(new QLabel(this)), m_sentence(new QLabel(this)), m_table(new QTableWidget(this)), m_footnote(new QLabel(this))
+    : QWidget(parent), m_answer(newAnswerLabel(QStringLiteral("poolSizingAnswer"), this)), m_sentence(new QLabel(this)), m_table(new QTableWidget(this)), m_footnote(new QLabel(this))
 {
     setObjectName(QStringLiteral("poolSizingView"));
-    m_answer->setObjectName(QStringLiteral("poolSizingAnswer"));
-    m_answer->setWordWrap(true);
-    m_answer->setTextFormat(Qt::PlainText);
-    QFont bold = m_answer->font();
-    bold.setBold(true);
-    m_answer->setFont(bold);
     m_sentence->setObjectName(QStringLiteral("poolSizingSentence"));
     m_sentence->setWordWrap(true);
     m_table->setObjectName(QStringLiteral("poolSizingTable"));
@@ -53,7 +49,7 @@ PoolSizingView::PoolSizingView(QWidget *parent)
 
 void PoolSizingView::setCapacityAnswer(const CapacityAnswer &answer)
 {
-    m_answer->setText(answer.hasSamples ? answer.sentence() : QString());
+    showAnswer(m_answer, answer);
 }
 
 void PoolSizingView::setPoolSizing(const PoolSizing &sizing)

@@ -1,5 +1,6 @@
 #include "explorer/TrendView.h"
 
+#include "explorer/AnswerLabel.h"
 #include "archive/ArchiveTypes.h"
 #include "chart/CalendarAxis.h"
 #include "chart/ChartPainter.h"
@@ -30,15 +31,9 @@ QColor trendColor() { return seriesColor(3); }
 
 } // namespace
 
-TrendView::TrendView(QWidget *parent) : QWidget(parent), m_answer(new QLabel(this)), m_forecast(new QLabel(this))
+TrendView::TrendView(QWidget *parent) : QWidget(parent), m_answer(newAnswerLabel(QStringLiteral("trendAnswer"), this)), m_forecast(new QLabel(this))
 {
     setObjectName(QStringLiteral("trendView"));
-    m_answer->setObjectName(QStringLiteral("trendAnswer"));
-    m_answer->setWordWrap(true);
-    m_answer->setTextFormat(Qt::PlainText);
-    QFont bold = m_answer->font();
-    bold.setBold(true);
-    m_answer->setFont(bold);
     m_forecast->setObjectName(QStringLiteral("lblForecast"));
     m_forecast->setWordWrap(true);
     m_forecast->setTextFormat(Qt::PlainText);
@@ -52,7 +47,7 @@ TrendView::TrendView(QWidget *parent) : QWidget(parent), m_answer(new QLabel(thi
 
 void TrendView::setCapacityAnswer(const CapacityAnswer &answer)
 {
-    m_answer->setText(answer.hasSamples ? answer.sentence() : QString());
+    showAnswer(m_answer, answer);
 }
 
 void TrendView::setTrend(const PeakTrend &trend)
