@@ -120,7 +120,7 @@ QString summaryLine(const UsageSummary &s)
                                            .arg(s.earliestExpiry.toString(QStringLiteral("MM-dd-yyyy")))
                                           : QStringLiteral("no licence expires");
     return QStringLiteral("Peak %1 on %2 · average %3 in use · 95th percentile of daily peak %4 · "
-                          "%5 hour(s) with no licence free · %6 distinct user(s) · %7 · %8")
+                          "%5 clock hour(s) with none free · %6 distinct user(s) · %7 · %8")
         .arg(s.peak)
         .arg(s.peakAt.toString(QStringLiteral("MM-dd-yyyy HH:mm")))
         .arg(s.averageInUse, 0, 'f', 1)

@@ -150,7 +150,7 @@ private slots:
         // 9 samples taken; average over the 5 buckets 10 / 5; daily peaks 5 and 2.
         QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
                  QStringLiteral("Peak 5 on 03-02-2026 10:00 · average 2.0 in use · 95th percentile of daily peak 5 · "
-                                "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
+                                "0 clock hour(s) with none free · 4 distinct user(s) · denied requests unknown · "
                                 "licence expiry unknown"));
         QCOMPARE(w.pictureTitle(), QStringLiteral("All hosts · Last 7 days: 03-02-2026 to 03-08-2026 · sums per 10 min"));
         QCOMPARE(exportedCsv(w, m_chooser, folder->filePath(QStringLiteral("pool.csv"))),
@@ -233,7 +233,7 @@ private slots:
         // 9 samples; average (5 + 2) / 2; daily peaks 5 and 2.
         QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
                  QStringLiteral("Peak 5 on 03-02-2026 10:00 · average 3.5 in use · 95th percentile of daily peak 5 · "
-                                "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
+                                "0 clock hour(s) with none free · 4 distinct user(s) · denied requests unknown · "
                                 "licence expiry unknown"));
 
         // The heatmap is per hour either way: beta's 10 of the 50 covered minutes with none free.
@@ -267,7 +267,7 @@ private slots:
         // 5 samples inside; average over the 3 buckets 3 / 3; users still counted over the range.
         QCOMPARE(child<QLabel>(w, "lblSummary")->text(),
                  QStringLiteral("Peak 2 on 03-02-2026 10:10 · average 1.0 in use · 95th percentile of daily peak 2 · "
-                                "0 hour(s) with no licence free · 4 distinct user(s) · denied requests unknown · "
+                                "0 clock hour(s) with none free · 4 distinct user(s) · denied requests unknown · "
                                 "licence expiry unknown"));
 
         child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Users"));

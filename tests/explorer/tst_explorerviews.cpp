@@ -204,7 +204,7 @@ private slots:
         UsageExplorer w(folder->path(), m_chooser, [] { return today; });
         openOn(w, QStringLiteral("Usage"));
         QVERIFY2(summaryOf(w).startsWith(QStringLiteral("Peak 5 on 03-02-2026 06:00 · average 3.7 in use · "
-                                                        "95th percentile of daily peak 5 · 3 hour(s) with no licence free")),
+                                                        "95th percentile of daily peak 5 · 3 clock hour(s) with none free")),
                  qPrintable(summaryOf(w)));
         QVERIFY2(summaryOf(w).endsWith(QStringLiteral("earliest licence expiry 06-30-2026")), qPrintable(summaryOf(w)));
         auto *chart = child<ExplorerChart>(w, "chtUsage");
@@ -212,7 +212,7 @@ private slots:
         child<QCheckBox>(w, "chkWorkingHours")->setChecked(true);
         QTRY_VERIFY_WITH_TIMEOUT(summaryOf(w).startsWith(QStringLiteral(
                                      "Peak 5 on 03-02-2026 10:00 · average 4.3 in use · "
-                                     "95th percentile of daily peak 5 · 1 hour(s) with no licence free")),
+                                     "95th percentile of daily peak 5 · 1 clock hour(s) with none free")),
                                  30000);
         settle(w);
         // The expiry is a fact of the range's end, not of its hours: working hours keep it.

@@ -119,7 +119,7 @@ private slots:
         auto *chart = child<ExplorerChart>(w, "chtUsage");
         QCOMPARE(chart->points().size(), 4);
         QVERIFY2(summaryOf(w).startsWith("Peak 12 on 03-03-2026 14:45 · average 9.2 in use · "
-                                         "95th percentile of daily peak 12 · 2 hour(s) with no licence free · "
+                                         "95th percentile of daily peak 12 · 2 clock hour(s) with none free · "
                                          "5 distinct user(s)"),
                  qPrintable(summaryOf(w)));
         // Samples without the licence server's totals or licence table: said, not taken as 0.
