@@ -20,12 +20,12 @@ AdviceFailure failWith(AdviceFailure kind, QString *error, const QString &reason
     return kind;
 }
 
-// The hour of the host's last sample in the range, and the maximum it reported; unset without one.
-std::optional<std::pair<qint64, int>> latestSample(const QVector<HourBucket> &hours, const PlanningScope &scope)
+// The hour of the host's last sample in the range; unset without one.
+std::optional<qint64> latestSampleHour(const QVector<HourBucket> &hours, const PlanningScope &scope)
 {
     for (auto it = hours.crbegin(); it != hours.crend(); ++it)
         if (it->samples > 0 && scopeKeepsHour(scope, *it))
-            return std::make_pair(it->hour, it->lastMaxLicences);
+            return it->hour;
     return std::nullopt;
 }
 
@@ -76,15 +76,13 @@ AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &reque
     } else {
         // The pool's size is what every host offers now, not the last hour's sum of those that
         // happened to report in it.
-        int size = 0;
+        const int size = latestPoolSize(read, scope);
         qint64 poolLatest = -1;
-        QVector<std::optional<std::pair<qint64, int>>> latest;
+        QVector<std::optional<qint64>> latest;
         for (const HostBuckets &h : std::as_const(read)) {
-            latest.append(latestSample(h.hours, scope));
-            if (latest.last()) {
-                size += latest.last()->second;
-                poolLatest = std::max(poolLatest, latest.last()->first);
-            }
+            latest.append(latestSampleHour(h.hours, scope));
+            if (latest.last())
+                poolLatest = std::max(poolLatest, *latest.last());
         }
         const QVector<HourBucket> pool = hourBuckets(PoolSum::fromHours(read, scope, SecsPerHour).asSeries());
         answer = CapacityAnswer::compute(pool, scope, request.settings, size);
@@ -95,7 +93,7 @@ AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &reque
             for (const HourBucket &b : h.hours)
                 answer.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
         for (int i = 0; i < read.size(); ++i)
-            if (!latest[i] || latest[i]->first < poolLatest - StaleHours)
+            if (!latest[i] || *latest[i] < poolLatest - StaleHours)
                 answer.staleHosts.append(read[i].host);
     }
     if (!answer.hasSamples)

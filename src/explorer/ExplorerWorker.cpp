@@ -183,11 +183,11 @@ bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePo
 
 // The summary line of what the working hours keep; the users counted stay the range's.
 CapacityAnswer ExplorerWorker::capacityAnswer(const ExplorerRequest &request, const QVector<HourBucket> &hours,
-                                             const PlanningScope &scope)
+                                             const PlanningScope &scope, std::optional<int> poolSize)
 {
     CapacitySettings settings;
     settings.thresholdHoursPerMonth = request.thresholdHoursPerMonth;
-    CapacityAnswer a = CapacityAnswer::compute(hours, scope, settings);
+    CapacityAnswer a = CapacityAnswer::compute(hours, scope, settings, poolSize);
     a.host = request.host;
     return a;
 }

@@ -102,7 +102,7 @@ public:
     // The answer sentence of the pool-sizing and trend views, on the scope's hours (working
     // hours only when the filter is on) at the view's threshold.
     static CapacityAnswer capacityAnswer(const ExplorerRequest &request, const QVector<HourBucket> &hours,
-                                         const PlanningScope &scope);
+                                         const PlanningScope &scope, std::optional<int> poolSize = std::nullopt);
 
 private:
 

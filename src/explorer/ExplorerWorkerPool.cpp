@@ -40,19 +40,20 @@ UsageSummary poolSummary(const PoolSum &pool, const PlanningScope &scope, const 
     return summary;
 }
 
-CapacityAnswer poolAnswer(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base)
+CapacityAnswer poolAnswer(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base, int poolSize)
 {
     PlanningScope read = scope;
     const QVector<HourBucket> hours = scopedBuckets(base.asSeries(), read);
-    CapacityAnswer a = ExplorerWorker::capacityAnswer(request, hours, read);
+    CapacityAnswer a = ExplorerWorker::capacityAnswer(request, hours, read, poolSize);
     a.allHosts = true;
     return a;
 }
 
 // The view's figures on the pool: the planning views on `base`, the chart on its own buckets,
 // each computed only for its view.
-void answerView(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base, ExplorerAnswer &answer,
-                const std::function<PoolSum()> &chartPool, const std::function<DemandHeatmap()> &heatmap)
+void answerView(const ExplorerRequest &request, const PlanningScope &scope, const PoolSum &base, int poolSize,
+                ExplorerAnswer &answer, const std::function<PoolSum()> &chartPool,
+                const std::function<DemandHeatmap()> &heatmap)
 {
     switch (request.view) {
     case ExplorerView::Usage:
@@ -62,12 +63,12 @@ void answerView(const ExplorerRequest &request, const PlanningScope &scope, cons
         answer.heatmap = heatmap();
         break;
     case ExplorerView::PoolSizing:
-        answer.sizing = PoolSizing::compute(base.asSeries(), scope, request.thresholdHoursPerMonth);
-        answer.capacity = poolAnswer(request, scope, base);
+        answer.sizing = PoolSizing::compute(base.asSeries(), scope, request.thresholdHoursPerMonth, poolSize);
+        answer.capacity = poolAnswer(request, scope, base, poolSize);
         break;
     case ExplorerView::Trend:
         answer.trend = PeakTrend::compute(base.asSeries(), scope);
-        answer.capacity = poolAnswer(request, scope, base);
+        answer.capacity = poolAnswer(request, scope, base, poolSize);
         break;
     case ExplorerView::Users:
         break;
@@ -129,7 +130,7 @@ bool ExplorerWorker::poolFromHours(const QStringList &hosts, const ExplorerReque
     const PoolSum perHour = PoolSum::fromHours(hours, scope, SecsPerHour);
     answer.poolPeriodSecs = slowest;
     answer.summary = poolSummary(perHour, scope, whole);
-    answerView(request, scope, perHour, answer,
+    answerView(request, scope, perHour, latestPoolSize(hours, scope), answer,
                [&] { return request.granularity == Granularity::DailyPeak
                             ? PoolSum::fromHours(hours, scope, granularitySecs(Granularity::DailyPeak)) : perHour; },
                [&] { return DemandHeatmap::compute(hours, scope); });
@@ -167,7 +168,7 @@ bool ExplorerWorker::poolFromSamples(const QStringList &hosts, const ExplorerReq
     const PoolSum finest = PoolSum::compute(slices, scope, 0);
     answer.poolPeriodSecs = finest.bucketSecs();
     answer.summary = poolSummary(finest, scope, whole);
-    answerView(request, scope, finest, answer,
+    answerView(request, scope, finest, latestPoolSize(slices, scope), answer,
                [&] { return request.granularity == Granularity::EachSample
                             ? finest : PoolSum::compute(slices, scope, granularitySecs(request.granularity)); },
                [&] { return DemandHeatmap::compute(slices, scope); });

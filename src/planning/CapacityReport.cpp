@@ -102,16 +102,7 @@ CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, cons
 {
     const PlanningScope scope = monthScope(month);
     const HostSeries pool = PoolSum::fromHours(hosts, scope, SecsPerHour).asSeries();
-    // What every host offers at its latest sample, not what the last hour's reporters did.
-    int size = 0;
-    for (const HostBuckets &h : hosts) {
-        for (auto it = h.hours.crbegin(); it != h.hours.crend(); ++it) {
-            if (it->samples > 0 && scopeKeepsHour(scope, *it)) {
-                size += it->lastMaxLicences;
-                break;
-            }
-        }
-    }
+    const int size = latestPoolSize(hosts, scope);
     CapacitySection s = build(pool.host, hourBuckets(pool), month, users, size > 0 ? std::optional<int>(size) : std::nullopt);
     s.allHosts = true;
     s.answer.allHosts = true;

@@ -17,11 +17,12 @@ QString licencesText(int n)
 
 } // namespace
 
-PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &scope, double thresholdHoursPerMonth)
+PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &scope, double thresholdHoursPerMonth,
+                               std::optional<int> currentSize)
 {
     PlanningScope read = scope;
     const QVector<HourBucket> hours = scopedBuckets(series, read);
-    return compute(hours, read, thresholdHoursPerMonth);
+    return compute(hours, read, thresholdHoursPerMonth, currentSize);
 }
 
 PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningScope &scope,

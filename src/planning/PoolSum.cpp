@@ -162,4 +162,27 @@ HostSeries PoolSum::asSeries() const
     return series;
 }
 
+int latestPoolSize(const QVector<HostBuckets> &hosts, const PlanningScope &scope)
+{
+    int size = 0;
+    for (const HostBuckets &h : hosts) {
+        const auto last = std::find_if(h.hours.crbegin(), h.hours.crend(), [&scope](const HourBucket &b) {
+            return b.samples > 0 && scopeKeepsHour(scope, b);
+        });
+        size += last != h.hours.crend() ? last->lastMaxLicences : 0;
+    }
+    return size;
+}
+
+int latestPoolSize(const QVector<HostSeries> &hosts, const PlanningScope &scope)
+{
+    int size = 0;
+    for (const HostSeries &h : hosts) {
+        const auto last = std::find_if(h.samples.crbegin(), h.samples.crend(),
+                                       [&scope](const PlanningSample &s) { return scope.covers(s.takenAt); });
+        size += last != h.samples.crend() ? last->maxLicences : 0;
+    }
+    return size;
+}
+
 } // namespace seatwatch

@@ -41,4 +41,9 @@ private:
     QVector<PoolBucket> m_buckets;
 };
 
+// What the pool offers now: each host's maximum at its latest sample in the scope, added. The
+// last bucket's sum would leave out a host that did not report in it.
+int latestPoolSize(const QVector<HostBuckets> &hosts, const PlanningScope &scope);
+int latestPoolSize(const QVector<HostSeries> &hosts, const PlanningScope &scope);
+
 } // namespace seatwatch

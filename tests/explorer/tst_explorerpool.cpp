@@ -196,7 +196,9 @@ private slots:
         child<QComboBox>(w, "cmView")->setCurrentText(QStringLiteral("Pool sizing"));
         settle(w);
         const PoolSizing &sizing = child<PoolSizingView>(w, "poolSizingView")->poolSizing();
-        QCOMPARE(sizing.currentSize(), 4); // the pool at its last bucket: alpha alone
+        // What the pool offers: alpha's 4 and beta's 2, each host's latest maximum, though the
+        // last bucket holds alpha alone.
+        QCOMPARE(sizing.currentSize(), 6);
         QCOMPARE(sizing.suggestedSize(), std::optional<int>(5));
         QCOMPARE(child<QLabel>(w, "poolSizingSentence")->text(),
                  QStringLiteral("With 5 licences you would have been short 0.0 h a month over this range."));
@@ -211,8 +213,8 @@ private slots:
 
     // Hourly and coarser, the pool comes from each host's hourly figures: Monday 10:00 alpha 3
     // of 4 (1 free) + beta 2 of 2 (0 free) = 5 of 6, Tuesday 10:00 alpha alone 2 of 4; each
-    // bucket stands for its hour. Demand passes 4 in Monday's hour, 1 in both; the last bucket's
-    // maximum, 4, is the current size, and 5, the peak demand, the smallest never short.
+    // bucket stands for its hour. Demand passes 4 in Monday's hour, 1 in both; each host's latest
+    // maximum, 4 + 2, is the current size, and 5, the peak demand, the smallest never short.
     void hourlyPoolFromTheHostsHours()
     {
         const auto folder = poolFolder();
@@ -222,7 +224,7 @@ private slots:
         openOnAllHosts(w, QStringLiteral("Pool sizing"));
         QVERIFY2(w.statusText().isEmpty(), qPrintable(w.statusText()));
         const PoolSizing &sizing = child<PoolSizingView>(w, "poolSizingView")->poolSizing();
-        QCOMPARE(sizing.currentSize(), 4);
+        QCOMPARE(sizing.currentSize(), 6);
         QCOMPARE(sizing.suggestedSize(), std::optional<int>(5));
         const auto row = [&sizing](int size) { return sizeRow(sizing, size); };
         QCOMPARE(row(4).hoursShort, 1.0);
