@@ -13,11 +13,14 @@ QByteArray csvHeader()
 
 QString csvField(const QString &text)
 {
-    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
+    // A spreadsheet takes a cell starting with one of these as a formula, and these files are
+    // mailed to managers: such a cell starts with an apostrophe, which shows it as text.
+    const bool formula = !text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front());
+    const bool quote = formula || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
         || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
     if (!quote)
         return text;
-    QString doubled = text;
+    QString doubled = formula ? QLatin1Char('\'') + text : text;
     doubled.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }

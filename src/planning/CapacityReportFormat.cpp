@@ -1,6 +1,7 @@
 #include "planning/CapacityReportFormat.h"
 
 #include "data/JsonText.h"
+#include "data/SampleCsv.h"
 #include "planning/ReportCharts.h"
 #include "planning/SvgWriter.h"
 
@@ -9,16 +10,6 @@
 namespace seatwatch {
 
 namespace {
-
-QString csvField(const QString &s)
-{
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
-    QString quoted = s;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 QString peakAtText(const CapacitySection &s)
 {
@@ -167,11 +158,12 @@ QString CapacityReportFormat::csv(const QVector<CapacitySection> &sections)
     QString out = header.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (const CapacitySection &s : sections) {
         QStringList fields;
+        const auto cell = [](const Row &r) { return r.number ? r.value : csvField(r.value); };
         for (const Row &r : rowsOf(s))
-            fields << csvField(r.value);
+            fields << cell(r);
         fields << (s.topUsers ? csvField(topUsersText(s, QStringLiteral(":"), QStringLiteral(" "))) : QString());
         for (const Row &r : answerRowsOf(s))
-            fields << csvField(r.value);
+            fields << cell(r);
         out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;

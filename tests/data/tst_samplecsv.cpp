@@ -33,6 +33,14 @@ void TestSampleCsv::fieldQuoting_data()
     QTest::newRow("line break") << "a\r\nb" << "\"a\r\nb\"";
     QTest::newRow("semicolon needs nothing") << "a;b" << "a;b";
     QTest::newRow("non-ASCII needs nothing") << QString::fromUtf8("jürgen") << QString::fromUtf8("jürgen");
+    // What a spreadsheet would run as a formula is shown as text; inside a name it is harmless.
+    QTest::newRow("formula") << "=HYPERLINK(\"http://x\")" << "\"'=HYPERLINK(\"\"http://x\"\")\"";
+    QTest::newRow("plus") << "+1-2" << "\"'+1-2\"";
+    QTest::newRow("minus") << "-cmd" << "\"'-cmd\"";
+    QTest::newRow("at") << "@SUM(A1)" << "\"'@SUM(A1)\"";
+    QTest::newRow("tab") << "\tx" << "\"'\tx\"";
+    QTest::newRow("carriage return") << "\rx" << "\"'\rx\"";
+    QTest::newRow("inside a name") << "anna=bert a-b" << "anna=bert a-b";
 }
 
 void TestSampleCsv::fieldQuoting()

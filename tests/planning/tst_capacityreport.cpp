@@ -47,6 +47,7 @@ class TestCapacityReport : public QObject {
 private slots:
     void figuresByHand();
     void jsonAndCsvExactly();
+    void formulasAreText();
     void unknownIsNullNotZero();
     void allHostsTogether();
     void textReport();
@@ -104,6 +105,18 @@ void TestCapacityReport::jsonAndCsvExactly()
                                   "least 14 days are needed for a trend\",bob:7.5 alice:2.5 carol:2.5,false,At least 29: the "
                                   "pool of 25 ran out and denials are unknown; buy at least 4 more now.,4,2026-12-31,true,"
                                   "low\n"));
+}
+
+// A host or user a spreadsheet would take for a formula is text in the CSV managers open; the
+// numbers beside it stay numbers.
+void TestCapacityReport::formulasAreText()
+{
+    HostSeries evil = lic01();
+    evil.host = QStringLiteral("=HYPERLINK(\"http://x\")");
+    const CapacitySection s = CapacityReport::section(evil, December, QVector<UserTime>{userTime("@SUM(A1)", 2)});
+    const QStringList lines = CapacityReportFormat::csv({s}).split(QLatin1Char('\n'));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\",2026-12,4,25,25,")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral(",\"'@SUM(A1):2.0\",")), qPrintable(lines.at(1)));
 }
 
 void TestCapacityReport::unknownIsNullNotZero()
