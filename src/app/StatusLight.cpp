@@ -1,20 +1,26 @@
 #include "app/StatusLight.h"
 
-#include "util/FileSystem.h"
+#include "data/ProgramFolder.h"
+#include "util/RegularFile.h"
 
 #include <QFile>
 
 namespace seatwatch {
 
 namespace {
-const QString onName = QStringLiteral("light_on.ico");
-const QString offName = QStringLiteral("light_off.ico");
 
-// Reads a picture's bytes; empty when the file is missing or unreadable.
+// Far more than any icon; a larger file is not one, and is not read into memory.
+constexpr qint64 MaxPictureBytes = 4 * 1024 * 1024;
+
+// Reads a picture's bytes; empty when the file is missing, unreadable, too large or not a
+// regular file (a FIFO planted there would block the window, a link point anywhere).
 QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file;
+    QString reason;
+    if (!openRegularFile(file, path, QIODevice::ReadOnly, &reason) || file.size() > MaxPictureBytes)
+        return QByteArray();
+    return file.read(MaxPictureBytes);
 }
 
 // Decodes bytes that differ from the ones shown now into picture. False when nothing changed.
@@ -40,8 +46,8 @@ StatusLight::StatusLight(QString programFolder, QSize size, QObject *parent)
     // The folder too: a file replaced by renaming over it, or created later, is seen there.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
-    decode(readBytes(joinPath(m_folder, onName)), m_onBytes, m_on, m_size);
-    decode(readBytes(joinPath(m_folder, offName)), m_offBytes, m_off, m_size);
+    decode(readBytes(ProgramFolder(m_folder).lightOnFile()), m_onBytes, m_on, m_size);
+    decode(readBytes(ProgramFolder(m_folder).lightOffFile()), m_offBytes, m_off, m_size);
     watch();
 }
 
@@ -49,8 +55,8 @@ void StatusLight::watch()
 {
     // A replaced file drops out of the watch list; put back whatever is there now.
     QStringList paths{m_folder};
-    for (const QString &name : {onName, offName}) {
-        const QString path = joinPath(m_folder, name);
+    const ProgramFolder folder(m_folder);
+    for (const QString &path : {folder.lightOnFile(), folder.lightOffFile()}) {
         if (QFile::exists(path))
             paths << path;
     }
@@ -62,8 +68,9 @@ void StatusLight::watch()
 
 void StatusLight::reload()
 {
-    const bool onChanged = decode(readBytes(joinPath(m_folder, onName)), m_onBytes, m_on, m_size);
-    const bool offChanged = decode(readBytes(joinPath(m_folder, offName)), m_offBytes, m_off, m_size);
+    const ProgramFolder folder(m_folder);
+    const bool onChanged = decode(readBytes(folder.lightOnFile()), m_onBytes, m_on, m_size);
+    const bool offChanged = decode(readBytes(folder.lightOffFile()), m_offBytes, m_off, m_size);
     watch();
     if (onChanged || offChanged)
         emit changed();

@@ -1,8 +1,9 @@
 #pragma once
 // The pictures of the blinking status light: light_on.ico and light_off.ico in the program's
 // folder, read once and read again only when a file system watcher says one was replaced (after
-// a short pause, so a half-written file is never shown). A file that is missing or cannot be
-// read leaves the picture it had (none at first); nothing is reported.
+// a short pause, so a half-written file is never shown). A file that is missing, cannot be read,
+// is over 4 MiB or is no regular file (a link, a FIFO that would block the window) leaves the
+// picture it had (none at first); nothing is reported.
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QPixmap>

@@ -22,6 +22,16 @@ QString ProgramFolder::settingsFile() const
     return below(QStringLiteral("getLicData.conf"));
 }
 
+QString ProgramFolder::lightOnFile() const
+{
+    return below(QStringLiteral("light_on.ico"));
+}
+
+QString ProgramFolder::lightOffFile() const
+{
+    return below(QStringLiteral("light_off.ico"));
+}
+
 QString ProgramFolder::dataFolder() const
 {
     return below(QStringLiteral("data"));

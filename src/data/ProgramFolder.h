@@ -15,6 +15,8 @@ public:
 
     QString collectorProgram() const; // getLicData (getLicData.exe on Windows)
     QString settingsFile() const;     // getLicData.conf
+    QString lightOnFile() const;      // light_on.ico: the status light, lit
+    QString lightOffFile() const;     // light_off.ico: the status light, dark
     QString dataFolder() const;       // data
     QString dayFile(const QDate &day) const;   // data/curData<MM>_<d>.txt
     QString monthFolder() const;               // data/Month

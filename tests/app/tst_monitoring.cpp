@@ -1,6 +1,7 @@
 // Automatic monitoring and "Get Data Now" through the real main window: countdown, blinking
 // status light, period count, hourglass and the whole road of one sample to the chart.
 #include "MainWindowRig.h"
+#include "PlantedPath.h"
 #include "chart/LicChart.h"
 #include "data/MonitorScheduler.h"
 
@@ -104,6 +105,7 @@ private slots:
     void blinkPhases_data();
     void blinkPhases();
     void missingIconKeepsLastPicture();
+    void plantedIconsNeitherBlockNorShow();
     void replacedIconShows_data();
     void replacedIconShows();
     void noPeriodSelectedIsReported();
@@ -362,6 +364,30 @@ void TestMonitoring::missingIconKeepsLastPicture()
     rig.window->workingTimer_Timer(); // light_off.ico is missing
     QCOMPARE(lightColour(rig), QColor(255, 0, 0).rgb());
     QVERIFY(rig.sink.boxes.isEmpty());
+}
+
+// A FIFO where the lit picture belongs would block the window at its start; a link would show
+// whatever it points to. Neither is read; a real picture put there later shows.
+void TestMonitoring::plantedIconsNeitherBlockNorShow()
+{
+    QTemporaryDir elsewhere;
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    QVERIFY(red.save(elsewhere.filePath(QStringLiteral("red.ico")), "ICO"));
+    MainWindowRig rig(true, [&elsewhere](TempProgramFolder &folder) {
+        QVERIFY(planted::plant(QStringLiteral("fifo"), folder.file("light_on.ico")));
+        QVERIFY(planted::plant(QStringLiteral("link"), folder.file("light_off.ico"), elsewhere.filePath("red.ico")));
+    });
+    for (int i = 0; i < 10; ++i) {
+        rig.window->workingTimer_Timer();
+        QVERIFY(lightColour(rig) != QColor(255, 0, 0).rgb());
+    }
+    QCOMPARE(planted::describe(rig.folder.file("light_on.ico")), QByteArray("fifo"));
+    QVERIFY(rig.sink.boxes.isEmpty());
+
+    QVERIFY(QFile::remove(rig.folder.file("light_on.ico")));
+    QVERIFY(saveIcon(rig.folder, "light_on.ico", QColor(0, 0, 255)));
+    QVERIFY(litColourWithin(rig, QColor(0, 0, 255), 10000));
 }
 
 void TestMonitoring::replacedIconShows_data()
