@@ -57,28 +57,16 @@ bool isDigits(QStringView t, qsizetype min, qsizetype max)
 }
 
 // A row of the ACTIVE users table, on a simplified line (single blanks, none at the ends):
-// "<user> <priority> <n> minute[s] (at HH:MM[:SS])", blanks allowed inside the brackets.
-// By hand rather than by pattern: a long table is most of a report's lines.
+// "<user> <priority> <n> minute[s] (at HH:MM[:SS])", blanks allowed inside the brackets. Read
+// from the right, so a user name may hold blanks ("john doe"): the priority is the one word
+// before the number, the name everything before it. By hand rather than by pattern: a long
+// table is most of a report's lines.
 bool userRow(QStringView line, QStringView &user)
 {
-    const QStringView rest = line;
-    qsizetype a = rest.indexOf(QLatin1Char(' '));
-    if (a <= 0)
+    const qsizetype open = line.lastIndexOf(QLatin1String(" ("));
+    if (open <= 0 || !line.endsWith(QLatin1Char(')')))
         return false;
-    const qsizetype b = rest.indexOf(QLatin1Char(' '), a + 1);
-    if (b < 0)
-        return false;
-    const qsizetype c = rest.indexOf(QLatin1Char(' '), b + 1);
-    if (c < 0 || !isDigits(rest.mid(b + 1, c - b - 1), 1, c))
-        return false;
-    const qsizetype d = rest.indexOf(QLatin1Char(' '), c + 1);
-    const QStringView unit = d < 0 ? QStringView() : rest.mid(c + 1, d - c - 1);
-    if (unit != QLatin1String("minute") && unit != QLatin1String("minutes"))
-        return false;
-    QStringView when = rest.mid(d + 1);
-    if (!when.startsWith(QLatin1Char('(')) || !when.endsWith(QLatin1Char(')')))
-        return false;
-    when = when.mid(1, when.size() - 2).trimmed();
+    QStringView when = line.mid(open + 2, line.size() - open - 3).trimmed();
     if (!when.startsWith(QLatin1String("at ")))
         return false;
     when = when.mid(3).trimmed();
@@ -90,12 +78,33 @@ bool userRow(QStringView line, QStringView &user)
           || (minutes.size() == 5 && minutes[2] == QLatin1Char(':') && isDigits(minutes.left(2), 2, 2)
               && isDigits(minutes.mid(3), 2, 2))))
         return false;
-    user = rest.left(a);
+    QStringView head = line.left(open); // "<user> <priority> <n> <unit>"
+    const qsizetype d = head.lastIndexOf(QLatin1Char(' '));
+    const QStringView unit = d < 0 ? QStringView() : head.mid(d + 1);
+    if (unit != QLatin1String("minute") && unit != QLatin1String("minutes"))
+        return false;
+    head = head.left(d);
+    const qsizetype c = head.lastIndexOf(QLatin1Char(' '));
+    if (c < 0 || !isDigits(head.mid(c + 1), 1, head.size()))
+        return false;
+    head = head.left(c);
+    const qsizetype b = head.lastIndexOf(QLatin1Char(' ')); // before the priority
+    if (b <= 0)
+        return false;
+    user = head.left(b);
     return true;
 }
 
-void addUser(LicReport &r, QSet<QString> &named, const QString &user)
+// A name with blanks (tabs, no-break spaces: the line is simplified) is written with one "_" for
+// each run, as the day file's blank-separated user list needs; said once a day in the log.
+void addUser(LicReport &r, QSet<QString> &named, QStringView name, QStringList &renamed)
 {
+    QString user = name.toString();
+    if (user.contains(QLatin1Char(' '))) {
+        user.replace(QLatin1Char(' '), QLatin1Char('_'));
+        renamed.append(QStringLiteral("user \"%1\" has blanks in the name: written as %2")
+                           .arg(boundedLogText(name.toString(), 60), boundedLogText(user, 60)));
+    }
     if (user.toUtf8().size() > MaxUserNameBytes) {
         ++r.skippedUsers;
         return;
@@ -117,6 +126,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
     enum Section { Other, UserTable, Statistics, Licences } section = Other;
     LicReportExtras extras;
     QSet<QString> named; // users already listed, so a long table stays linear
+    QStringList renamed; // users whose names held blanks
 
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
@@ -126,7 +136,7 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
 
         QStringView user;
         if (section == UserTable && userRow(line, user)) { // most lines of a long report: try the row first
-            addUser(r, named, user.toString());
+            addUser(r, named, user, renamed);
             continue;
         }
         QRegularExpressionMatch m = p.host.match(line);
@@ -203,6 +213,10 @@ bool parseLicReport(const QString &text, LicReport &report, QString *error)
     r.availableLicenses = static_cast<qint16>(sums[Available]);
     r.groups = seen[Maximum];
     extras.finish(r);
+    constexpr int RenamedShown = 3;
+    r.skipped += renamed.mid(0, RenamedShown);
+    if (renamed.size() > RenamedShown)
+        r.skipped.append(QStringLiteral("and %1 more user(s) with blanks in the name").arg(renamed.size() - RenamedShown));
     report = r;
     return true;
 }

@@ -14,6 +14,8 @@ private slots:
     void failureLeavesReportUntouched();
     void boundedFields_data();
     void boundedFields();
+    void namesWithBlanks_data();
+    void namesWithBlanks();
     void userRowShapes_data();
     void userRowShapes();
     void statisticsAndLicences_data();
@@ -161,6 +163,41 @@ void TestLicReportParser::boundedFields()
     QVERIFY(error.size() < 300);
     QTEST(report.users, "users");
     QTEST(report.skippedUsers, "skipped");
+}
+
+// A name with blanks costs nothing: read from the right, each run of white space written as
+// one "_", said among the parts skipped (logged once a day). "john_doe" and "john doe" are then
+// one user.
+void TestLicReportParser::namesWithBlanks_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QStringList>("users");
+    const QStringList one{"anna", "john_doe"};
+    QTest::newRow("blank") << "john doe  none  40 minutes (at 10:29:07)" << one;
+    QTest::newRow("tab") << "john\tdoe none 40 minutes (at 10:29)" << one;
+    QTest::newRow("no-break space") << QString::fromUtf8("john\u00a0doe none 40 minutes (at 10:29)") << one;
+    QTest::newRow("next line") << QString(QStringLiteral("john") + QChar(0x85) + QStringLiteral("doe none 40 minutes (at 10:29)"))
+                               << one;
+    QTest::newRow("a run of them") << QString::fromUtf8("john \t\u00a0doe 2 1 minute (at 10:29)") << one;
+    QTest::newRow("brackets in the name") << "john (doe) none 40 minutes (at 10:29)"
+                                          << QStringList{"anna", "john_(doe)", "john_doe"};
+}
+
+void TestLicReportParser::namesWithBlanks()
+{
+    QFETCH(QString, row);
+    QFETCH(QStringList, users);
+    const QString text = QStringLiteral("License server on host \"lic01\".\nMaximum active users allowed: 5\n"
+                                        "Current active users: 3\nAvailable licenses: 2\nACTIVE users:\n"
+                                        "anna none 30 minutes (at 09:30)\n")
+        + row + QStringLiteral("\njohn_doe none 5 minutes (at 10:31)\n");
+    LicReport report;
+    QString error;
+    QVERIFY2(parseLicReport(text, report, &error), qPrintable(error));
+    QCOMPARE(report.users, users);
+    QCOMPARE(report.skipped.size(), 1);
+    QVERIFY2(report.skipped.first().endsWith(QStringLiteral("has blanks in the name: written as ") + users.at(1)),
+             qPrintable(report.skipped.first()));
 }
 
 void TestLicReportParser::userRowShapes_data()

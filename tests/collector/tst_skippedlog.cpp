@@ -15,6 +15,7 @@ class TestSkippedLog : public QObject {
     Q_OBJECT
 private slots:
     void oncePerHostAndDay();
+    void userWithABlankCostsNoSample();
     void hostStateLines();
 };
 
@@ -40,6 +41,30 @@ QList<QByteArray> skippedLines(const CollectorRig &rig)
 }
 
 } // namespace
+
+// While "john doe" holds a licence the monitor must not go blind: the sample is taken with
+// john_doe in it, and the renaming is said once that day.
+void TestSkippedLog::userWithABlankCostsNoSample()
+{
+    if (QStandardPaths::findExecutable("faketime").isEmpty())
+        SKIP_OUTSIDE_CI("faketime is not installed (Debian package faketime)");
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "host=lic01\nproduct=ClearCase\n"));
+    QVERIFY(rig.writeReportCommand("License server on host \"lic01\".\n"
+                                   "Maximum active users allowed: 5\nCurrent active users: 2\nAvailable licenses: 3\n"
+                                   "ACTIVE users:\nUser Priority Time-out in\nabauer none 30 minutes (at 09:30)\n"
+                                   "john doe  none  40 minutes (at 10:29:07)\n"));
+    QCOMPARE(rig.runAt("2026-12-07 09:00:00"), 0);
+    QCOMPARE(rig.runAt("2026-12-07 09:05:00"), 0);
+    QFile day(ProgramFolder(rig.folder().path()).dayFile(QDate(2026, 12, 7)));
+    QVERIFY(day.open(QIODevice::ReadOnly));
+    QCOMPARE(day.readAll(), QByteArray("12-07-2026;09:00;lic01;5;2;3;abauer john_doe\r\n"
+                                       "12-07-2026;09:05;lic01;5;2;3;abauer john_doe\r\n"));
+    const QList<QByteArray> lines = skippedLines(rig);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains("user \"john doe\" has blanks in the name: written as john_doe"), lines[0].constData());
+}
 
 void TestSkippedLog::oncePerHostAndDay()
 {
