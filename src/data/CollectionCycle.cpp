@@ -87,7 +87,11 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
         outcome.result = Result::NoFile;
         return outcome;
     }
-    const LicLoadResult loaded = readLicFile(fileName, m_table);
+    // Read into a copy (a short line keeps what the shown table held in its row) and taken only
+    // once charted: after a failed load the table behind the chart, which the CSV export and
+    // the bar detail read, is still the chart's.
+    LicTable table = m_table;
+    const LicLoadResult loaded = readLicFile(fileName, table);
     if (!loaded.ok) {
         outcome.result = Result::LoadFailed;
         outcome.error = loaded.error;
@@ -95,6 +99,7 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
     }
     if (loaded.linesRead == 0) {
         outcome.result = Result::NoSamples;
+        m_table = std::move(table);
         m_chart.showNoData();
         return outcome;
     }
@@ -102,13 +107,14 @@ ChartOutcome CollectionCycle::chartFile(const QString &fileName)
     outcome.firstShortLine = loaded.firstShortLine;
     outcome.keptLine = loaded.keptLine;
     if (loaded.keptLine > 0)
-        outcome.keptInUse = m_table[loaded.keptLine - 1].CurrentUsers;
+        outcome.keptInUse = table[loaded.keptLine - 1].CurrentUsers;
     QString reason;
-    if (!m_chart.drawChart(m_table, reason)) {
+    if (!m_chart.drawChart(table, reason)) {
         outcome.result = Result::ChartFailed;
         outcome.error = ErrorInfo{errnum::InvalidProcedureCall, QLatin1String(vendor::appTitle), reason};
         return outcome;
     }
+    m_table = std::move(table);
     m_chart.makeChartVisible();
     outcome.result = Result::Charted;
     return outcome;

@@ -44,7 +44,8 @@ public:
     // Stopped after stop(). collectorEnded and then collected follow.
     Result collect();
 
-    // Charts fileName now: the table is read and drawn (or left as read up to the failure).
+    // Charts fileName now: the table is read and drawn; a file that fails to load or to draw
+    // leaves the table and the chart as they were.
     // A file that holds no samples puts the chart back to its no-data label; so does a day file
     // missing after a collection (a chosen file that vanished leaves the chart as it was).
     ChartOutcome chartFile(const QString &fileName);

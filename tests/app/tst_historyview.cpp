@@ -70,7 +70,7 @@ private slots:
     void malformedFileLeavesChart();
     void dialogErrorChartsNothing();
     void doubleClickOnBarShowsItsSample();
-    void barWithoutSampleLeavesDetail();
+    void failedLoadKeepsTheShownSamples();
     void nextSampleBringsBackTodayAndKeepsTheList_data();
     void nextSampleBringsBackTodayAndKeepsTheList();
 };
@@ -202,7 +202,7 @@ void TestHistoryView::doubleClickOnBarShowsItsSample()
                                           "Available=14\r\nActive Users List: \r\n"));
 }
 
-void TestHistoryView::barWithoutSampleLeavesDetail()
+void TestHistoryView::failedLoadKeepsTheShownSamples()
 {
     Rig rig;
     rig.showAndWait();
@@ -211,17 +211,17 @@ void TestHistoryView::barWithoutSampleLeavesDetail()
     rig.doubleClickBar(30);
     QVERIFY(rig.detail().startsWith(QStringLiteral("Series=30   Date=11-27-2026   Time=15:15\r\n")));
 
+    // A file that fails on its fourth line: the box, and the chart and the table behind it both
+    // still the forty samples, so a bar shows its own sample, never the failed file's lines.
+    const LicTable forty = rig.window->samples();
     rig.view(fixture(QStringLiteral("bad_count_line4.txt")));
     QCOMPARE(rig.sink.boxes.size(), 1);
-    QCOMPARE(rig.window->samples().size(), 4);
+    QCOMPARE(rig.window->samples(), forty);
     QCOMPARE(rig.ui().MSChart1->columnCount(), 40);
-    const QString before = rig.detail();
-    rig.doubleClickBar(30);
-    rig.doubleClickBar(5);
-    QCOMPARE(rig.detail(), before);
-    // Bars that still have a sample show what the table holds now.
     rig.doubleClickBar(3);
-    QVERIFY(rig.detail().startsWith(QStringLiteral("Series=3   Date=11-28-2026   Time=08:30\r\n")));
+    QVERIFY2(rig.detail().startsWith(QStringLiteral("Series=3   Date=11-27-2026   ")), qPrintable(rig.detail()));
+    rig.doubleClickBar(30);
+    QVERIFY(rig.detail().startsWith(QStringLiteral("Series=30   Date=11-27-2026   Time=15:15\r\n")));
 }
 
 void TestHistoryView::nextSampleBringsBackTodayAndKeepsTheList_data()

@@ -194,6 +194,18 @@ void TestCollectionCycle::badFileLeavesChartAlone()
     QCOMPARE(outcome.error.number, errnum::TypeMismatch);
     QVERIFY(rig.chart.draws.isEmpty());
     QCOMPARE(rig.chart.shown, 0);
+
+    // After a good file, a file that fails on its second line: the chart and the table behind
+    // it (what "Export Samples as CSV" and the bar detail read) both stay the good file's.
+    QVERIFY(rig.folder.writeFile("data/good.txt", "12-05-2026;09:00;lic01;25;3;22;anna\r\n"
+                                                  "12-05-2026;09:10;lic01;25;4;21;anna bert\r\n"));
+    QCOMPARE(rig.cycle.chartFile(rig.folder.file("data/good.txt")).result, ChartResult::Charted);
+    const LicTable shown = rig.table;
+    QVERIFY(rig.folder.writeFile("data/half.txt", "12-06-2026;09:00;lic02;9;9;0;zoe\r\n12-06-2026;09:10;lic02;x;1;1;u\r\n"));
+    QCOMPARE(rig.cycle.chartFile(rig.folder.file("data/half.txt")).result, ChartResult::LoadFailed);
+    QCOMPARE(rig.table, shown);
+    QCOMPARE(rig.chart.draws.size(), 1);
+    QCOMPARE(rig.chart.draws.last(), shown);
 }
 
 void TestCollectionCycle::plantedFileIsRefusedWithItsReason_data()
