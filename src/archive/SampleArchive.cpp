@@ -93,6 +93,24 @@ bool checkSqliteFiles(const ArchiveLocation &location, QString *error)
     return true;
 }
 
+// SQLite creates a database 0644 less the umask, and its -wal and -shm with the database's own
+// mode: under a service's UMask=0007 a desktop user of the same group could not write. Made
+// here first, as every file the collector makes, 0666 less the umask (0660 under 0007). A file
+// another collector makes at the same moment is as good.
+bool createSqliteFile(const ArchiveLocation &location, QString *error)
+{
+    if (pathKind(location.sqlitePath) != PathKind::Missing)
+        return true;
+    QFile file;
+    QString why;
+    if (openRegularFile(file, location.sqlitePath, QIODevice::WriteOnly | QIODevice::NewOnly, &why)
+        || pathKind(location.sqlitePath) == PathKind::Regular)
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), why);
+    return false;
+}
+
 } // namespace
 
 SampleArchive::SampleArchive()
@@ -230,7 +248,7 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             close();
             return false;
         }
-        if (!checkSqliteFiles(location, error)) {
+        if (!checkSqliteFiles(location, error) || !createSqliteFile(location, error)) {
             close();
             return false;
         }

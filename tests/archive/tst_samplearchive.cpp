@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace seatwatch;
 
 namespace {
@@ -242,6 +244,36 @@ private slots:
         QVERIFY(q.exec("PRAGMA journal_mode"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+    }
+
+    // Under a service's UMask=0007 the archive and its -wal and -shm are 0660, so a desktop
+    // user of the service's group can sample into the same folder; under 0022, 0644.
+    void sqliteFilesFollowTheUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("UMask=0007") << 07 << 0660;
+        QTest::newRow("UMask=0022") << 022 << 0644;
+    }
+    void sqliteFilesFollowTheUmask()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        ArchiveLocation location;
+        QString error;
+        QVERIFY(parseArchiveSetting("sqlite", dir.path(), location, &error));
+        const mode_t before = ::umask(mode_t(mask));
+        SampleArchive archive;
+        const bool opened = archive.open(location, &error);
+        const bool stored = opened && archive.store(archiveSample("lic01", "2026-12-07 09:00:00", 5, 1, 4, "ann"), &error);
+        ::umask(before);
+        QVERIFY2(opened && stored, qPrintable(error));
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            struct stat st;
+            QVERIFY2(::stat(QFile::encodeName(location.sqlitePath + QLatin1String(suffix)).constData(), &st) == 0, suffix);
+            QCOMPARE(int(st.st_mode & 0777), mode);
+        }
     }
 
     // Each collector run is a new connection that keeps the WAL on closing. Emptied once long,
