@@ -73,9 +73,12 @@ TimeAxisMarks layOutTimeAxis(const SampleTimeline &timeline, QRect plot, const Q
     TimeAxisMarks marks;
     QVector<int> x;
     x.reserve(timeline.ticks.size());
+    // Zoomed in, most bars lie outside the plot: their ticks are not labelled. Pushed to the
+    // plot's edges they would collide and thin the visible labels down to one.
     for (const TimeTick &t : timeline.ticks) {
         const QRect *bar = barOf(t.sample);
-        x.append(bar ? bar->center().x() : -1);
+        const int centre = bar ? bar->center().x() : -1;
+        x.append(centre >= plot.left() && centre <= plot.right() ? centre : -1);
     }
     marks.ticks = placeTimeTicks(timeline.ticks, x, timeline.spansDates, plot.bottom() + 5, fm, plot.left() - 4,
                                  plot.right() + 8);

@@ -73,6 +73,7 @@ private slots:
     void fileOverTheBoundIsRefusedWithTheBox();
     void hourTicksAndAGapBreak();
     void crowdedHourLabelsThinOut();
+    void zoomingInKeepsTheHoursInViewLabelled();
     void monthFileTitleSpansItsDates();
     void renderDrawsWhatTheWindowExports();
 };
@@ -218,6 +219,35 @@ void TestWholeDayChart::crowdedHourLabelsThinOut()
         QCOMPARE(hour % stride, 0);           // evenly: every stride-th hour
         if (i > 0)
             QVERIFY(ticks[i].label.left() > ticks[i - 1].label.right());
+    }
+}
+
+// Zoomed in notch by notch with the wheel, the hours in view keep their labels: only ticks
+// inside the plot are labelled (pushed to its edges, the others collided and thinned the
+// labels to one). Every label sits inside the plot, under its own sample's bar.
+void TestWholeDayChart::zoomingInKeepsTheHoursInViewLabelled()
+{
+    MainWindowRig rig(true, writeMinuteDay);
+    LicChart *chart = rig.ui().MSChart1;
+    const QRect plot = chart->plotRect();
+    const QPoint at = chart->barRect(1, 12 * 60 + 1).center(); // noon
+    for (int notch = 1; notch <= 8; ++notch) {
+        QWheelEvent zoomIn(QPointF(at), QPointF(chart->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart, &zoomIn);
+        int hoursInView = 0;
+        for (int hour = 0; hour < 24; ++hour) {
+            const int x = chart->barRect(1, hour * 60 + 1).center().x();
+            hoursInView += x >= plot.left() && x <= plot.right() ? 1 : 0;
+        }
+        const QVector<TimeTickMark> ticks = chart->timeTicks();
+        for (const TimeTickMark &t : ticks) {
+            QVERIFY2(t.x >= plot.left() && t.x <= plot.right(), qPrintable(t.text));
+            QCOMPARE(t.x, chart->barRect(1, t.sample + 1).center().x());
+        }
+        // At least half the hours in view keep a label (a stride of two at the most).
+        QVERIFY2(ticks.size() >= hoursInView / 2 && (hoursInView < 2 || ticks.size() >= 2),
+                 qPrintable(QStringLiteral("notch %1: %2 labels for %3 hours in view").arg(notch).arg(ticks.size()).arg(hoursInView)));
     }
 }
 
