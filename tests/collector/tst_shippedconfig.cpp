@@ -86,6 +86,8 @@ void TestShippedConfig::serviceIsSandboxed_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::newRow("files it makes are not world-readable") << "UMask" << "0007";
+    // No home, and homes hidden: the archive's password file is named for libpq.
+    QTest::newRow("a pgpass file outside any home") << "Environment" << "PGPASSFILE=/etc/seatwatch/pgpass";
     QTest::newRow("the system is read-only") << "ProtectSystem" << "strict";
     QTest::newRow("writable: data, metrics and archive folders") << "ReadWritePaths" << "/opt/seatwatch/data -/var/lib/prometheus/node-exporter -/var/lib/seatwatch";
     QTest::newRow("no home folders") << "ProtectHome" << "yes";
