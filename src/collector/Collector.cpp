@@ -1,6 +1,7 @@
 #include "collector/Collector.h"
 
 #include "collector/CollectorArchive.h"
+#include "collector/CollectorLog.h"
 #include "collector/ConsoleOutput.h"
 #include "collector/DeadlineWatchdog.h"
 #include "collector/LicCommand.h"
@@ -31,17 +32,6 @@ namespace {
 constexpr qsizetype MaxLogReasonChars = 2000;
 // The clamped waits end by themselves at the deadline; the watchdog only acts when one could not.
 constexpr qint64 WatchdogGraceMs = 3000;
-
-// Appends one log line in a single write call to a file opened for appending, so lines of
-// collectors running at once never interleave. Nothing is left to report a failure to.
-void appendLogLine(const QString &fileName, const QByteArray &line)
-{
-    QFile file;
-    // Created for the collector's user and group only: its reasons name paths and hosts.
-    if (openRegularFile(file, fileName, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, nullptr,
-                        nullptr, FileAccess::OwnerAndGroup))
-        file.write(line);
-}
 
 // Said after a failure that the run's deadline may have caused.
 QString deadlineNote(const RunDeadline &deadline)
@@ -76,7 +66,7 @@ void Collector::log(const QString &kind, const QString &reason)
         + boundedLogText(maskSecrets(reason, m_secrets), MaxLogReasonChars);
     std::fprintf(stderr, "getLicData: %s\n", line.toLocal8Bit().constData());
     QDir().mkpath(ProgramFolder(m_programFolder).dataFolder());
-    appendLogLine(logFileName(), line.toUtf8() + "\r\n");
+    appendCollectorLogLine(m_programFolder, line.toUtf8() + "\r\n");
 }
 
 CollectorExit Collector::fail(CollectorExit code, const QString &reason)

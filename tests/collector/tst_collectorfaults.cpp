@@ -4,6 +4,7 @@
 #include "CollectorRig.h"
 #include "FileBytes.h"
 #include "SmallFileSystem.h"
+#include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
 #include "collector/MonthFile.h"
@@ -37,6 +38,7 @@ private slots:
     void eightBitReportKeepsNames_data();
     void eightBitReportKeepsNames();
     void logLinesStayWholeWithManyCollectors();
+    void fullLogIsRotated();
 };
 
 namespace {
@@ -442,6 +444,46 @@ void TestCollectorFaults::logLinesStayWholeWithManyCollectors()
         line.chop(1);
         QVERIFY2(whole.match(QString::fromUtf8(line)).hasMatch(), line.constData());
     }
+}
+
+// At 10 MiB the log becomes getLicData.log.1, the older ones move up and the fourth is dropped,
+// once however many collectors log at that moment; the window still finds the run's reason in
+// the new, shorter log.
+void TestCollectorFaults::fullLogIsRotated()
+{
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", conf));
+    QVERIFY(rig.writeCommand("echo 'albd down' >&2\nexit 1"));
+    const ProgramFolder folder(rig.folder().path());
+    const QString log = folder.logFile();
+    QVERIFY(QDir().mkpath(folder.dataFolder()));
+    const QByteArray line(99, 'x');
+    QByteArray full;
+    while (full.size() < 10 * 1024 * 1024)
+        full += line + "\r\n";
+    QVERIFY(rig.folder().writeFile("data/getLicData.log", full));
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(rig.folder().writeFile(QStringLiteral("data/getLicData.log.%1").arg(n), "generation " + QByteArray::number(n)));
+
+    QList<QProcess *> collectors;
+    for (int i = 0; i < 4; ++i) {
+        collectors << new QProcess(this);
+        rig.start(*collectors.last());
+    }
+    for (QProcess *p : collectors) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 3);
+        delete p;
+    }
+    QCOMPARE(fileBytes(log + ".1"), full);
+    QCOMPARE(fileBytes(log + ".2"), QByteArray("generation 1"));
+    QCOMPARE(fileBytes(log + ".3"), QByteArray("generation 2"));
+    QVERIFY(!QFile::exists(log + ".4"));
+    const QList<QByteArray> lines = fileBytes(log).split('\n');
+    QCOMPARE(lines.size(), 4 + 1); // each collector's line, in the new log
+    QVERIFY(lines.first().contains("error 3: licence command"));
+    QVERIFY(readCollectorFailure(folder.path(), full.size(), QByteArray()).contains(QStringLiteral("albd down")));
 }
 
 QTEST_GUILESS_MAIN(TestCollectorFaults)
