@@ -94,11 +94,15 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             QString reason;
             if (!boundedNumber(key, value, 0, MaxExpiryWarnDays, QStringLiteral("days"), days, &reason))
                 return fail(error, n + 1, reason);
-        } else if (key == QLatin1String("archive")) {
-            s.archive = value;
+        } else if (key == QLatin1String("archive") || key == QLatin1String("viewer_archive")) {
+            const bool viewer = key == QLatin1String("viewer_archive");
+            (viewer ? s.viewerArchive : s.archive) = value;
             // Said without the line, as the collector always said it; the reason is masked.
             QString reason;
-            if (!parseArchiveSetting(value, programFolder.path(), s.archiveLocation, &reason)) {
+            if (!parseArchiveSetting(value, programFolder.path(), viewer ? s.viewerArchiveLocation : s.archiveLocation,
+                                     &reason)) {
+                if (viewer && reason.startsWith(QLatin1String("archive ")))
+                    reason.prepend(QLatin1String("viewer_"));
                 if (error)
                     *error = QStringLiteral("getLicData.conf: ") + reason;
                 return false;
@@ -130,6 +134,8 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
             return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
         }
     }
+    if (s.viewerArchive.isEmpty())
+        s.viewerArchiveLocation = s.archiveLocation;
     // alert_at alone is a window-only threshold (crossings are still logged); a command with
     // neither a threshold nor the expiry warning would never run, which is surely a mistake.
     if (!s.alertCommand.isEmpty() && !s.alertAt.isSet() && s.expiryWarnDays == 0) {

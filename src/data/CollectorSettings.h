@@ -23,6 +23,10 @@ struct CollectorSettings {
     bool simulate = false; // mode=simulate: no licence server, invented samples
     QString archive;       // archive= as written: only to mask its password in messages
     ArchiveLocation archiveLocation; // archive=, parsed: data/archive.sqlite when absent
+    // viewer_archive=: the archive the window and the usage explorer read (a SELECT-only role),
+    // never the collector; archive='s when absent.
+    QString viewerArchive;
+    ArchiveLocation viewerArchiveLocation;
     AlertThreshold alertAt;  // alert_at=90% or alert_at=23
     QStringList alertCommand; // alert_command=, split into words like a command line
     QString metricsFile;     // metrics_file=, a relative path is below the program's folder

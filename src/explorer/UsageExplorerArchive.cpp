@@ -25,12 +25,15 @@ void UsageExplorer::openArchive()
         showFailure(QStringLiteral("No archive: %1").arg(error));
         return;
     }
-    m_location = settings.archiveLocation;
+    // The viewers' own role where viewer_archive= names one: the window only reads.
+    m_location = settings.viewerArchiveLocation;
     m_workHours = settings.workHours;
     m_ui.chkWorkingHours->setToolTip(QStringLiteral("Weekdays, %1 (work_hours= in getLicData.conf)")
                                          .arg(m_workHours.text()));
     if (m_location.kind == ArchiveLocation::Kind::Off) {
-        showFailure(QStringLiteral("No archive: getLicData.conf says archive=off."));
+        showFailure(settings.viewerArchive.isEmpty()
+                        ? QStringLiteral("No archive: getLicData.conf says archive=off.")
+                        : QStringLiteral("No archive: getLicData.conf says viewer_archive=off."));
         return;
     }
     // The explorer only reads: it never creates an archive file of its own.

@@ -170,6 +170,16 @@ void TestCollectorSettings::archiveAndThresholdComeParsed()
     QVERIFY(parseCollectorSettings("archive=postgresql://sw:pw@db:6543/lic\n", ProgramFolder("/p"), s, &error));
     QCOMPARE(s.archiveLocation.kind, ArchiveLocation::Kind::Postgres);
     QCOMPARE(s.archiveLocation.describe(), QStringLiteral("postgresql://sw@db:6543/lic"));
+    // The window reads the collector's archive unless viewer_archive= names the viewers' role.
+    QCOMPARE(s.viewerArchiveLocation.describe(), QStringLiteral("postgresql://sw@db:6543/lic"));
+    QCOMPARE(s.viewerArchiveLocation.user, QStringLiteral("sw"));
+    QVERIFY(parseCollectorSettings("viewer_archive=postgresql://viewer@db:6543/lic\narchive=postgresql://sw:pw@db:6543/lic\n",
+                                   ProgramFolder("/p"), s, &error));
+    QCOMPARE(s.archiveLocation.user, QStringLiteral("sw"));
+    QCOMPARE(s.viewerArchiveLocation.user, QStringLiteral("viewer"));
+    QCOMPARE(s.viewerArchiveLocation.database, QStringLiteral("lic"));
+    QVERIFY(parseCollectorSettings("host=h\n", ProgramFolder("/prog dir"), s, &error));
+    QCOMPARE(s.viewerArchiveLocation.sqlitePath, ProgramFolder("/prog dir").archiveFile());
 }
 
 void TestCollectorSettings::badArchiveRefusedByTheOneParser_data()
@@ -183,6 +193,9 @@ void TestCollectorSettings::badArchiveRefusedByTheOneParser_data()
                                     << "getLicData.conf: archive \"mysql://u:***@h/db\" is none of sqlite, "
                                        "sqlite:<path>, postgresql://user@host/dbname or off";
     QTest::newRow("no file") << "archive=sqlite:\n" << "getLicData.conf: archive \"sqlite:\" names no file";
+    QTest::newRow("viewer's typo") << "viewer_archive=sqlit\n"
+                                   << "getLicData.conf: viewer_archive \"sqlit\" is none of sqlite, sqlite:<path>, "
+                                      "postgresql://user@host/dbname or off";
     QTest::newRow("no database") << "archive=postgresql://u@h/\n"
                                  << "getLicData.conf: archive \"postgresql://u@h/\" is not a "
                                     "postgresql://user[:password]@host[:port]/dbname URI: no database name";

@@ -115,6 +115,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(hosts(w)->count(), 1, 30000); // one host: nothing to sum
         QCOMPARE(hosts(w)->currentText(), QStringLiteral("gamma"));
         QVERIFY(opened(w));
+
+        // viewer_archive= names what the window reads; the collector's archive= is left to it.
+        w.close();
+        writeFile(ProgramFolder(folder.path()).settingsFile(),
+                  "host=alpha\narchive=sqlite:second.sqlite\nviewer_archive=sqlite:first.sqlite\n");
+        w.show();
+        QTRY_COMPARE_WITH_TIMEOUT(hosts(w)->count(), 3, 30000);
+        QVERIFY(opened(w));
     }
 
     // The host to open on, by where the latest sample is said to be.
