@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,15 @@ QString errorKind(CollectorExit code)
 Collector::Collector(QString programFolder, Clock clock)
     : m_programFolder(std::move(programFolder)), m_clock(std::move(clock))
 {
+}
+
+// A password in archive= of a settings file that every user may read.
+bool Collector::passwordExposed(const CollectorSettings &settings) const
+{
+    if (archiveSecrets(settings.archive).isEmpty())
+        return false;
+    const QFileInfo file(ProgramFolder(m_programFolder).settingsFile());
+    return file.exists() && file.permission(QFileDevice::ReadOther);
 }
 
 QString Collector::logFileName() const
@@ -239,18 +249,29 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     sample = licDataFromReport(report, now);
     enterStep(CollectorExit::StoreFailed, "storing the sample");
     bool logSkipped = false;
+    bool logExposed = false;
     QString skippedError;
+    const bool exposed = passwordExposed(settings);
     const auto underLock = [&] {
         if (thenUnderLock)
             thenUnderLock();
         // Under the lock, so collectors running at once log a host's skipped parts once a day.
         if (!report.skipped.isEmpty())
             claimSkippedLog(m_programFolder, report.host, now.date(), &logSkipped, &skippedError);
+        // The settings' own line in the same file: no host name is written in brackets.
+        QString ignored;
+        if (exposed)
+            claimSkippedLog(m_programFolder, QStringLiteral("(getLicData.conf)"), now.date(), &logExposed, &ignored);
     };
     if (!store.appendSample(now.date(), sample, &error, underLock))
         return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
     if (const QString cut = userListCut(report, sample); !cut.isEmpty())
         log(QStringLiteral("warning"), cut);
+    if (logExposed)
+        log(QStringLiteral("warning"),
+            QStringLiteral("%1 holds the archive's password and every user may read it (said once a day): "
+                           "chown root:seatwatch and chmod 0640 it, or keep the password in a pgpass file")
+                .arg(QDir::toNativeSeparators(ProgramFolder(m_programFolder).settingsFile())));
     if (logSkipped)
         log(QStringLiteral("warning"),
             QStringLiteral("licence report of %1 read in part (said once a day): %2%3")

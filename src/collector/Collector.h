@@ -86,6 +86,7 @@ private:
     CollectorExit advise(const CollectorOptions &options);
     // getLicData.conf for a command that only reads the archive; its password is masked after.
     bool readSettingsToRead(CollectorSettings &settings, QString *error);
+    bool passwordExposed(const CollectorSettings &settings) const;
     CollectorExit import(const CollectorSettings &settings, const CollectorOptions &options);
     CollectorExit fail(CollectorExit code, const QString &reason);
     void log(const QString &kind, const QString &reason);

@@ -44,6 +44,35 @@ private slots:
             QVERIFY2(!text.contains("Secret") && !text.contains("Top%20"), text);
     }
 
+    // A password in a getLicData.conf every user may read is said once a day (without the
+    // password); a file kept from others, or one without a password, says nothing.
+    void exposedPasswordIsWarnedOnceADay_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("readable by all") << QByteArray("postgresql://sw:TopSecret@127.0.0.1:1/db") << 0644 << 1;
+        QTest::newRow("root:seatwatch 0640") << QByteArray("postgresql://sw:TopSecret@127.0.0.1:1/db") << 0640 << 0;
+        QTest::newRow("no password in it") << QByteArray("postgresql://sw@127.0.0.1:1/db") << 0644 << 0;
+    }
+    void exposedPasswordIsWarnedOnceADay()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(int, mode);
+        QFETCH(int, warnings);
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\narchive=" + archive + "\n"));
+        QCOMPARE(::chmod(QFile::encodeName(rig.folder().file("getLicData.conf")).constData(), mode_t(mode)), 0);
+        for (const char *when : {"2026-12-07 09:00:00", "2026-12-07 09:05:00"})
+            QCOMPARE(rig.runAt(QString::fromLatin1(when)), 6); // the archive's server is not there
+        const QByteArray log = logOf(rig);
+        QCOMPARE(int(log.count("holds the archive's password and every user may read it")), warnings);
+        QVERIFY(!log.contains("TopSecret"));
+        QCOMPARE(rig.runAt(QStringLiteral("2026-12-08 09:00:00")), 6); // a new day says it again
+        QCOMPARE(int(logOf(rig).count("holds the archive's password")), 2 * warnings);
+    }
+
     // The files the collector itself creates say more than the samples (paths, hosts, the state
     // of alerts): its user and group may read them, others may not, whatever the umask allows.
     void ownFilesNotWorldReadable()
