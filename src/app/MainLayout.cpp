@@ -16,6 +16,8 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace seatwatch {
 
 namespace {
@@ -59,6 +61,15 @@ public:
         // The no-data label is a caption at the top of the chart's place: it only widens.
         m_growing = {{strip, strip->geometry(), true}, {chart, chart->geometry(), true}, {noData, noData->geometry(), false}};
     }
+    // The banner spans the window however wide it is (drawn afresh for its width, never
+    // stretched), and the header stays in the top right corner.
+    void setBanner(QLabel *banner, QWidget *header)
+    {
+        m_banner = banner;
+        m_bannerDesign = banner->geometry();
+        m_header = header;
+        m_headerDesign = header->geometry();
+    }
 
 protected:
     void resizeEvent(QResizeEvent *e) override
@@ -66,6 +77,14 @@ protected:
         const QSize extra = (size() - kDesignSize).expandedTo(QSize(0, 0));
         for (const Growing &g : m_growing)
             g.widget->setGeometry(g.design.adjusted(0, 0, extra.width(), g.taller ? extra.height() : 0));
+        if (m_banner) {
+            const int span = std::max(m_bannerDesign.width(), width() - m_bannerDesign.left());
+            if (m_banner->width() != span) {
+                m_banner->setGeometry(QRect(m_bannerDesign.topLeft(), QSize(span, m_bannerDesign.height())));
+                m_banner->setPixmap(Artwork::banner(QSize(span, m_bannerDesign.height())));
+            }
+            m_header->move(m_headerDesign.topLeft() + QPoint(extra.width(), 0));
+        }
         QWidget::resizeEvent(e);
     }
 
@@ -77,6 +96,10 @@ private:
         bool taller; // grows in height as well as in width
     };
     QList<Growing> m_growing;
+    QLabel *m_banner = nullptr;
+    QRect m_bannerDesign;
+    QWidget *m_header = nullptr;
+    QRect m_headerDesign;
 };
 
 } // namespace
@@ -157,6 +180,7 @@ MainControls buildMainControls(QMainWindow *window)
     c.MSChart1 = place(new LicChart(strip), "MSChart1", 0, 2160, 12252, 4572);
     c.MSChart1->hide();
     client->setGrowing(strip, c.MSChart1, c.loadDataLabel);
+    client->setBanner(c.Image2, c.headerLbl);
 
     // The banner lies under the header text; the combo box over the label's blanks.
     c.Image2->lower();

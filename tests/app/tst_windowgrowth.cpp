@@ -36,7 +36,7 @@ void dayOfSamples(TempProgramFolder &folder)
 // Every named widget's place in its parent, except those that are meant to grow.
 QMap<QString, QRect> fixedPlaces(const frmMain &window)
 {
-    static const QStringList growing{"client", "frameMainTabStrip", "MSChart1", "loadDataLabel"};
+    static const QStringList growing{"client", "frameMainTabStrip", "MSChart1", "loadDataLabel", "Image2", "headerLbl"};
     QMap<QString, QRect> places;
     for (const QWidget *w : window.centralWidget()->findChildren<QWidget *>()) {
         const bool inChart = window.controls().MSChart1->isAncestorOf(w);
@@ -55,6 +55,8 @@ private slots:
     void chartTakesTheExtraRoom_data();
     void chartTakesTheExtraRoom();
     void exportHasTheChartsSizeOnScreen();
+    void bannerSpansTheWindow_data();
+    void bannerSpansTheWindow();
 };
 
 void TestWindowGrowth::opensAtDesignSizeAndCannotShrink()
@@ -123,6 +125,38 @@ void TestWindowGrowth::chartTakesTheExtraRoom()
     QTRY_COMPARE_WITH_TIMEOUT(rig.window->centralWidget()->size(), kDesignClient, 10000);
     QCOMPARE(ui.MSChart1->geometry(), chart);
     QCOMPARE(fixedPlaces(*rig.window), places);
+}
+
+void TestWindowGrowth::bannerSpansTheWindow_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("design") << 0;
+    QTest::newRow("1600 px") << 1600;
+    QTest::newRow("3840 px") << 3840;
+}
+
+// However wide the window, the banner runs to its right edge (drawn for that width, with no
+// grey beyond it) and the yellow header keeps its place in the top right corner.
+void TestWindowGrowth::bannerSpansTheWindow()
+{
+    QFETCH(int, width);
+    MainWindowRig rig(true);
+    QVERIFY(QTest::qWaitForWindowExposed(rig.window.get()));
+    const MainControls &ui = rig.ui();
+    const int headerMargin = ui.frameMainTabStrip->width() - ui.headerLbl->geometry().right();
+    if (width > 0) {
+        rig.window->resize(width, rig.window->height());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window->width(), width, 10000);
+    }
+    const int clientWidth = rig.window->centralWidget()->width();
+    QVERIFY(ui.Image2->geometry().left() <= 0 && ui.Image2->geometry().right() >= clientWidth - 1);
+    QCOMPARE(ui.Image2->pixmap().width(), ui.Image2->width()); // drawn for its width, not stretched
+    QCOMPARE(ui.headerLbl->geometry().top(), 0);
+    QCOMPARE(ui.frameMainTabStrip->width() - ui.headerLbl->geometry().right(), headerMargin);
+    // The banner's dark blue reaches the window's right edge.
+    const QImage strip = ui.frameMainTabStrip->grab().toImage();
+    QVERIFY2(QColor(strip.pixel(clientWidth - 3, 3)).lightness() < 128,
+             qPrintable(QColor(strip.pixel(clientWidth - 3, 3)).name()));
 }
 
 void TestWindowGrowth::exportHasTheChartsSizeOnScreen()
