@@ -265,6 +265,8 @@ CollectorExit Collector::takeSample(const CollectorSettings &settings, const Usa
     };
     if (!store.appendSample(now.date(), sample, &error, underLock))
         return fail(CollectorExit::StoreFailed, error + deadlineNote(deadline));
+    if (!store.movedEarlierYear().isEmpty())
+        log(QStringLiteral("notice"), store.movedEarlierYear());
     if (const QString cut = userListCut(report, sample); !cut.isEmpty())
         log(QStringLiteral("warning"), cut);
     if (logExposed)

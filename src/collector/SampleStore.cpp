@@ -98,6 +98,8 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
     DataLock lock(ProgramFolder(m_programFolder).lockFile(), static_cast<int>(m_deadline.clampMs(m_lockTimeoutMs)));
     if (!lock.locked())
         return fail(error, lock.reason());
+    if (!moveEarlierYear(day, error))
+        return false;
     if (!appendWhole(ProgramFolder(m_programFolder).dayFile(day), formatLicLine(sample), error))
         return false;
     QString monthError;
@@ -106,6 +108,50 @@ bool SampleStore::appendSample(const QDate &day, const LicData &sample, QString 
         return fail(error, QStringLiteral("sample appended, but the month file was not updated: ") + monthError);
     if (thenUnderLock)
         thenUnderLock();
+    return true;
+}
+
+namespace {
+
+// The year of a day file's first line ("mm-dd-yyyy;..."); 0 when it names none.
+int firstLineYear(const QString &fileName)
+{
+    QFile file;
+    if (!openRegularFile(file, fileName, QIODevice::ReadOnly, nullptr))
+        return 0;
+    const QByteArray line = file.readLine(64);
+    if (line.size() < 10 || line[2] != '-' || line[5] != '-')
+        return 0;
+    bool ok = false;
+    const int year = line.mid(6, 4).toInt(&ok);
+    return ok ? year : 0;
+}
+
+} // namespace
+
+bool SampleStore::moveEarlierYear(const QDate &day, QString *error)
+{
+    m_moved.clear();
+    const ProgramFolder folder(m_programFolder);
+    const QString file = folder.dayFile(day);
+    const int year = firstLineYear(file);
+    if (year <= 0 || year >= day.year())
+        return true;
+    const QString yearFolder = joinPath(folder.dataFolder(), QString::number(year));
+    // Made by the collector or not at all: a link planted there would take the file elsewhere.
+    if (const PathKind kind = pathKind(yearFolder); kind == PathKind::Link || (kind == PathKind::Other && !QFileInfo(yearFolder).isDir()))
+        return fail(error, QStringLiteral("cannot move last year's %1: %2 is not a folder").arg(file, yearFolder));
+    if (!QDir().mkpath(yearFolder))
+        return fail(error, QStringLiteral("cannot move last year's %1: cannot create %2").arg(file, yearFolder));
+    const QFileInfo name(file);
+    QString target = joinPath(yearFolder, name.fileName());
+    for (int n = 2; pathKind(target) != PathKind::Missing; ++n)
+        target = joinPath(yearFolder, name.completeBaseName() + QStringLiteral("-%1.txt").arg(n));
+    QString reason;
+    if (!renameOver(file, target, &reason))
+        return fail(error, QStringLiteral("cannot move last year's %1 to %2: %3").arg(file, target, reason));
+    m_moved = QStringLiteral("%1 held samples of %2: moved to %3")
+                  .arg(QDir::toNativeSeparators(file)).arg(year).arg(QDir::toNativeSeparators(target));
     return true;
 }
 

@@ -40,13 +40,20 @@ public:
     // Writes the day file anew (temp file, sync and rename) with samples, and sets the month line
     // to their peak. Used to invent history for the demo.
     bool replaceDay(const QDate &day, const LicTable &samples, QString *error);
+    // What the last appendSample moved out of the way, for the log; empty when nothing. A day
+    // file's name has no year: when today's file holds samples of an earlier year (its first
+    // line says so), it is moved to data/<yyyy>/ under the same name (or with "-2", "-3" ...
+    // when that is taken) before the new sample is written, so no two years mix in one file.
+    QString movedEarlierYear() const { return m_moved; }
 
 private:
     bool prepareFolders(QString *error) const;
+    bool moveEarlierYear(const QDate &day, QString *error);
 
     QString m_programFolder;
     int m_lockTimeoutMs;
     RunDeadline m_deadline;
+    QString m_moved;
 };
 
 } // namespace seatwatch

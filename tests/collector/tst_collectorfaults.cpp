@@ -39,6 +39,7 @@ private slots:
     void eightBitReportKeepsNames();
     void logLinesStayWholeWithManyCollectors();
     void fullLogIsRotated();
+    void lastYearsDayFileIsMovedAside();
 };
 
 namespace {
@@ -484,6 +485,40 @@ void TestCollectorFaults::fullLogIsRotated()
     QCOMPARE(lines.size(), 4 + 1); // each collector's line, in the new log
     QVERIFY(lines.first().contains("error 3: licence command"));
     QVERIFY(readCollectorFailure(folder.path(), full.size(), QByteArray()).contains(QStringLiteral("albd down")));
+}
+
+// A day file's name has no year: a year on, today's name is last year's file. Its samples are
+// moved to data/<yyyy>/ before today's first sample, never mixed with them nor lost; a name
+// already taken there gets "-2".
+void TestCollectorFaults::lastYearsDayFileIsMovedAside()
+{
+    if (QStandardPaths::findExecutable("faketime").isEmpty())
+        SKIP_OUTSIDE_CI("faketime is not installed (Debian package faketime)");
+    CollectorRig rig;
+    QVERIFY(rig.setUp());
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=licsim\narchive=off\n"));
+    const QByteArray lastYear = "12-14-2025;09:00;licsim;25;3;22;anna\r\n12-14-2025;09:05;licsim;25;4;21;anna bert\r\n";
+    QVERIFY(QDir().mkpath(rig.folder().file("data/2025")));
+    QVERIFY(rig.folder().writeFile("data/curData12_14.txt", lastYear));
+    QVERIFY(rig.folder().writeFile("data/curData12_15.txt", "12-15-2025;09:00;licsim;25;1;24;anna\r\n"));
+    QVERIFY(rig.folder().writeFile("data/2025/curData12_15.txt", "kept\r\n"));
+
+    QCOMPARE(rig.runAt("2026-12-14 10:00:00"), 0);
+    QCOMPARE(fileBytes(rig.folder().file("data/2025/curData12_14.txt")), lastYear);
+    QByteArray today = fileBytes(rig.folder().file("data/curData12_14.txt"));
+    QVERIFY2(today.startsWith("12-14-2026;10:00;licsim;") && today.count('\n') == 1, today.constData());
+    QCOMPARE(rig.runAt("2026-12-14 10:05:00"), 0); // the same day: appended, nothing moved
+    QCOMPARE(fileBytes(rig.folder().file("data/curData12_14.txt")).count('\n'), 2);
+
+    QCOMPARE(rig.runAt("2026-12-15 10:00:00"), 0);
+    QCOMPARE(fileBytes(rig.folder().file("data/2025/curData12_15.txt")), QByteArray("kept\r\n"));
+    QCOMPARE(fileBytes(rig.folder().file("data/2025/curData12_15-2.txt")),
+             QByteArray("12-15-2025;09:00;licsim;25;1;24;anna\r\n"));
+    QVERIFY(fileBytes(rig.folder().file("data/curData12_15.txt")).startsWith("12-15-2026;10:00;licsim;"));
+
+    const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
+    QCOMPARE(int(log.count("held samples of 2025: moved to")), 2);
+    QVERIFY2(log.contains("notice: ") && log.contains("2025/curData12_14.txt"), log.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCollectorFaults)
