@@ -14,21 +14,36 @@
 #include "data/DayFile.h"
 #include "data/ProgramFolder.h"
 #include "util/DurableFile.h"
+#include "util/FileSystem.h"
 #include "util/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace seatwatch {
 
 CollectorExit Collector::import(const CollectorSettings &settings, const CollectorOptions &options)
 {
-    const QString folder =
-        options.importFolder.isEmpty() ? ProgramFolder(m_programFolder).dataFolder() : options.importFolder;
+    // The data folder's own import takes the earlier years' day files too, moved into data/<yyyy>/
+    // when their names came round again (a link there is not followed).
+    QStringList folders;
+    if (options.importFolder.isEmpty()) {
+        const QString data = ProgramFolder(m_programFolder).dataFolder();
+        static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+        for (const QString &name : QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (year.match(name).hasMatch() && pathKind(joinPath(data, name)) == PathKind::Other)
+                folders << joinPath(data, name);
+        folders << data;
+    } else {
+        folders << options.importFolder;
+    }
     CollectorArchive archive(m_programFolder, settings.archiveLocation);
     ImportReport report;
     QString error;
-    const bool ok = archive.importFolder(folder, report, &error);
+    bool ok = true;
+    for (const QString &folder : std::as_const(folders))
+        ok = ok && archive.importFolder(folder, report, &error);
     std::fprintf(stdout, "%s\n", report.text().toLocal8Bit().constData());
     if (!ok)
         return fail(CollectorExit::ArchiveFailed, QStringLiteral("import stopped: ") + error);

@@ -7,6 +7,7 @@
 #include "data/CollectorFailure.h"
 #include "data/DayFile.h"
 #include "data/LicFileReader.h"
+#include "archive/SampleArchive.h"
 #include "collector/MonthFile.h"
 #include "data/ProgramFolder.h"
 #include "util/ProcessRunner.h"
@@ -519,6 +520,21 @@ void TestCollectorFaults::lastYearsDayFileIsMovedAside()
     const QByteArray log = fileBytes(rig.folder().file("data/getLicData.log"));
     QCOMPARE(int(log.count("held samples of 2025: moved to")), 2);
     QVERIFY2(log.contains("notice: ") && log.contains("2025/curData12_14.txt"), log.constData());
+
+    // The data folder's import reads the year's folder too: last year's samples reach the archive.
+    QVERIFY(rig.folder().writeFile("getLicData.conf", "mode=simulate\nhost=licsim\narchive=sqlite\n"));
+    QCOMPARE(rig.run({"--import"}), 0);
+    SampleArchive archive;
+    ArchiveLocation location;
+    location.kind = ArchiveLocation::Kind::Sqlite;
+    location.sqlitePath = ProgramFolder(rig.folder().path()).archiveFile();
+    QString error;
+    QVERIFY2(archive.openForReading(location, 10000, &error), qPrintable(error));
+    QVector<UsagePoint> points;
+    QVERIFY2(archive.series("licsim", QDate(2025, 12, 14), QDate(2025, 12, 15), Granularity::EachSample, points, &error),
+             qPrintable(error));
+    // 12-14 09:00 and 09:05. The "-2" file is kept but, by its name no day file, not read.
+    QCOMPARE(points.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCollectorFaults)
