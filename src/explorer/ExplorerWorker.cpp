@@ -166,11 +166,12 @@ void ExplorerWorker::computeCapacity(const ExplorerRequest &request, const QVect
         answer.heatmap = DemandHeatmap::compute({HostBuckets{request.host, hours}}, scope);
         return;
     }
+    // The answer holds the range's sizing: the pool-sizing view shows that one.
+    answer.capacity = capacityAnswer(request, hours, scope);
     if (request.view == ExplorerView::Trend)
         answer.trend = PeakTrend::compute(hours, scope);
     else
-        answer.sizing = PoolSizing::compute(hours, scope, request.thresholdHoursPerMonth);
-    answer.capacity = capacityAnswer(request, hours, scope);
+        answer.sizing = answer.capacity.sizing;
 }
 
 bool ExplorerWorker::readSamples(const ExplorerRequest &request, QVector<UsagePoint> &samples, QString &error)

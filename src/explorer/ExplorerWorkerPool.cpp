@@ -63,8 +63,8 @@ void answerView(const ExplorerRequest &request, const PlanningScope &scope, cons
         answer.heatmap = heatmap();
         break;
     case ExplorerView::PoolSizing:
-        answer.sizing = PoolSizing::compute(base.asSeries(), scope, request.thresholdHoursPerMonth, poolSize);
         answer.capacity = poolAnswer(request, scope, base, poolSize);
+        answer.sizing = answer.capacity.sizing;
         break;
     case ExplorerView::Trend:
         answer.trend = PeakTrend::compute(base.asSeries(), scope);

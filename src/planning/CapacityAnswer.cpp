@@ -71,7 +71,8 @@ CapacityAnswer CapacityAnswer::compute(const QVector<HourBucket> &hours, const P
             ranOutKnown += b.samplesWithDenials == b.samples ? 1 : 0;
         }
     }
-    const PoolSizing sizing = PoolSizing::compute(hours, scope, settings.thresholdHoursPerMonth, currentSize);
+    a.sizing = PoolSizing::compute(hours, scope, settings.thresholdHoursPerMonth, currentSize);
+    const PoolSizing &sizing = a.sizing;
     if (a.samples == 0 || !sizing.suggestedSize())
         return a;
     a.hasSamples = true;

@@ -60,6 +60,7 @@ struct CapacityAnswer {
     QStringList staleHosts;
     QString trendNote; // why there is no date, or empty
     QVector<PoolSizeRow> sizes;
+    PoolSizing sizing; // the range's whole sizing, its sentence and footnote, for the views that show it
 
     static CapacityAnswer compute(const QVector<HourBucket> &hours, const PlanningScope &scope,
                                   const CapacitySettings &settings, std::optional<int> currentSize = std::nullopt);

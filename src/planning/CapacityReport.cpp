@@ -54,8 +54,8 @@ CapacitySection build(const QString &host, const QVector<HourBucket> &hours, con
         if (b.denied)
             s.denied = s.denied.value_or(0) + *b.denied;
     }
-    const PoolSizing sizing = PoolSizing::compute(hours, scope, PoolSizing::DefaultThresholdHoursPerMonth, currentSize);
     s.answer = CapacityAnswer::compute(hours, scope, CapacitySettings(), currentSize);
+    const PoolSizing &sizing = s.answer.sizing;
     s.answer.host = host;
     if (s.answer.hasSamples)
         s.suggestedPoolSize = s.answer.suggestedSize;

@@ -17,12 +17,11 @@ QString licencesText(int n)
 
 } // namespace
 
-PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &scope, double thresholdHoursPerMonth,
-                               std::optional<int> currentSize)
+PoolSizing PoolSizing::compute(const HostSeries &series, const PlanningScope &scope, double thresholdHoursPerMonth)
 {
     PlanningScope read = scope;
     const QVector<HourBucket> hours = scopedBuckets(series, read);
-    return compute(hours, read, thresholdHoursPerMonth, currentSize);
+    return compute(hours, read, thresholdHoursPerMonth);
 }
 
 PoolSizing PoolSizing::compute(const QVector<HourBucket> &hours, const PlanningScope &scope,

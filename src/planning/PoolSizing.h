@@ -36,8 +36,7 @@ public:
     static constexpr int SizesPastTheAnswer = 2;
 
     static PoolSizing compute(const HostSeries &series, const PlanningScope &scope,
-                              double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth,
-                              std::optional<int> currentSize = std::nullopt);
+                              double thresholdHoursPerMonth = DefaultThresholdHoursPerMonth);
     // The same from the host's hourly buckets.
     // currentSize: the pool's size when the caller knows it better than the last bucket (all
     // hosts: the sum of each host's latest maximum).

@@ -56,13 +56,7 @@ bool TestAdvise::prepare(CollectorRig &rig, const QString &backend, const QByteA
 
 int TestAdvise::run(const CollectorRig &rig, const QStringList &arguments, QByteArray &out, QByteArray &err)
 {
-    QProcess p;
-    rig.start(p, arguments);
-    if (!p.waitForFinished(60000))
-        return -1;
-    out = p.readAllStandardOutput();
-    err = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    return rig.run(arguments, &err, &out);
 }
 
 QJsonObject TestAdvise::json(const QByteArray &out)

@@ -54,13 +54,7 @@ bool TestMonthlyReport::prepare(CollectorRig &rig)
 
 int TestMonthlyReport::run(const CollectorRig &rig, const QStringList &arguments, QByteArray &out, QByteArray &err)
 {
-    QProcess p;
-    rig.start(p, arguments);
-    if (!p.waitForFinished(120000))
-        return -1;
-    out = p.readAllStandardOutput();
-    err = p.readAllStandardError();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    return rig.run(arguments, &err, &out);
 }
 
 void TestMonthlyReport::reportsFromTheArchive()

@@ -58,7 +58,8 @@ public:
         process.setWorkingDirectory(QDir::tempPath());
         process.start(collectorPath(), arguments);
     }
-    int run(const QStringList &arguments = {}, QByteArray *standardError = nullptr) const
+    int run(const QStringList &arguments = {}, QByteArray *standardError = nullptr,
+            QByteArray *standardOutput = nullptr) const
     {
         QProcess process;
         start(process, arguments);
@@ -66,6 +67,8 @@ public:
             return -1;
         if (standardError)
             *standardError = process.readAllStandardError();
+        if (standardOutput)
+            *standardOutput = process.readAllStandardOutput();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
 
