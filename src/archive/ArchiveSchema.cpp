@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveRollups.h"
 #include "archive/HoldingStore.h"
+#include "archive/EventRecount.h"
 #include "archive/HourlyStore.h"
 #include "archive/UserDayStore.h"
 
@@ -269,9 +270,17 @@ bool openHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
         && openLatestHoldings(db, dialect, error) && fillUserDays(db, dialect, error);
 }
 
+// 9: every sample's denials and revocations counted again from the stored totals (a collector
+// outside UTC took each run for a server restart and stored the whole total), with the days'
+// figures that sum them.
+bool recountStoredEvents(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
+{
+    return recountEvents(db, dialect, error);
+}
+
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
 const Migration migrations[] = {createSamples, createDaily, addEventsAndHoldings, addUserDays, addHourly,
-                                 keyHoldingsByStart, addHourlyFigures, openHoldings};
+                                 keyHoldingsByStart, addHourlyFigures, openHoldings, recountStoredEvents};
 static_assert(sizeof(migrations) / sizeof(migrations[0]) == ArchiveSchemaVersion);
 
 bool hasVersionTable(QSqlDatabase &db)

@@ -9,7 +9,7 @@
 
 namespace seatwatch {
 
-constexpr int ArchiveSchemaVersion = 8;
+constexpr int ArchiveSchemaVersion = 9;
 
 // 0 for an archive without schema_version (a new, empty database).
 bool readSchemaVersion(QSqlDatabase &db, int &version, QString *error);

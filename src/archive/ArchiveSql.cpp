@@ -198,4 +198,15 @@ bool WriteTransaction::commit(QString *error)
     return true;
 }
 
+bool latestSampleOf(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, QDateTime &latest, QString *error)
+{
+    QSqlQuery q(db);
+    if (!execBound(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
+                          .arg(timeText(dialect, QStringLiteral("taken_at"))),
+                   {host}, QStringLiteral("reading the last archived sample of %1").arg(host), error))
+        return false;
+    latest = q.next() ? archiveTime(q.value(0).toString()) : QDateTime();
+    return true;
+}
+
 } // namespace seatwatch

@@ -3,6 +3,7 @@
 // with its failure turned into a reason, and a write transaction that rolls back unless
 // committed. Every failure is false plus a reason naming the statement's purpose.
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,6 +44,9 @@ QString sqlErrorText(const QSqlError &error);
 bool runSql(QSqlDatabase &db, const QString &sql, const QString &purpose, QString *error);
 bool prepareSql(QSqlQuery &query, const QString &sql, const QString &purpose, QString *error);
 bool execSql(QSqlQuery &query, const QString &purpose, QString *error);
+
+// The time of host's latest sample row; invalid when it has none.
+bool latestSampleOf(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, QDateTime &latest, QString *error);
 
 // The hosts of a table with a host column, sorted.
 bool distinctHosts(QSqlDatabase &db, const QString &table, QStringList &hosts, QString *error);

@@ -41,17 +41,6 @@ QString isOpen()
     return QStringLiteral("end_at = '%1'").arg(openHoldingEnd);
 }
 
-bool latestSampleOf(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, QDateTime &latest, QString *error)
-{
-    QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("SELECT %1 FROM license_sample_rows WHERE host = ? ORDER BY taken_at DESC LIMIT 1")
-                          .arg(timeText(dialect, QStringLiteral("taken_at"))),
-                   {host}, QStringLiteral("reading the last archived sample of %1").arg(host), error))
-        return false;
-    latest = q.next() ? archiveTime(q.value(0).toString()) : QDateTime();
-    return true;
-}
-
 bool insertRows(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QVector<HoldingInterval> &intervals,
                 bool open, QString *error)
 {

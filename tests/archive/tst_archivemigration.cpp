@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using namespace seatwatch;
@@ -248,6 +249,81 @@ private slots:
         QCOMPARE(again.exitCode(), 0);
         QVERIFY(again.readAllStandardOutput().contains(QStringLiteral("at schema version %1 already").arg(ArchiveSchemaVersion).toUtf8()));
         QCOMPARE(rig.run(), 0);
+    }
+
+    // Version 8 archives written outside UTC hold each run's whole total as its events (every
+    // run was taken for a server restart). The migration counts them again from the totals,
+    // which were stored right, and the days' sums follow. lic01's denied totals: 100 at 10:00
+    // (nothing to count from), 130 at 10:10 (+30), 130 at 10:20 (+0), after a restart 10 at
+    // 11:00 (+10), then 15 the next morning (+5): 40 denials on the first day, 30 of them in
+    // its 10 o'clock hour.
+    void migrationCountsEventsAgain_data() { ArchiveBackends::addRows(); }
+    void migrationCountsEventsAgain()
+    {
+        SKIP_WITHOUT_SERVER(m_backends);
+        QFETCH(QString, backend);
+        ArchiveLocation location;
+        QString error;
+        QVERIFY2(m_backends.fresh(backend, location, &error), qPrintable(error));
+        const QString setting = backend == "sqlite" ? "sqlite:" + location.sqlitePath : m_backends.cluster().uri(location.database);
+        const QDate first(2026, 10, 24), second(2026, 10, 25);
+        const QDateTime start(QDate(2026, 10, 1), QTime(6, 0), Qt::UTC), restart(QDate(2026, 10, 24), QTime(10, 55), Qt::UTC);
+        struct Row { QDate day; QTime time; qint64 total; QDateTime since; };
+        const Row rows[] = {{first, QTime(10, 0), 100, start}, {first, QTime(10, 10), 130, start},
+                            {first, QTime(10, 20), 130, start}, {first, QTime(11, 0), 10, restart},
+                            {second, QTime(9, 0), 15, restart}};
+        {
+            SampleArchive v8;
+            QVERIFY2(v8.open(location, &error, 8), qPrintable(error));
+            for (const Row &r : rows) {
+                ArchiveSample s;
+                s.host = "lic01";
+                s.takenAt = QDateTime(r.day, r.time, Qt::UTC);
+                s.maxLicences = 20;
+                s.inUse = 20;
+                s.users = "ann";
+                s.deniedTotal = r.total;
+                s.revokedTotal = 0;
+                s.countingSince = r.since;
+                QVERIFY2(v8.store(s, &error), qPrintable(error));
+            }
+            // What the faulty writer left: every total stored as its run's events, and the days
+            // summing them.
+            QSqlQuery q(v8.database());
+            QVERIFY(q.exec("UPDATE license_sample_rows SET denied_delta = denied_total, revoked_delta = revoked_total"));
+            QVERIFY(q.exec("UPDATE license_daily SET denied = 370 WHERE host = 'lic01'"));
+            QVERIFY(q.exec("UPDATE license_hourly SET denied = 360 WHERE host = 'lic01' AND denied IS NOT NULL"));
+        }
+        CollectorRig rig;
+        QVERIFY(rig.setUp());
+        QVERIFY(writeConf(rig, setting));
+        QProcess migrate;
+        rig.start(migrate, {"--migrate"});
+        QVERIFY(migrate.waitForFinished(60000));
+        QCOMPARE(migrate.exitCode(), 0);
+
+        SampleArchive reader;
+        QVERIFY2(reader.openForReading(location, 0, &error), qPrintable(error));
+        const auto texts = [&](const QString &sql) {
+            QSqlQuery q(reader.database());
+            if (!q.exec(sql))
+                qWarning() << q.lastError().text();
+            QStringList out;
+            while (q.next())
+                out << (q.value(0).isNull() ? QStringLiteral("-") : q.value(0).toString())
+                        + (q.record().count() > 1 ? "/" + (q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString()) : QString());
+            return out.join(' ');
+        };
+        QCOMPARE(texts("SELECT denied_delta, revoked_delta FROM license_sample_rows WHERE host = 'lic01' ORDER BY taken_at"),
+                 QString("-/- 30/0 0/0 10/0 5/0"));
+        QCOMPARE(texts("SELECT denied, revoked FROM license_daily WHERE host = 'lic01' ORDER BY day"), QString("40/0 5/0"));
+        // The first day is complete, so its hours are kept; the latest day is read from its samples.
+        QCOMPARE(texts("SELECT SUM(denied) FROM license_hourly WHERE host = 'lic01' GROUP BY hour_start ORDER BY hour_start"),
+                 QString("30 10"));
+        // What the explorer and the reports read: the range's denials.
+        EventTotals totals;
+        QVERIFY2(reader.eventTotals("lic01", first, second, totals, &error), qPrintable(error));
+        QCOMPARE(totals.denied, std::optional<qint64>(45));
     }
 
     // The collector's first run after an upgrade migrates by itself, after storing its sample
