@@ -33,13 +33,25 @@ std::optional<qint64> latestSampleHour(const QVector<HourBucket> &hours, const P
 
 AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &request, QString &text, QString *error)
 {
+    SampleArchive archive;
+    QString reason;
+    if (!archive.openForReading(location, StatementTimeoutMs, &reason))
+        return failWith(AdviceFailure::Archive, error, QStringLiteral("archive: ") + reason);
+    CapacityAnswer answer;
+    const AdviceFailure failure = adviseFrom(archive, request, answer, error);
+    if (failure == AdviceFailure::None)
+        text = CapacityAnswerFormat::format(answer, request.format);
+    return failure;
+}
+
+AdviceFailure adviseFrom(SampleArchive &archive, const AdviceRequest &request, CapacityAnswer &answer, QString *error)
+{
     PlanningScope scope;
     scope.from = request.from;
     scope.to = request.to;
-    SampleArchive archive;
     QString reason;
     QStringList hosts;
-    if (!archive.openForReading(location, StatementTimeoutMs, &reason) || !archive.hosts(hosts, &reason))
+    if (!archive.hosts(hosts, &reason))
         return failWith(AdviceFailure::Archive, error, QStringLiteral("archive: ") + reason);
     QStringList chosen;
     if (request.allHosts) {
@@ -69,7 +81,6 @@ AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &reque
         read.append(hours);
     }
 
-    CapacityAnswer answer;
     if (!request.allHosts) {
         answer = CapacityAnswer::compute(read.constFirst().hours, scope, request.settings);
         answer.host = read.constFirst().host;
@@ -100,7 +111,6 @@ AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &reque
         return failWith(AdviceFailure::Unanswerable, error,
                         QStringLiteral("no samples from %1 to %2 in the archive")
                             .arg(scope.from.toString(Qt::ISODate), scope.to.toString(Qt::ISODate)));
-    text = CapacityAnswerFormat::format(answer, request.format);
     return AdviceFailure::None;
 }
 

@@ -28,4 +28,9 @@ enum class AdviceFailure { None, Archive, Unanswerable };
 
 AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &request, QString &text, QString *error);
 
+class SampleArchive;
+// The answer itself, from an archive already open for reading (a service keeps its connection);
+// request.format is not used.
+AdviceFailure adviseFrom(SampleArchive &archive, const AdviceRequest &request, CapacityAnswer &answer, QString *error);
+
 } // namespace seatwatch
