@@ -4,6 +4,19 @@
 
 namespace seatwatch {
 
+namespace {
+
+qint64 lowerMiddle(QVector<qint64> &gaps, qint64 fallbackSecs)
+{
+    if (gaps.isEmpty())
+        return fallbackSecs;
+    const auto middle = gaps.begin() + (gaps.size() - 1) / 2;
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    return *middle;
+}
+
+} // namespace
+
 qint64 medianGapSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs)
 {
     QVector<qint64> gaps;
@@ -13,11 +26,17 @@ qint64 medianGapSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs)
         if (gap > 0)
             gaps.append(gap);
     }
-    if (gaps.isEmpty())
-        return fallbackSecs;
-    const auto middle = gaps.begin() + (gaps.size() - 1) / 2;
-    std::nth_element(gaps.begin(), middle, gaps.end());
-    return *middle;
+    return lowerMiddle(gaps, fallbackSecs);
+}
+
+qint64 medianGapOfMoments(const QVector<qint64> &moments, qint64 fallbackSecs)
+{
+    QVector<qint64> gaps;
+    gaps.reserve(moments.size());
+    for (qsizetype i = 1; i < moments.size(); ++i)
+        if (moments[i] > moments[i - 1])
+            gaps.append(moments[i] - moments[i - 1]);
+    return lowerMiddle(gaps, fallbackSecs);
 }
 
 QVector<qint64> coveredSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs)

@@ -24,6 +24,8 @@ constexpr qint64 DefaultSamplePeriodSecs = 60;
 // when there is none. An even count takes the lower middle, so the result is always a gap
 // that really occurred.
 qint64 medianGapSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs = DefaultSamplePeriodSecs);
+// The same over moments in seconds, in the order taken (a step back is no gap).
+qint64 medianGapOfMoments(const QVector<qint64> &moments, qint64 fallbackSecs);
 
 // The seconds each of sortedTimes (one host, ascending, naive times) covers under the rule above.
 QVector<qint64> coveredSecs(const QVector<QDateTime> &sortedTimes, qint64 fallbackSecs = DefaultSamplePeriodSecs);

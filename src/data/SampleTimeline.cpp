@@ -1,5 +1,7 @@
 #include "data/SampleTimeline.h"
 
+#include "data/SampleCoverage.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -67,20 +69,14 @@ qint64 sampleMoment(const LicData &sample)
 
 qint64 samplingPeriod(const QVector<qint64> &moments)
 {
-    QVector<qint64> gaps;
-    qint64 previous = NoMoment;
-    for (qint64 m : moments) {
-        if (m == NoMoment)
-            continue;
-        if (previous != NoMoment && m > previous)
-            gaps.append(m - previous);
-        previous = m;
-    }
-    if (gaps.isEmpty())
-        return 0;
-    const auto middle = gaps.begin() + gaps.size() / 2;
-    std::nth_element(gaps.begin(), middle, gaps.end());
-    return *middle;
+    // The hours figures' own rule (SampleCoverage), so a bar stands apart in the chart exactly
+    // where the figures stop counting its sample's time.
+    QVector<qint64> known;
+    known.reserve(moments.size());
+    for (qint64 m : moments)
+        if (m != NoMoment)
+            known.append(m);
+    return medianGapOfMoments(known, 0);
 }
 
 SampleTimeline sampleTimeline(const LicTable &table)
@@ -128,7 +124,7 @@ SampleTimeline sampleTimeline(const LicTable &table)
                                   : TimeTick{i, hour, QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'))});
             previousKey = key;
         }
-        if (previous != NoMoment && line.periodSeconds > 0 && m - previous > 3 * line.periodSeconds)
+        if (previous != NoMoment && line.periodSeconds > 0 && m - previous > MaxCoveredPeriods * line.periodSeconds)
             line.breaks.append(i);
         previous = m;
     }

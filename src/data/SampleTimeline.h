@@ -33,7 +33,8 @@ constexpr qint64 NoMoment = std::numeric_limits<qint64>::min();
 // Seconds on a day count of its own, NoMoment when the date or the time does not read.
 qint64 sampleMoment(const LicData &sample);
 
-// The median of the positive gaps between consecutive known moments; 0 when there is none.
+// The median of the positive gaps between consecutive known moments, the lower middle of an even
+// count as SampleCoverage takes it; 0 when there is none.
 qint64 samplingPeriod(const QVector<qint64> &moments);
 
 SampleTimeline sampleTimeline(const LicTable &table);

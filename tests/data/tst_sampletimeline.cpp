@@ -137,6 +137,9 @@ void TestSampleTimeline::breaksWhereSamplesLieMoreThanThreePeriodsApart_data()
     // A repeated time says nothing about the period; the median is over the real gaps.
     QTest::newRow("repeated times") << QVector<int>{0, 0, 0, 0, 0, 5, 10, 15, 40} << qint64(300) << QVector<int>{8};
     QTest::newRow("one sample") << QVector<int>{600} << qint64(0) << QVector<int>{};
+    // Gaps 1, 2, 1 and 4 minutes: the lower middle, as every hours figure takes it, so the last
+    // sample stands apart exactly where the figures cap the one before it at three periods.
+    QTest::newRow("an even count of gaps") << QVector<int>{0, 1, 3, 4, 8} << qint64(60) << QVector<int>{4};
 }
 
 void TestSampleTimeline::breaksWhereSamplesLieMoreThanThreePeriodsApart()
