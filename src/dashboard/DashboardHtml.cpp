@@ -173,7 +173,7 @@ QString figuresSections(const HostFigures &f)
         QStringList links;
         for (const QDate &m : f.months)
             links << QStringLiteral("<a href=\"%1\">%2</a>")
-                         .arg(esc(DashboardRoute::monthLink(f.allHosts ? QString() : f.host, m)), m.toString(QStringLiteral("yyyy-MM")));
+                         .arg(esc(DashboardRoute::monthLink(m)), m.toString(QStringLiteral("yyyy-MM")));
         out += QStringLiteral("<section><h2>Monthly reports</h2>\n<p>%1</p></section>\n").arg(links.join(QStringLiteral(" · ")));
     }
     return out;

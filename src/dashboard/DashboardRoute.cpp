@@ -51,23 +51,20 @@ DashboardRoute DashboardRoute::parse(const QString &path)
     // parts[0] is the empty text before the leading "/".
     if (parts.size() < 2 || !parts.at(0).isEmpty())
         return route;
-    if (parts.at(1) == QStringLiteral("all-hosts")) {
-        if (parts.size() == 2) {
-            route.kind = Kind::AllHosts;
-        } else if (parts.size() == 4 && parts.at(2) == QStringLiteral("month") && (route.month = monthOf(parts.at(3))).isValid()) {
-            route.kind = Kind::AllHostsMonth;
-        }
+    if (parts.size() == 2 && parts.at(1) == QStringLiteral("all-hosts")) {
+        route.kind = Kind::AllHosts;
         return route;
     }
-    if (parts.at(1) != QStringLiteral("host") || parts.size() < 3 || !decoded(parts.at(2), route.host))
-        return DashboardRoute();
-    if (parts.size() == 3)
+    if (parts.size() == 3 && parts.at(1) == QStringLiteral("month")) {
+        route.month = monthOf(parts.at(2));
+        route.kind = route.month.isValid() ? Kind::Month : Kind::NotFound;
+        return route;
+    }
+    if (parts.size() == 3 && parts.at(1) == QStringLiteral("host") && decoded(parts.at(2), route.host)) {
         route.kind = Kind::Host;
-    else if (parts.size() == 5 && parts.at(3) == QStringLiteral("month") && (route.month = monthOf(parts.at(4))).isValid())
-        route.kind = Kind::HostMonth;
-    else
-        return DashboardRoute();
-    return route;
+        return route;
+    }
+    return DashboardRoute();
 }
 
 QString DashboardRoute::hostLink(const QString &host)
@@ -75,10 +72,9 @@ QString DashboardRoute::hostLink(const QString &host)
     return QStringLiteral("/host/") + encoded(host);
 }
 
-QString DashboardRoute::monthLink(const QString &host, const QDate &month)
+QString DashboardRoute::monthLink(const QDate &month)
 {
-    const QString base = host.isEmpty() ? allHostsLink() : hostLink(host);
-    return base + QStringLiteral("/month/") + month.toString(QStringLiteral("yyyy-MM"));
+    return QStringLiteral("/month/") + month.toString(QStringLiteral("yyyy-MM"));
 }
 
 QString DashboardRoute::allHostsLink()

@@ -159,7 +159,7 @@ private slots:
             for (const QString &link : page.links) {
                 const DashboardRoute route = DashboardRoute::parse(link);
                 QVERIFY2(route.kind != DashboardRoute::Kind::NotFound, qPrintable(link));
-                if (route.kind == DashboardRoute::Kind::Host || route.kind == DashboardRoute::Kind::HostMonth)
+                if (route.kind == DashboardRoute::Kind::Host)
                     QVERIFY2(route.host == name || route.host == name + "2", qPrintable(link));
             }
         }
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(frontRead.links.contains(DashboardRoute::hostLink(name)));
         QVERIFY(frontRead.links.contains(DashboardRoute::hostLink(name + "2")));
         QVERIFY(frontRead.texts.contains("last sample failed: licence command said " + name));
-        QVERIFY(readPage(DashboardHtml::hostPage(host)).links.contains(DashboardRoute::monthLink(name, QDate(2026, 11, 1))));
+        QVERIFY(readPage(DashboardHtml::hostPage(host)).links.contains(DashboardRoute::monthLink(QDate(2026, 11, 1))));
     }
 
     // The policy allows the page's one style block and nothing else; a style edited without the

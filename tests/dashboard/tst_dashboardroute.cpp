@@ -35,11 +35,6 @@ private slots:
         const DashboardRoute route = DashboardRoute::parse(link);
         QCOMPARE(route.kind, DashboardRoute::Kind::Host);
         QCOMPARE(route.host, host);
-
-        const DashboardRoute month = DashboardRoute::parse(DashboardRoute::monthLink(host, QDate(2026, 11, 1)));
-        QCOMPARE(month.kind, DashboardRoute::Kind::HostMonth);
-        QCOMPARE(month.host, host);
-        QCOMPARE(month.month, QDate(2026, 11, 1));
     }
 
     void otherAddresses_data()
@@ -48,11 +43,13 @@ private slots:
         QTest::addColumn<DashboardRoute::Kind>("kind");
         QTest::newRow("front") << "/" << DashboardRoute::Kind::Front;
         QTest::newRow("all hosts") << "/all-hosts" << DashboardRoute::Kind::AllHosts;
-        QTest::newRow("all hosts' month") << "/all-hosts/month/2026-02" << DashboardRoute::Kind::AllHostsMonth;
+        QTest::newRow("a month") << "/month/2026-02" << DashboardRoute::Kind::Month;
+        QTest::newRow("a host's name that reads as a month") << "/host/2026-02" << DashboardRoute::Kind::Host;
         QTest::newRow("no name") << "/host/" << DashboardRoute::Kind::NotFound;
         QTest::newRow("a step below a host") << "/host/a/b" << DashboardRoute::Kind::NotFound;
-        QTest::newRow("month 13") << "/host/a/month/2026-13" << DashboardRoute::Kind::NotFound;
-        QTest::newRow("a day, not a month") << "/all-hosts/month/2026-02-01" << DashboardRoute::Kind::NotFound;
+        QTest::newRow("month 13") << "/month/2026-13" << DashboardRoute::Kind::NotFound;
+        QTest::newRow("a day, not a month") << "/month/2026-02-01" << DashboardRoute::Kind::NotFound;
+        QTest::newRow("below the pool") << "/all-hosts/x" << DashboardRoute::Kind::NotFound;
         QTest::newRow("bytes that are no UTF-8") << "/host/%FF%FE" << DashboardRoute::Kind::NotFound;
         QTest::newRow("a control character") << "/host/a%0Ab" << DashboardRoute::Kind::NotFound;
         QTest::newRow("NUL") << "/host/%00" << DashboardRoute::Kind::NotFound;
