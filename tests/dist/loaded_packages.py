@@ -1,8 +1,8 @@
 """Checks the seatwatch package's Depends and Recommends against what its programs loaded.
 
 Runs inside the root the package is installed in: python3 - <loads-folder>. The folder holds,
-per traced run <name>, the dynamic loader's record (<name>.ld.<pid>, LD_DEBUG=files) and the
-files it opened (<name>.strace). A run named "postgresql" may load what Recommends brings; the
+per traced run <name>, the dynamic loader's record (<name>.ld.<pid>, LD_DEBUG=files,libs) and,
+for runs that may draw, the files they opened (<name>.strace). A run named "postgresql" may load what Recommends brings; the
 others only what Depends brings. Prints one line per fault and exits 1 if there is any.
 """
 import glob
@@ -81,25 +81,33 @@ def owners(paths):
 
 faults = []
 loaded_everywhere = set()
-runs = sorted({os.path.basename(p).split(".")[0] for p in glob.glob(os.path.join(folder, "*.strace"))})
+runs = sorted({os.path.basename(p).split(".")[0] for p in glob.glob(os.path.join(folder, "*.ld.*"))})
 if not runs:
     faults.append("no traced run found in " + folder)
 for run in runs:
-    # The objects the loader mapped, by name; their paths from the opens that found them.
-    mapped = set()
+    # The objects the loader mapped: a name it looked up is the file it last tried for it.
+    libraries = set()
     for record in glob.glob(os.path.join(folder, run + ".ld.*")):
+        tried = None
         for line in open(record, errors="replace"):
-            m = re.search(r"file=(\S+) \[\d+\];\s+generating link map", line)
+            m = re.search(r"trying file=(\S+)", line)
             if m:
-                mapped.add(os.path.basename(m.group(1)))
-    opened = set()
-    for line in open(os.path.join(folder, run + ".strace"), errors="replace"):
-        m = re.search(r'openat\([^"]*"([^"]+)"', line)
-        if m:
-            opened.add(m.group(1))
-    libraries = {p for p in opened if os.path.basename(p) in mapped and not p.startswith("/opt/seatwatch/")}
-    fonts = {p for p in opened if p.startswith("/usr/share/fonts/") and os.path.isfile(p)}
-    if not mapped:
+                tried = m.group(1)
+            m = re.search(r"\bfile=(\S+) \[\d+\];\s+generating link map", line)
+            if m:
+                name = m.group(1)
+                path = name if name.startswith("/") else tried
+                if path is None or os.path.basename(path) != os.path.basename(name):
+                    faults.append(f"{run}: cannot tell where {name} was loaded from")
+                elif not path.startswith("/opt/seatwatch/"):
+                    libraries.add(path)
+    fonts = set()
+    if os.path.exists(os.path.join(folder, run + ".strace")):
+        for line in open(os.path.join(folder, run + ".strace"), errors="replace"):
+            m = re.search(r'openat\([^"]*"(/usr/share/fonts/[^"]+)"', line)
+            if m and os.path.isfile(m.group(1)):
+                fonts.add(m.group(1))
+    if not libraries:
         faults.append(f"{run}: the loader's record is empty")
     found = owners(libraries | fonts)
     allowed = by_recommends if run in OPTIONAL_RUNS else by_depends

@@ -48,24 +48,27 @@ if [ -n "${inside:-}" ]; then
   cp "$v1" "$root/tmp/v1.deb"
   cp "$v2" "$root/tmp/v2.deb"
 
+  # in_root <command...>: runs it in the throwaway root; with exec_root=exec the calling
+  # (sub)shell becomes it, so that a background job's id is the program's own.
   in_root() {
-    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+    ${exec_root:-} chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
       TZ="${TZ:-UTC}" "$@"
   }
   # unit_key <unit> <key>: the unit's last setting of key (as systemd, the last one wins).
   unit_key() {
     sed -n "s/^$2=//p" "$root/lib/systemd/system/$1" | tail -n 1
   }
-  # Tracing a run named <name> (the trace argument of as_unit and as_user; "" for none): strace,
-  # as root around everything, names the files opened; the dynamic loader, told inside the
-  # dropped privileges so that only the program is recorded, names every shared object mapped,
-  # dlopen()ed drivers and plugins included. Both go to /tmp/loads.
+  # Tracing a run named <name> (the trace argument of as_unit and as_user; "" for none): the
+  # dynamic loader, told inside the dropped privileges so that only the program is recorded,
+  # names every shared object it maps, dlopen()ed drivers and plugins included; strace, as root
+  # around everything, names the fonts opened. Both go to /tmp/loads.
   mkdir -m 1777 "$root/tmp/loads"
   tracer() {
-    [ -z "$1" ] || echo strace -f -qq -e trace=openat -e status=successful -o "/tmp/loads/$1.strace"
+    # The service runs until it is ended and opens no fonts: the loader's record is enough.
+    [ -z "$1" ] || [ "$1" = service ] || echo strace -f -qq -e trace=openat -e status=successful -o "/tmp/loads/$1.strace"
   }
   loader() {
-    [ -z "$1" ] || echo env LD_DEBUG=files LD_DEBUG_OUTPUT="/tmp/loads/$1.ld"
+    [ -z "$1" ] || echo env LD_DEBUG=files,libs LD_DEBUG_OUTPUT="/tmp/loads/$1.ld"
   }
   # as_unit <unit> <trace>: runs the unit's ExecStart as the unit would: its user, group and
   # supplementary groups, umask, working folder and environment.
@@ -88,7 +91,7 @@ if [ -n "${inside:-}" ]; then
   }
 
   has_service=
-  dpkg-deb -c "$v1" | grep -q ' ./usr/sbin/seatwatchd$' && has_service=1
+  if dpkg-deb -c "$v1" | grep ' ./usr/sbin/seatwatchd$' >/dev/null; then has_service=1; fi
 
   # The owner, group, mode and kind of every installed path: one row per path. Directories
   # the package shares with others (/usr, /usr/share/man ...) are root's 0755, unlisted.
@@ -213,23 +216,17 @@ EOF
   check "the day file stayed the service's group's" \
     test "$(owner_mode "/opt/seatwatch/data/$day")" = "seatwatch seatwatch 660"
 
-  # Depends and Recommends against what was loaded: every package a program loaded from is
-  # reached through Depends (through Recommends for the PostgreSQL archive), and every entry
-  # of them was loaded (systemd only runs the maintainer scripts' steps).
-  in_root python3 - /tmp/loads <"$src/tests/dist/loaded_packages.py" >"$tmp/loads.log" 2>&1 ||
-    { fail "Depends and Recommends against the loaded libraries and fonts:"; cat "$tmp/loads.log"; }
-
   if [ -n "$has_service" ]; then
     # The service as its unit starts it, with one simulated host.
     cp "$root/etc/seatwatch/seatwatchd.conf" "$tmp/seatwatchd.conf"
     printf '\n[host licsim]\nmode=simulate\n' >>"$root/etc/seatwatch/seatwatchd.conf"
-    as_unit seatwatchd.service "" >"$tmp/seatwatchd.log" 2>&1 &
+    (exec_root=exec as_unit seatwatchd.service service) >"$tmp/seatwatchd.log" 2>&1 &
     service=$!
     listen=127.0.0.1:9731
     healthy=
-    for _ in $(seq 1 300); do
+    deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$service" 2>/dev/null; do
       if in_root curl -fsS "http://$listen/healthz" >"$tmp/healthz" 2>/dev/null; then healthy=1; break; fi
-      kill -0 "$service" 2>/dev/null || break
       sleep 0.1
     done
     check "seatwatchd answers /healthz" test -n "$healthy"
@@ -240,6 +237,12 @@ EOF
     [ -n "$healthy" ] || cat "$tmp/seatwatchd.log"
     cp "$tmp/seatwatchd.conf" "$root/etc/seatwatch/seatwatchd.conf"
   fi
+
+  # Depends and Recommends against what was loaded: every package a program loaded from is
+  # reached through Depends (through Recommends for the PostgreSQL archive), and every entry
+  # of them was loaded (systemd only runs the maintainer scripts' steps).
+  in_root python3 - /tmp/loads <"$src/tests/dist/loaded_packages.py" >"$tmp/loads.log" 2>&1 ||
+    { fail "Depends and Recommends against the loaded libraries and fonts:"; cat "$tmp/loads.log"; }
 
   # --- upgrade ------------------------------------------------------------------------------
   echo "# changed by the administrator" >>"$root/etc/seatwatch/seatwatchd.conf"
