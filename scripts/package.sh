@@ -6,7 +6,7 @@
 # The package goes to --out, by default the build folder. Everything else goes to stderr.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build= version= out=
+build='' version='' out=''
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;

@@ -45,6 +45,9 @@ if [ -n "${inside:-}" ]; then
   mount -t tmpfs tmpfs "$root/run"
   mount -t tmpfs tmpfs "$root/tmp"
   ip link set lo up
+  # What only slows a throwaway root down: dpkg's syncs, and man-db's index rebuilt at each step.
+  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/throwaway"
+  rm -f "$root/var/lib/man-db/auto-update"
   cp "$v1" "$root/tmp/v1.deb"
   cp "$v2" "$root/tmp/v2.deb"
 
@@ -150,7 +153,8 @@ EOF
     actual_paths >"$tmp/actual"
     expected_paths >"$tmp/expected"
     # Unlisted directories, the shared ones, are expected as root's 0755.
-    awk '$5 == "d" {print $1}' "$tmp/actual" | { grep -vxF -f <(awk '{print $1}' "$tmp/expected") || true; } |
+    awk '{print $1}' "$tmp/expected" >"$tmp/listed"
+    awk '$5 == "d" {print $1}' "$tmp/actual" | { grep -vxF -f "$tmp/listed" || true; } |
       sed 's/$/ root root 755 d/' >>"$tmp/expected"
     sort -o "$tmp/expected" "$tmp/expected"
     diff -U0 "$tmp/expected" "$tmp/actual" >"$tmp/paths.diff" || {
@@ -220,7 +224,7 @@ EOF
     # The service as its unit starts it, with one simulated host.
     cp "$root/etc/seatwatch/seatwatchd.conf" "$tmp/seatwatchd.conf"
     printf '\n[host licsim]\nmode=simulate\n' >>"$root/etc/seatwatch/seatwatchd.conf"
-    (exec_root=exec as_unit seatwatchd.service service) >"$tmp/seatwatchd.log" 2>&1 &
+    (exec_root='exec' as_unit seatwatchd.service service) >"$tmp/seatwatchd.log" 2>&1 &
     service=$!
     listen=127.0.0.1:9731
     healthy=
