@@ -221,24 +221,44 @@ EOF
     test "$(owner_mode "/opt/seatwatch/data/$day")" = "seatwatch seatwatch 660"
 
   if [ -n "$has_service" ]; then
-    # The service as its unit starts it, with one simulated host.
+    listen=127.0.0.1:9731
+    # serve <trace>: seatwatchd as its unit starts it, until /healthz gives any HTTP answer
+    # (30 s at most); its status code and body are left in $tmp/healthz.
+    serve() {
+      (exec_root='exec' as_unit seatwatchd.service "$1") >"$tmp/seatwatchd.log" 2>&1 &
+      service=$!
+      local deadline=$((SECONDS + 30))
+      while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$service" 2>/dev/null; do
+        if in_root curl -sS -w '\nstatus %{http_code}\n' "http://$listen/healthz" >"$tmp/healthz" 2>/dev/null; then
+          return 0
+        fi
+        sleep 0.1
+      done
+      cat "$tmp/seatwatchd.log"
+      return 1
+    }
+    unserve() {
+      kill "$service" 2>/dev/null || true
+      wait "$service" 2>/dev/null || true
+    }
+    # As installed: no host, so the service idles and /healthz says so.
+    if serve ""; then
+      check "with no host, /healthz says the service is idle: $(tr '\n' ' ' <"$tmp/healthz")" grep -qi idle "$tmp/healthz"
+    else
+      fail "seatwatchd with the shipped settings answers /healthz"
+    fi
+    unserve
+    # One simulated host.
     cp "$root/etc/seatwatch/seatwatchd.conf" "$tmp/seatwatchd.conf"
     printf '\n[host licsim]\nmode=simulate\n' >>"$root/etc/seatwatch/seatwatchd.conf"
-    (exec_root='exec' as_unit seatwatchd.service service) >"$tmp/seatwatchd.log" 2>&1 &
-    service=$!
-    listen=127.0.0.1:9731
-    healthy=
-    deadline=$((SECONDS + 30))
-    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$service" 2>/dev/null; do
-      if in_root curl -fsS "http://$listen/healthz" >"$tmp/healthz" 2>/dev/null; then healthy=1; break; fi
-      sleep 0.1
-    done
-    check "seatwatchd answers /healthz" test -n "$healthy"
-    check "seatwatchd's /metrics pass promtool" sh -c \
-      "chroot '$root' curl -fsS http://$listen/metrics | promtool check metrics"
-    kill "$service" 2>/dev/null || true
-    wait "$service" 2>/dev/null || true
-    [ -n "$healthy" ] || cat "$tmp/seatwatchd.log"
+    if serve service; then
+      check "with a host, /healthz answers 200: $(tr '\n' ' ' <"$tmp/healthz")" grep -qx 'status 200' "$tmp/healthz"
+      check "seatwatchd's /metrics pass promtool" sh -c \
+        "chroot '$root' curl -fsS http://$listen/metrics | promtool check metrics"
+    else
+      fail "seatwatchd with one simulated host answers /healthz"
+    fi
+    unserve
     cp "$tmp/seatwatchd.conf" "$root/etc/seatwatch/seatwatchd.conf"
   fi
 
