@@ -48,6 +48,8 @@ if [ -n "${inside:-}" ]; then
   # What only slows a throwaway root down: dpkg's syncs, and man-db's index rebuilt at each step.
   echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/throwaway"
   rm -f "$root/var/lib/man-db/auto-update"
+  # A machine set up by hand (docs/collector.md) has these already; the package meets a fresh one.
+  rm -rf "$root/opt/seatwatch" "$root/etc/seatwatch" "$root/var/lib/seatwatch"
   cp "$v1" "$root/tmp/v1.deb"
   cp "$v2" "$root/tmp/v2.deb"
 
@@ -316,7 +318,7 @@ skip() {
   exit 77
 }
 [ "$(id -u)" = 0 ] || skip "needs root for the throwaway root's mounts"
-for tool in dh lintian help2man unshare setpriv strace python3 ip; do
+for tool in dh lintian help2man unshare setpriv strace python3 ip curl promtool; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/deps.sh installs it)"
 done
 
