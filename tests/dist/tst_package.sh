@@ -65,12 +65,12 @@ if [ -n "${inside:-}" ]; then
   }
   # Tracing a run named <name> (the trace argument of as_unit and as_user; "" for none): the
   # dynamic loader, told inside the dropped privileges so that only the program is recorded,
-  # names every shared object it maps, dlopen()ed drivers and plugins included; strace, as root
-  # around everything, names the fonts opened. Both go to /tmp/loads.
+  # names every shared object it maps, dlopen()ed drivers and plugins included. For the run
+  # that draws, the window's, strace, as root around everything, names the fonts it opens.
+  # Both go to /tmp/loads.
   mkdir -m 1777 "$root/tmp/loads"
   tracer() {
-    # The service runs until it is ended and opens no fonts: the loader's record is enough.
-    [ -z "$1" ] || [ "$1" = service ] || echo strace -f -qq -e trace=openat -e status=successful -o "/tmp/loads/$1.strace"
+    [ "$1" != window ] || echo strace -f -qq -e trace=openat -e status=successful -o "/tmp/loads/$1.strace"
   }
   loader() {
     [ -z "$1" ] || echo env LD_DEBUG=files,libs LD_DEBUG_OUTPUT="/tmp/loads/$1.ld"
