@@ -15,8 +15,12 @@ demo_packages=(build-essential cmake ninja-build pkg-config
 # promtool, from Debian's prometheus package, checks the collector's metrics file). Clang and
 # its sanitizer runtime build the sanitizer build: its instrumented code takes Clang a third
 # of the time GCC needs. lld links both builds' programs, six times as fast as the system linker.
+# scripts/package.sh packs with debhelper and makes the man pages with
+# help2man; the package's test checks it with lintian, brings up the loopback of its own
+# network namespace (iproute2) and asks the service with curl.
 test_packages=(postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium
-  sqlite3 postgresql-client prometheus clang libclang-rt-14-dev lld)
+  sqlite3 postgresql-client prometheus clang libclang-rt-14-dev lld
+  debhelper dpkg-dev help2man lintian iproute2 curl)
 packages=("${demo_packages[@]}")
 [ "${1:-}" = demo ] || packages+=("${test_packages[@]}")
 

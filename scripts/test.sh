@@ -2,7 +2,7 @@
 # Installs, builds and runs every test in two builds. The plain one (GCC, the compiler of the
 # README's first command) builds the program and the tests labelled "plain": the real program on
 # a virtual display, the report in a real browser, what instrumentation would change (a peak of
-# memory). The sanitizer one (Clang, AddressSanitizer and UBSan) builds and runs every other test.
+# memory), the Debian package of this build in a throwaway root. The sanitizer one (Clang, AddressSanitizer and UBSan) builds and runs every other test.
 # Each stage says how long it took; each pass ends with its ten slowest tests, so a slow test is
 # seen when it lands.
 set -euo pipefail

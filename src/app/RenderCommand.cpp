@@ -153,8 +153,12 @@ int RenderCommand::main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Draws the licence usage chart of a sample file into a PNG or JPEG picture, without a display.\n"
-        "Exit codes: 0 written, 2 bad arguments, 3 sample file unreadable or malformed, 4 output not written."));
+        "Shows how the floating licences of a ClearCase installation are used. Without options it opens "
+        "its window on the samples of its program folder (the folder of the executable).\n"
+        "With --render it draws the licence usage chart of a sample file into a PNG or JPEG picture, "
+        "without a display.\n"
+        "Exit codes of --render: 0 written, 2 bad arguments, 3 sample file unreadable or malformed, "
+        "4 output not written."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption renderOption(QStringLiteral("render"), QStringLiteral("The sample file to draw (a day or month file)."),

@@ -1,6 +1,7 @@
 // "seatwatch --render" as a cron job runs it: a real process with no display and no platform
 // chosen in its environment, judged by its exit code, its standard error and the file it leaves.
 #include "TempProgramFolder.h"
+#include "util/AboutTexts.h"
 #include "util/SingleInstance.h"
 
 #include <QImage>
@@ -15,14 +16,17 @@ struct Run {
     QByteArray err;
 };
 
-Run runSeatwatch(const QStringList &arguments, const QString &program = QStringLiteral(SEATWATCH_BIN))
+// display: the display and platform variables the run gets instead of none.
+Run runSeatwatch(const QStringList &arguments, const QProcessEnvironment &display = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QLatin1String(name));
+    for (const QString &name : display.keys())
+        env.insert(name, display.value(name));
     process.setProcessEnvironment(env);
-    process.start(program, arguments);
+    process.start(QStringLiteral(SEATWATCH_BIN), arguments);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -60,7 +64,8 @@ private slots:
     void errorsAreOneLineAndLeaveNoFile_data();
     void errorsAreOneLineAndLeaveNoFile();
     void failedRenderKeepsAnEarlierPicture();
-    void helpListsTheOptions();
+    void helpAndVersionNeedNoDisplay_data();
+    void helpAndVersionNeedNoDisplay();
 
 private:
     TempProgramFolder m_folder; // a blank in its path, as users' folders have
@@ -233,16 +238,40 @@ void TestRenderCommand::failedRenderKeepsAnEarlierPicture()
     QVERIFY(QFile::remove(png));
 }
 
-void TestRenderCommand::helpListsTheOptions()
+void TestRenderCommand::helpAndVersionNeedNoDisplay_data()
 {
-    // Every spelling of help prints it and ends; none opens the window.
-    for (const char *help : {"--help", "-h", "--help-all"}) {
-        const Run run = runSeatwatch({QString::fromLatin1(help)});
-        QCOMPARE(run.exitCode, 0);
-        for (const char *option : {"--render", "--output", "--size", "--no-legend", "--help"})
-            QVERIFY2(run.out.contains(option), option);
-        QCOMPARE(run.err, QByteArray());
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("absentDisplay");
+    const QStringList options{"--render", "--output", "--size", "--no-legend", "--help", "window"};
+    const QStringList version{QStringLiteral("seatwatch ") + seatwatch::about::versionNumbers() + QLatin1Char('\n')};
+    for (const bool absent : {false, true}) {
+        const char *where = absent ? "a display named that is not there" : "no display";
+        for (const char *help : {"--help", "-h", "--help-all"})
+            QTest::addRow("%s, %s", help, where) << QString::fromLatin1(help) << options << absent;
+        for (const char *v : {"--version", "-v"})
+            QTest::addRow("%s, %s", v, where) << QString::fromLatin1(v) << version << absent;
     }
+}
+
+void TestRenderCommand::helpAndVersionNeedNoDisplay()
+{
+    // Each spelling prints and ends before any display is opened: the man pages are made from
+    // them on build machines without one, and a display that is named but not there (the X
+    // platform asked for by name) must not matter either.
+    QFETCH(QString, option);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, absentDisplay);
+    QProcessEnvironment display;
+    if (absentDisplay) {
+        display.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+        display.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    const Run run = runSeatwatch({option}, display);
+    QCOMPARE(run.exitCode, 0);
+    for (const QString &text : shown)
+        QVERIFY2(run.out.contains(text.toUtf8()), qPrintable(text));
+    QCOMPARE(run.err, QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestRenderCommand)
