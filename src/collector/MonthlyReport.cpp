@@ -37,7 +37,8 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
     QVector<QVector<UserTime>> users;
     for (const QString &host : hosts) {
         HostBuckets hours{host, {}};
-        if (!archive.hourBuckets(host, scope.from, scope.to, hours.hours, &reason))
+        // From the earliest month the month-by-month comparison shows.
+        if (!archive.hourBuckets(host, CapacityReport::comparisonStart(month), scope.to, hours.hours, &reason))
             return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
         if (std::none_of(hours.hours.cbegin(), hours.hours.cend(), [&scope](const HourBucket &b) {
                 return b.samples > 0 && scopeKeepsHour(scope, b);

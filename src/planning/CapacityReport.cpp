@@ -30,6 +30,41 @@ std::optional<QVector<UserHours>> topUsersOf(const std::optional<QVector<UserTim
     return top;
 }
 
+MonthFigures figuresOf(const CapacityAnswer &answer, const QVector<HourBucket> &hours, const QDate &month)
+{
+    const PlanningScope scope = CapacityReport::monthScope(month);
+    MonthFigures f;
+    f.month = scope.from;
+    f.hasSamples = answer.hasSamples;
+    if (!f.hasSamples)
+        return f;
+    f.currentSize = answer.currentSize;
+    f.peakDemand = answer.peakDemand;
+    f.suggestedSize = answer.suggestedSize;
+    f.atLeast = answer.atLeast;
+    for (const PoolSizeRow &row : answer.sizes)
+        if (row.size == answer.currentSize)
+            f.hoursShort = row.hoursShort;
+    for (const HourBucket &b : hours)
+        if (b.samples > 0 && b.denied && scopeKeepsHour(scope, b))
+            f.denied = f.denied.value_or(0) + *b.denied;
+    return f;
+}
+
+// The months before `month` in the comparison, oldest first; answerOf(m) gives month m's answer
+// and the hours it was computed from.
+template<typename AnswerOf>
+QVector<MonthFigures> earlierMonths(const QDate &month, const AnswerOf &answerOf)
+{
+    QVector<MonthFigures> months;
+    for (int back = CapacityReport::ComparedMonths - 1; back >= 1; --back) {
+        const QDate m = CapacityReport::monthScope(month).from.addMonths(-back);
+        const auto [answer, hours] = answerOf(m);
+        months.append(figuresOf(answer, hours, m));
+    }
+    return months;
+}
+
 // Everything but the heatmap, which sees the hosts one by one, from one host's (or the pool's)
 // hours of the month.
 CapacitySection build(const QString &host, const QVector<HourBucket> &hours, const QDate &month,
@@ -70,6 +105,7 @@ CapacitySection build(const QString &host, const QVector<HourBucket> &hours, con
     s.forecastDate = s.trend.reachesCeiling();
     s.forecastNote = s.trend.note();
     s.topUsers = topUsersOf(users);
+    s.lastMonths.append(figuresOf(s.answer, hours, month));
     return s;
 }
 
@@ -83,11 +119,21 @@ PlanningScope CapacityReport::monthScope(const QDate &month)
     return scope;
 }
 
+QDate CapacityReport::comparisonStart(const QDate &month)
+{
+    return monthScope(month).from.addMonths(-(ComparedMonths - 1));
+}
+
 CapacitySection CapacityReport::section(const HostBuckets &host, const QDate &month,
                                         const std::optional<QVector<UserTime>> &users)
 {
     CapacitySection s = build(host.host, host.hours, month, users);
     s.heatmap = DemandHeatmap::compute({host}, monthScope(month));
+    s.lastMonths = earlierMonths(month, [&host](const QDate &m) {
+                       return std::make_pair(CapacityAnswer::compute(host.hours, monthScope(m), CapacitySettings()),
+                                             host.hours);
+                   })
+        + s.lastMonths;
     return s;
 }
 
@@ -112,6 +158,16 @@ CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, cons
         for (const HourBucket &b : h.hours)
             s.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
     s.heatmap = DemandHeatmap::compute(hosts, scope);
+    s.lastMonths = earlierMonths(month, [&hosts](const QDate &m) {
+                       const PlanningScope monthly = monthScope(m);
+                       const QVector<HourBucket> pooled =
+                           hourBuckets(PoolSum::fromHours(hosts, monthly, SecsPerHour).asSeries());
+                       const int size = latestPoolSize(hosts, monthly);
+                       return std::make_pair(CapacityAnswer::compute(pooled, monthly, CapacitySettings(),
+                                                                     size > 0 ? std::optional<int>(size) : std::nullopt),
+                                             pooled);
+                   })
+        + s.lastMonths;
     return s;
 }
 
