@@ -100,8 +100,12 @@ CollectorExit Collector::monthlyReport(const CollectorOptions &options)
     QString error;
     if (!readSettingsToRead(settings, &error))
         return refuse(CollectorExit::BadSettings, error);
+    // The answer --advise gives over the month: the same order lead time.
+    CapacitySettings answer;
+    answer.orderLeadDays = settings.orderLeadDays;
     QString text;
-    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
+    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, answer, text,
+                                     &error)) {
     case MonthlyReportFailure::None:
         break;
     case MonthlyReportFailure::Archive:

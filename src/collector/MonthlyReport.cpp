@@ -23,7 +23,8 @@ MonthlyReportFailure failWith(MonthlyReportFailure kind, QString *error, const Q
 } // namespace
 
 MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate &month,
-                                   CapacityReportFormat::Format format, QString &text, QString *error)
+                                   CapacityReportFormat::Format format, const CapacitySettings &settings,
+                                   QString &text, QString *error)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
     SampleArchive archive;
@@ -56,12 +57,12 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
     QVector<CapacitySection> sections;
     QVector<UserTime> everyone;
     for (int i = 0; i < series.size(); ++i) {
-        sections.append(CapacityReport::section(series[i], month, users[i]));
+        sections.append(CapacityReport::section(series[i], month, users[i], settings));
         everyone += users[i];
     }
     // One user at several hosts counts the hours at each: the pool's top users by all they held.
     if (series.size() > 1)
-        sections.append(CapacityReport::allHosts(series, month, everyone));
+        sections.append(CapacityReport::allHosts(series, month, everyone, settings));
     text = CapacityReportFormat::format(sections, format);
     return MonthlyReportFailure::None;
 }

@@ -68,7 +68,8 @@ QVector<MonthFigures> earlierMonths(const QDate &month, const AnswerOf &answerOf
 // Everything but the heatmap, which sees the hosts one by one, from one host's (or the pool's)
 // hours of the month.
 CapacitySection build(const QString &host, const QVector<HourBucket> &hours, const QDate &month,
-                      const std::optional<QVector<UserTime>> &users, std::optional<int> currentSize = std::nullopt)
+                      const std::optional<QVector<UserTime>> &users, const CapacitySettings &settings,
+                      std::optional<int> currentSize = std::nullopt)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
     CapacitySection s;
@@ -89,7 +90,7 @@ CapacitySection build(const QString &host, const QVector<HourBucket> &hours, con
         if (b.denied)
             s.denied = s.denied.value_or(0) + *b.denied;
     }
-    s.answer = CapacityAnswer::compute(hours, scope, CapacitySettings(), currentSize);
+    s.answer = CapacityAnswer::compute(hours, scope, settings, currentSize);
     const PoolSizing &sizing = s.answer.sizing;
     s.answer.host = host;
     if (s.answer.hasSamples)
@@ -125,12 +126,12 @@ QDate CapacityReport::comparisonStart(const QDate &month)
 }
 
 CapacitySection CapacityReport::section(const HostBuckets &host, const QDate &month,
-                                        const std::optional<QVector<UserTime>> &users)
+                                        const std::optional<QVector<UserTime>> &users, const CapacitySettings &settings)
 {
-    CapacitySection s = build(host.host, host.hours, month, users);
+    CapacitySection s = build(host.host, host.hours, month, users, settings);
     s.heatmap = DemandHeatmap::compute({host}, monthScope(month));
-    s.lastMonths = earlierMonths(month, [&host](const QDate &m) {
-                       return std::make_pair(CapacityAnswer::compute(host.hours, monthScope(m), CapacitySettings()),
+    s.lastMonths = earlierMonths(month, [&host, &settings](const QDate &m) {
+                       return std::make_pair(CapacityAnswer::compute(host.hours, monthScope(m), settings),
                                              host.hours);
                    })
         + s.lastMonths;
@@ -138,18 +139,19 @@ CapacitySection CapacityReport::section(const HostBuckets &host, const QDate &mo
 }
 
 CapacitySection CapacityReport::section(const HostSeries &series, const QDate &month,
-                                        const std::optional<QVector<UserTime>> &users)
+                                        const std::optional<QVector<UserTime>> &users, const CapacitySettings &settings)
 {
-    return section(HostBuckets{series.host, hourBuckets(series)}, month, users);
+    return section(HostBuckets{series.host, hourBuckets(series)}, month, users, settings);
 }
 
 CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, const QDate &month,
-                                         const std::optional<QVector<UserTime>> &users)
+                                         const std::optional<QVector<UserTime>> &users, const CapacitySettings &settings)
 {
     const PlanningScope scope = monthScope(month);
     const HostSeries pool = PoolSum::fromHours(hosts, scope, SecsPerHour).asSeries();
     const int size = latestPoolSize(hosts, scope);
-    CapacitySection s = build(pool.host, hourBuckets(pool), month, users, size > 0 ? std::optional<int>(size) : std::nullopt);
+    CapacitySection s =
+        build(pool.host, hourBuckets(pool), month, users, settings, size > 0 ? std::optional<int>(size) : std::nullopt);
     s.allHosts = true;
     s.answer.allHosts = true;
     // The samples the hosts took, not the pool's buckets.
@@ -158,12 +160,12 @@ CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, cons
         for (const HourBucket &b : h.hours)
             s.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
     s.heatmap = DemandHeatmap::compute(hosts, scope);
-    s.lastMonths = earlierMonths(month, [&hosts](const QDate &m) {
+    s.lastMonths = earlierMonths(month, [&hosts, &settings](const QDate &m) {
                        const PlanningScope monthly = monthScope(m);
                        const QVector<HourBucket> pooled =
                            hourBuckets(PoolSum::fromHours(hosts, monthly, SecsPerHour).asSeries());
                        const int size = latestPoolSize(hosts, monthly);
-                       return std::make_pair(CapacityAnswer::compute(pooled, monthly, CapacitySettings(),
+                       return std::make_pair(CapacityAnswer::compute(pooled, monthly, settings,
                                                                      size > 0 ? std::optional<int>(size) : std::nullopt),
                                              pooled);
                    })
@@ -172,12 +174,12 @@ CapacitySection CapacityReport::allHosts(const QVector<HostBuckets> &hosts, cons
 }
 
 CapacitySection CapacityReport::allHosts(const QVector<HostSeries> &hosts, const QDate &month,
-                                         const std::optional<QVector<UserTime>> &users)
+                                         const std::optional<QVector<UserTime>> &users, const CapacitySettings &settings)
 {
     QVector<HostBuckets> hours;
     for (const HostSeries &h : hosts)
         hours.append({h.host, hourBuckets(h)});
-    return allHosts(hours, month, users);
+    return allHosts(hours, month, users, settings);
 }
 
 } // namespace seatwatch

@@ -66,17 +66,22 @@ public:
     // sample may reach into it); users are its users' figures for the month, or none when unknown.
     // Hours of the months before it go into the month-by-month comparison (a month without any
     // shows no samples).
+    // settings: the threshold and getLicData.conf's order lead time, as --advise takes them.
     static CapacitySection section(const HostBuckets &host, const QDate &month,
-                                   const std::optional<QVector<UserTime>> &users);
+                                   const std::optional<QVector<UserTime>> &users,
+                                   const CapacitySettings &settings = CapacitySettings());
     static CapacitySection section(const HostSeries &series, const QDate &month,
-                                   const std::optional<QVector<UserTime>> &users);
+                                   const std::optional<QVector<UserTime>> &users,
+                                   const CapacitySettings &settings = CapacitySettings());
     // All hosts as one pool, each host's peak, maximum and fewest free summed per hour
     // (src/planning/PoolSum); a user's hours on several hosts add up. The pool's size is the
     // sum of each host's latest maximum in the month.
     static CapacitySection allHosts(const QVector<HostBuckets> &hosts, const QDate &month,
-                                    const std::optional<QVector<UserTime>> &users);
+                                    const std::optional<QVector<UserTime>> &users,
+                                    const CapacitySettings &settings = CapacitySettings());
     static CapacitySection allHosts(const QVector<HostSeries> &hosts, const QDate &month,
-                                    const std::optional<QVector<UserTime>> &users);
+                                    const std::optional<QVector<UserTime>> &users,
+                                    const CapacitySettings &settings = CapacitySettings());
 
     // The month's scope: its first to its last day, every hour.
     static PlanningScope monthScope(const QDate &month);

@@ -62,6 +62,7 @@ private slots:
     void unknownIsNullNotZero();
     void allHostsTogether();
     void monthByMonth();
+    void orderLeadTimeMovesTheMonthsDate();
     void textReport();
     void htmlIsSelfContainedAndEscaped();
     void formatNames();
@@ -233,6 +234,25 @@ void TestCapacityReport::monthByMonth()
     QCOMPARE(all.lastMonths[3].currentSize, 25);
     QCOMPARE(all.lastMonths[3].denied, std::optional<qint64>(31));
     QVERIFY(!all.lastMonths[4].hasSamples);
+}
+
+// The answer is --advise's over the month: an order lead time of getLicData.conf moves its date.
+// December 2026 in a pool of 60: daily peaks 10 + day (1 December 10, 28 December 37), so the
+// line reaches 60 on 20 January 2027 and buy-by comes 10 days earlier with a lead of 10.
+void TestCapacityReport::orderLeadTimeMovesTheMonthsDate()
+{
+    HostSeries growing{QStringLiteral("lic01"), {}};
+    for (int d = 0; d < 28; ++d)
+        growing.samples << planningSample(December.addDays(d), "12:00", 10 + d, 60, 50 - d, 0)
+                        << planningSample(December.addDays(d), "12:10", 5, 60, 55, 0);
+    CapacitySettings led;
+    led.orderLeadDays = 10;
+    const CapacitySection plain = CapacityReport::section(growing, December, std::nullopt);
+    const CapacitySection early = CapacityReport::section(growing, December, std::nullopt, led);
+    QCOMPARE(plain.answer.demandReaches, std::optional<QDate>(QDate(2027, 1, 20)));
+    QCOMPARE(plain.answer.buyBy, std::optional<QDate>(QDate(2027, 1, 20)));
+    QCOMPARE(early.answer.buyBy, std::optional<QDate>(QDate(2027, 1, 10)));
+    QVERIFY(CapacityReportFormat::text({early}).contains(QLatin1String("so buy more by 2027-01-10.")));
 }
 
 void TestCapacityReport::textReport()
