@@ -2,8 +2,8 @@
 # Lays out a ready program folder: scripts/make-demo.sh <build-dir> <dest>
 # Seatwatch, its collector in simulation mode, the two status-light icons and a data folder
 # with a few days of simulated history (day files, a month file and the sample archive), and
-# today's day file filled with a busy simulated weekday, so the first chart shows what
-# Seatwatch is for even at night or at a weekend (see demo-day.sh).
+# today's day file (yesterday's before 10:00) filled with a busy simulated weekday, so there is
+# a chart that shows what Seatwatch is for even at night or at a weekend (see demo-day.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$1

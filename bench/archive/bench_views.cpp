@@ -185,7 +185,8 @@ void BM_MonthlyReportTenHosts(benchmark::State &state)
     }
     for (auto _ : state) {
         QString text, error;
-        if (monthlyReport(b.location, QDate(2026, 6, 1), CapacityReportFormat::Format::Html, text, &error)
+        if (monthlyReport(b.location, QDate(2026, 6, 1), CapacityReportFormat::Format::Html, CapacitySettings(), text,
+                          &error)
             != MonthlyReportFailure::None) {
             state.SkipWithError(qPrintable(error));
             return;

@@ -1,6 +1,7 @@
 #include "archive/ArchiveImport.h"
 
 #include "archive/SampleArchive.h"
+#include "data/LicLineWriter.h"
 #include "data/LineSource.h"
 #include "data/SampleLine.h"
 #include "util/RegularFile.h"
@@ -16,6 +17,28 @@ namespace seatwatch {
 namespace {
 
 constexpr int MaxExamples = 10;
+
+// What the collector would have kept of the sample: a report naming a longer host is refused,
+// a longer user name is left out (and counted) with the rest of the sample kept. So a file
+// brought from elsewhere cannot put into the archive what no live sample could.
+bool withinLiveBounds(ArchiveSample &s, ImportReport &report)
+{
+    if (s.host.toUtf8().size() > MaxHostBytes)
+        return false;
+    if (s.users.size() <= MaxUserNameBytes / 3) // no name in it can be longer: the usual line
+        return true;
+    QStringList kept;
+    const QStringList users = s.users.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &user : users) {
+        if (user.toUtf8().size() > MaxUserNameBytes)
+            ++report.skippedUsers;
+        else
+            kept.append(user);
+    }
+    if (kept.size() < users.size())
+        s.users = kept.join(QLatin1Char(' '));
+    return true;
+}
 
 } // namespace
 
@@ -41,6 +64,8 @@ QString ImportReport::text() const
                     .arg(samples).arg(files).arg(skippedLines);
     if (skippedFiles > 0)
         t += QStringLiteral(" and %1 unreadable file(s)").arg(skippedFiles);
+    if (skippedUsers > 0)
+        t += QStringLiteral("; left out %1 user name(s) longer than %2 bytes").arg(skippedUsers).arg(MaxUserNameBytes);
     for (const QString &file : skippedFileReasons)
         t += QStringLiteral("\n  skipped ") + file;
     for (auto it = skippedByReason.cbegin(); it != skippedByReason.cend(); ++it)
@@ -52,7 +77,10 @@ QString ImportReport::text() const
 
 bool isDayFileName(const QString &fileName)
 {
-    static const QRegularExpression pattern(QStringLiteral("^curData(0[1-9]|1[0-2])_([1-9]|[12][0-9]|3[01])\\.txt$"));
+    // "-2", "-3" ...: a second file of one day and year, which moving an earlier year's day file
+    // out of the way names rather than overwrite one already there.
+    static const QRegularExpression pattern(
+        QStringLiteral("^curData(0[1-9]|1[0-2])_([1-9]|[12][0-9]|3[01])(-[1-9][0-9]{0,8})?\\.txt$"));
     return pattern.match(fileName).hasMatch();
 }
 
@@ -88,10 +116,13 @@ bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSamp
         ++number;
         LicData d;
         ArchiveSample s;
-        if (parseSampleLine(bytes, d, &reason, &detail) && archiveSample(d, s))
-            samples.append(s);
-        else
+        if (!parseSampleLine(bytes, d, &reason, &detail) || !archiveSample(d, s))
             report.skip(fileName, number, reason, detail);
+        else if (!withinLiveBounds(s, report))
+            report.skip(fileName, number, QStringLiteral("licence host longer than %1 bytes").arg(MaxHostBytes),
+                        s.host.left(40) + QStringLiteral("..."));
+        else
+            samples.append(s);
         if (whenFull && samples.size() >= batchSize && !whenFull())
             return false;
     }
@@ -138,7 +169,10 @@ bool importDayFiles(SampleArchive &archive, const QString &folder, ImportReport 
     // In calendar order (curData01_2 before curData01_10), so that each batch mostly follows the
     // one before and the days come in the order they were sampled.
     auto monthDay = [](const QString &name) {
-        return name.mid(7, 2).toInt() * 100 + name.mid(10, name.size() - 14).toInt();
+        const QStringView rest = QStringView(name).mid(10).chopped(4); // "5" or "5-2"
+        const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+        const qint64 n = dash < 0 ? 1 : rest.mid(dash + 1).toLongLong();
+        return (name.mid(7, 2).toInt() * 100 + rest.left(dash < 0 ? rest.size() : dash).toInt()) * 10000000000LL + n;
     };
     std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
         const bool dayA = isDayFileName(a), dayB = isDayFileName(b);

@@ -1,5 +1,6 @@
 #pragma once
-// Reads day files (curData<MM>_<d>.txt) into the archive; the year of each sample comes from
+// Reads day files (curData<MM>_<d>.txt, or curData<MM>_<d>-<n>.txt) into the archive, held to
+// the live collector's bounds on names (see readDayFile); the year of each sample comes from
 // the date inside its line. Files are read line by line, by month and day, and stored about a
 // month's files per transaction (a longer file is split; days the archive has no sample of go
 // in whole and in bulk), and samples replace those of the same host and minute,
@@ -28,6 +29,7 @@ struct ImportReport {
     QStringList skippedExamples; // "curData12_5.txt line 4: bad count \"x\"", the first few
     int skippedFiles = 0;
     QStringList skippedFileReasons; // "curData12_5.txt: Permission denied", the first few
+    qint64 skippedUsers = 0;        // names longer than a live sample can hold, left out of theirs
 
     void skip(const QString &fileName, int line, const QString &reason, const QString &detail);
     void skipFile(const QString &fileName, const QString &reason);
@@ -45,7 +47,9 @@ bool archiveSample(const LicData &line, ArchiveSample &sample);
 // rule every tool shares (parseSampleLine).
 bool parseDayFileLine(const QString &line, ArchiveSample &sample, QString *reason, QString *detail = nullptr);
 
-// The samples of one day file's content; skipped lines go into report under fileName. With
+// The samples of one day file's content; skipped lines go into report under fileName, among
+// them a line naming a host longer than MaxHostBytes; a user name longer than MaxUserNameBytes
+// is left out of its sample and counted in report.skippedUsers. With
 // whenFull, it is called whenever samples holds batchSize or more (to store and clear them);
 // its false stops the read with false and whatever error whenFull set.
 bool readDayFile(QIODevice &device, const QString &fileName, QVector<ArchiveSample> &samples, ImportReport &report,

@@ -100,8 +100,12 @@ CollectorExit Collector::monthlyReport(const CollectorOptions &options)
     QString error;
     if (!readSettingsToRead(settings, &error))
         return refuse(CollectorExit::BadSettings, error);
+    // The answer --advise gives over the month: the same order lead time.
+    CapacitySettings answer;
+    answer.orderLeadDays = settings.orderLeadDays;
     QString text;
-    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, text, &error)) {
+    switch (seatwatch::monthlyReport(settings.archiveLocation, options.reportMonth, options.monthFormat, answer, text,
+                                     &error)) {
     case MonthlyReportFailure::None:
         break;
     case MonthlyReportFailure::Archive:
@@ -166,8 +170,9 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
         return fail(CollectorExit::StoreFailed, error);
     simulator.setFirstStart(firstStart);
     // The earlier days go into the archive as the collector would have stored them, with their
-    // reports' totals and expiry, which their day files cannot hold. Today's are left to the
-    // day file and the runs to come: the demo replaces today's file with a busier day.
+    // reports' totals and expiry, which their day files cannot hold. Today's and yesterday's are
+    // left to the day files and --import: the demo replaces one of them with a busier day, whose
+    // counts must not be archived beside another day's totals.
     QVector<ArchiveSample> history;
     for (int back = options.backfillDays; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);
@@ -179,7 +184,7 @@ CollectorExit Collector::backfill(const CollectorSettings &settings, const Colle
             continue; // today before the working day starts: nothing to invent yet
         if (!store.replaceDay(day, samples, &error))
             return fail(CollectorExit::StoreFailed, error);
-        if (back == 0)
+        if (back <= 1)
             continue;
         for (qsizetype i = 0; i < samples.size(); ++i) {
             ArchiveSample archived;

@@ -23,7 +23,8 @@ MonthlyReportFailure failWith(MonthlyReportFailure kind, QString *error, const Q
 } // namespace
 
 MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate &month,
-                                   CapacityReportFormat::Format format, QString &text, QString *error)
+                                   CapacityReportFormat::Format format, const CapacitySettings &settings,
+                                   QString &text, QString *error)
 {
     const PlanningScope scope = CapacityReport::monthScope(month);
     SampleArchive archive;
@@ -37,7 +38,8 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
     QVector<QVector<UserTime>> users;
     for (const QString &host : hosts) {
         HostBuckets hours{host, {}};
-        if (!archive.hourBuckets(host, scope.from, scope.to, hours.hours, &reason))
+        // From the earliest month the month-by-month comparison shows.
+        if (!archive.hourBuckets(host, CapacityReport::comparisonStart(month), scope.to, hours.hours, &reason))
             return failWith(MonthlyReportFailure::Archive, error, QStringLiteral("archive: ") + reason);
         if (std::none_of(hours.hours.cbegin(), hours.hours.cend(), [&scope](const HourBucket &b) {
                 return b.samples > 0 && scopeKeepsHour(scope, b);
@@ -55,12 +57,12 @@ MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate 
     QVector<CapacitySection> sections;
     QVector<UserTime> everyone;
     for (int i = 0; i < series.size(); ++i) {
-        sections.append(CapacityReport::section(series[i], month, users[i]));
+        sections.append(CapacityReport::section(series[i], month, users[i], settings));
         everyone += users[i];
     }
     // One user at several hosts counts the hours at each: the pool's top users by all they held.
     if (series.size() > 1)
-        sections.append(CapacityReport::allHosts(series, month, everyone));
+        sections.append(CapacityReport::allHosts(series, month, everyone, settings));
     text = CapacityReportFormat::format(sections, format);
     return MonthlyReportFailure::None;
 }

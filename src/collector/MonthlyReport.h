@@ -14,7 +14,9 @@ namespace seatwatch {
 enum class MonthlyReportFailure { None, Archive, NoSamples };
 
 // Denials and users are not in the archive yet: they are reported as unknown.
+// settings: the answer's, as --advise takes them from getLicData.conf.
 MonthlyReportFailure monthlyReport(const ArchiveLocation &location, const QDate &month,
-                                   CapacityReportFormat::Format format, QString &text, QString *error);
+                                   CapacityReportFormat::Format format, const CapacitySettings &settings,
+                                   QString &text, QString *error);
 
 } // namespace seatwatch

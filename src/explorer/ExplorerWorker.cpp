@@ -188,6 +188,7 @@ CapacityAnswer ExplorerWorker::capacityAnswer(const ExplorerRequest &request, co
 {
     CapacitySettings settings;
     settings.thresholdHoursPerMonth = request.thresholdHoursPerMonth;
+    settings.orderLeadDays = request.orderLeadDays;
     CapacityAnswer a = CapacityAnswer::compute(hours, scope, settings, poolSize);
     a.host = request.host;
     return a;

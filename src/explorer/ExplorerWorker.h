@@ -34,6 +34,7 @@ struct ExplorerRequest {
     ExplorerView view = ExplorerView::Usage;
     HoursFilter hours; // working hours only: the summary and the capacity views count them alone
     double thresholdHoursPerMonth = PoolSizing::DefaultThresholdHoursPerMonth;
+    int orderLeadDays = 0; // getLicData.conf's order_lead_days=, as --advise reads it
     QString user; // the users view: whose holdings to read too (none when empty)
 };
 

@@ -195,6 +195,7 @@ void UsageExplorer::requestView()
     request.hours.workingHoursOnly = m_ui.chkWorkingHours->isChecked();
     request.hours.hours = m_workHours;
     request.thresholdHoursPerMonth = m_ui.spnThreshold->value();
+    request.orderLeadDays = m_orderLeadDays;
     if (request.view == ExplorerView::Users)
         request.user = m_holdingsUser;
     offerGranularities(request.allHosts, request.allHosts ? m_poolPeriod : 0);

@@ -105,6 +105,7 @@ private:
     ExplorerView m_shownView = ExplorerView::Usage;
     QString m_holdingsUser; // the users view's double-clicked user, whose holdings it shows
     WorkingHours m_workHours; // getLicData.conf's, read at each opening
+    int m_orderLeadDays = 0;  // getLicData.conf's too: the answer's date is the one --advise gives
     ExplorerControls m_ui;
 };
 

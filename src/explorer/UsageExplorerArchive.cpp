@@ -28,6 +28,7 @@ void UsageExplorer::openArchive()
     // The viewers' own role where viewer_archive= names one: the window only reads.
     m_location = settings.viewerArchiveLocation;
     m_workHours = settings.workHours;
+    m_orderLeadDays = settings.orderLeadDays;
     m_ui.chkWorkingHours->setToolTip(QStringLiteral("Weekdays, %1 (work_hours= in getLicData.conf)")
                                          .arg(m_workHours.text()));
     if (m_location.kind == ArchiveLocation::Kind::Off) {

@@ -179,8 +179,8 @@ QString CapacityAnswer::note() const
                                 "the demand turned away cannot be seen, so the size is a lower bound.");
     if (!staleHosts.isEmpty())
         parts << QStringLiteral("No sample in the last 24 hours from: %1.").arg(staleHosts.join(QStringLiteral(", ")));
-    parts << QStringLiteral("Demand is the licences in use plus the requests refused; a month is 30.44 days with "
-                            "samples (%1 here).")
+    parts << QStringLiteral("Demand is the licences in use plus the requests refused (requests, not people, "
+                            "counted up to the pool's size); a month is 30.44 days with samples (%1 here).")
                  .arg(daysWithSamples);
     return parts.join(QLatin1Char(' '));
 }

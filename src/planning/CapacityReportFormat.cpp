@@ -2,6 +2,7 @@
 
 #include "data/JsonText.h"
 #include "data/SampleCsv.h"
+#include "planning/MonthComparisonFormat.h"
 #include "planning/ReportCharts.h"
 #include "planning/SvgWriter.h"
 
@@ -115,6 +116,11 @@ QString CapacityReportFormat::text(const QVector<CapacitySection> &sections)
         out += QStringLiteral("  pool size              %1\n").arg(s.poolSizingLine);
         out += QStringLiteral("                         %1\n").arg(s.poolSizingFootnote);
         out += QStringLiteral("  forecast               %1\n").arg(s.forecastNote);
+        for (const MonthFigures &m : s.lastMonths)
+            out += QStringLiteral("  %1%2  %3\n")
+                       .arg(QString(&m == &s.lastMonths.constFirst() ? QStringLiteral("month by month") : QString())
+                                .leftJustified(23),
+                            m.monthText(), MonthComparisonFormat::text(m));
         out += QStringLiteral("  top users              %1\n")
                    .arg(!s.topUsers ? QStringLiteral("unknown")
                                     : s.topUsers->isEmpty() ? QStringLiteral("none")
@@ -141,6 +147,7 @@ QString CapacityReportFormat::json(const QVector<CapacitySection> &sections)
         fields << QStringLiteral("\"top_users\": ") + users;
         for (const Row &r : answerRowsOf(s))
             fields << jsonField(r);
+        fields << QStringLiteral("\"last_months\": ") + MonthComparisonFormat::json(s.lastMonths);
         objects << QStringLiteral("  {") + fields.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     return QStringLiteral("[\n") + objects.join(QStringLiteral(",\n")) + (objects.isEmpty() ? QString() : QStringLiteral("\n"))
@@ -155,6 +162,7 @@ QString CapacityReportFormat::csv(const QVector<CapacitySection> &sections)
     header << QStringLiteral("top_users");
     for (const Row &r : answerRowsOf(CapacitySection()))
         header << r.key;
+    header << QStringLiteral("last_months");
     QString out = header.join(QLatin1Char(',')) + QLatin1Char('\n');
     for (const CapacitySection &s : sections) {
         QStringList fields;
@@ -164,6 +172,7 @@ QString CapacityReportFormat::csv(const QVector<CapacitySection> &sections)
         fields << (s.topUsers ? csvField(topUsersText(s, QStringLiteral(":"), QStringLiteral(" "))) : QString());
         for (const Row &r : answerRowsOf(s))
             fields << cell(r);
+        fields << csvField(MonthComparisonFormat::csvCell(s.lastMonths));
         out += fields.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;
@@ -204,6 +213,7 @@ QString CapacityReportFormat::html(const QVector<CapacitySection> &sections)
         row(QStringLiteral("Pool size"), s.poolSizingLine);
         row(QStringLiteral("Forecast"), s.forecastNote);
         out += QStringLiteral("</table>\n<p class=\"note\">%1</p>\n").arg(esc(s.poolSizingFootnote));
+        out += MonthComparisonFormat::htmlTable(s.lastMonths);
         out += ReportCharts::dailyPeakSvg(s);
         out += ReportCharts::heatmapSvg(s.heatmap, DemandHeatmap::Measure::NoneFreeShare,
                                         QStringLiteral("No licence free by weekday and hour, %1, %2").arg(s.host, s.monthText()));
@@ -218,6 +228,7 @@ QString CapacityReportFormat::html(const QVector<CapacitySection> &sections)
         }
         out += QStringLiteral("</section>\n");
     }
+    out += MonthComparisonFormat::howToRead();
     out += QStringLiteral("</body></html>\n");
     return out;
 }

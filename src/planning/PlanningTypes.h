@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <optional>
 
 namespace seatwatch {
@@ -23,8 +24,15 @@ struct PlanningSample {
     std::optional<int> deniedSincePrevious; // unknown when the licence server did not say
 
     bool noneFree() const { return available <= 0; }
-    // Demand at this sample: in use plus the denials since the previous one, where known.
-    int demand() const { return inUse + deniedSincePrevious.value_or(0); }
+    // Demand at this sample: in use plus the denials since the previous one, where known, the
+    // denials capped at the pool's size. A denial is a refused request, not a person: one user
+    // retrying every minute is counted each time, and a pool of N cannot turn away more than N
+    // extra users' worth of work in one period. Always at least the number in use.
+    int demand() const
+    {
+        const int denied = deniedSincePrevious.value_or(0);
+        return inUse + std::clamp(denied, 0, std::max(0, maxLicences));
+    }
 };
 
 struct HostSeries {

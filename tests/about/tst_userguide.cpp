@@ -90,6 +90,8 @@ void TestUserGuide::coversWhatAUserNeeds_data()
     QTest::newRow("explorer") << "explorer" << QStringList{"Usage Explorer...", "Ctrl+E", "data/archive.sqlite",
                                                            "95th percentile", "getLicData --import", "All hosts", "Users",
                                                            "Working hours only"};
+    QTest::newRow("buying") << "buying" << QStringList{"refused requests, not people", "Short at most", "at least",
+                                                       "order_lead_days=", "Confidence", "six months"};
     QTest::newRow("collector") << "collector" << QStringList{"getLicData.conf", "program folder", "getLicData.log",
                                                              "archive", "alert_at", "metrics_file",
                                                              "run_deadline", "catchup_days", "expiry_warn_days"};

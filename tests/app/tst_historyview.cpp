@@ -66,6 +66,8 @@ private slots:
     void nothingChosenChangesNothing_data();
     void nothingChosenChangesNothing();
     void fileFromAnotherFolderIsCharted();
+    void earlierYearsDayFileIsCharted_data();
+    void earlierYearsDayFileIsCharted();
     void vanishedFileIsReported();
     void malformedFileLeavesChart();
     void dialogErrorChartsNothing();
@@ -144,6 +146,35 @@ void TestHistoryView::fileFromAnotherFolderIsCharted()
     QCOMPARE(rig.window->samples().size(), 3);
     QCOMPARE(rig.window->samples()[2].ActiveUsers, QStringLiteral("carl dora emil"));
     QCOMPARE(canonical(QDir::currentPath()), canonical(rig.folder.path()));
+}
+
+// The collector moves an earlier year's day file into data/<yyyy>/ (a second one of the same
+// name gets "-2"): reached from the Day dialog's folder, it charts as that year's day while
+// today's file of the same name stays where it is.
+void TestHistoryView::earlierYearsDayFileIsCharted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("moved") << "2025/curData12_14.txt";
+    QTest::newRow("moved beside another") << "2025/curData12_14-2.txt";
+}
+
+void TestHistoryView::earlierYearsDayFileIsCharted()
+{
+    QFETCH(QString, name);
+    Rig rig;
+    QVERIFY(QDir().mkpath(rig.folder.file(QStringLiteral("data/2025"))));
+    QVERIFY(rig.folder.writeFile(QStringLiteral("data/curData12_14.txt"), "12-14-2026;09:00;lic;25;1;24;anna\r\n"));
+    QVERIFY(rig.folder.writeFile(QStringLiteral("data/") + name,
+                                 "12-14-2025;09:00;lic;25;3;22;anna bert cleo\r\n12-14-2025;09:10;lic;25;2;23;anna bert\r\n"));
+    rig.chooser.choose(rig.folder.file(QStringLiteral("data/") + name));
+    QTest::mouseClick(rig.ui().butViewHD, Qt::LeftButton);
+    QCOMPARE(rig.chooser.requests.size(), 1);
+    QCOMPARE(rig.chooser.requests[0].initialFolder, QDir::toNativeSeparators(rig.folder.file(QStringLiteral("data"))));
+
+    QVERIFY(rig.sink.boxes.isEmpty());
+    QCOMPARE(rig.chart(), (QStringList{QStringLiteral("visible"), QStringLiteral("12-14-2025 (lic)"),
+                                       QStringLiteral("09:00(3)=3"), QStringLiteral("09:10(2)=2")}));
+    QCOMPARE(rig.window->samples()[0].ActiveUsers, QStringLiteral("anna bert cleo"));
 }
 
 void TestHistoryView::vanishedFileIsReported()

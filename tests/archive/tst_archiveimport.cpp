@@ -33,6 +33,11 @@ private slots:
         QTest::newRow("day 32") << "curData12_32.txt" << false;
         QTest::newRow("backup copy") << "curData12_5.txt.bak" << false;
         QTest::newRow("month file") << "month12_2026.txt" << false;
+        QTest::newRow("second of a day, moved aside") << "curData12_14-2.txt" << true;
+        QTest::newRow("tenth of a day") << "curData12_14-10.txt" << true;
+        QTest::newRow("dash without number") << "curData12_14-.txt" << false;
+        QTest::newRow("dash zero") << "curData12_14-0.txt" << false;
+        QTest::newRow("dash word") << "curData12_14-old.txt" << false;
     }
     void dayFileNames()
     {
@@ -69,6 +74,50 @@ private slots:
         QCOMPARE(why, reason);
         if (reason.isEmpty())
             QCOMPARE(s.takenAt, archiveTime("2026-12-05 09:30:00"));
+    }
+
+    // No name longer than the live collector keeps: a host beyond it costs the line (a report
+    // naming one is refused), a user beyond it only that user.
+    void namesHeldToTheLiveBounds_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("users");
+        QTest::addColumn<QString>("kept"); // the sample's users; "-" when the line is skipped
+        QTest::addColumn<qint64>("leftOut");
+        const QString host255 = QString(255, QLatin1Char('h'));
+        const QString user255 = QString(127, QChar(0xE9)) + QLatin1Char('u'); // 2 bytes each, and 1
+        const QString user256 = QString(128, QChar(0xE9));
+        QTest::newRow("host of 255 bytes") << host255 << "ann" << "ann" << qint64(0);
+        QTest::newRow("host of 256 bytes") << host255 + QLatin1Char('h') << "ann" << "-" << qint64(0);
+        QTest::newRow("host of 256 bytes in UTF-8") << QString(128, QChar(0xE9)) << "ann" << "-" << qint64(0);
+        QTest::newRow("user of 255 bytes") << "h" << "ann " + user255 << "ann " + user255 << qint64(0);
+        QTest::newRow("user of 256 bytes") << "h" << "ann " + user256 + " bob" << "ann bob" << qint64(1);
+        QTest::newRow("only users too long") << "h" << user256 + " " + user256 << "" << qint64(2);
+    }
+    void namesHeldToTheLiveBounds()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, users);
+        QFETCH(QString, kept);
+        QFETCH(qint64, leftOut);
+        QByteArray content = ("12-05-2026;09:30;" + host + ";25;2;23;" + users + "\r\n").toUtf8();
+        QBuffer device(&content);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QVector<ArchiveSample> samples;
+        ImportReport report;
+        QString error;
+        QVERIFY2(readDayFile(device, "curData12_5.txt", samples, report, &error), qPrintable(error));
+        QCOMPARE(report.skippedUsers, leftOut);
+        if (kept == QLatin1String("-")) {
+            QCOMPARE(samples.size(), 0);
+            QCOMPARE(report.skippedByReason.value("licence host longer than 255 bytes"), 1);
+            return;
+        }
+        QCOMPARE(samples.size(), 1);
+        QCOMPARE(samples[0].host, host);
+        QCOMPARE(samples[0].users, kept);
+        QCOMPARE(samples[0].inUse, 2); // the counts are the report's, whatever names it kept
+        QCOMPARE(report.text().contains("left out"), leftOut > 0);
     }
 
     void importTwiceGivesTheSameRows_data() { ArchiveBackends::addRows(); }

@@ -49,6 +49,10 @@ bool TestMonthlyReport::prepare(CollectorRig &rig)
                                   "12-08-2026;10:20;lic01;25;20;5;anna\r\n"
                                   "12-08-2026;10:40;lic01;25;25;0;anna\r\n"
                                   "12-08-2026;11:10;lic01;25;10;15;anna\r\n")
+        // October, for the month-by-month comparison: full at 10:00, its denials unknown.
+        && rig.folder().writeFile(QDir(folder.path()).relativeFilePath(folder.dayFile(QDate(2026, 10, 6))),
+                                  "10-06-2026;10:00;lic01;20;20;0;anna\r\n"
+                                  "10-06-2026;10:30;lic01;20;10;10;anna\r\n")
         && run(rig, {"--import"}, out, err) == 0;
 }
 
@@ -102,7 +106,7 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
     QCOMPARE(hosts.size(), 3);
     const QJsonObject lic01 = hosts.at(0).toObject();
-    QCOMPARE(lic01.keys().size(), 19);
+    QCOMPARE(lic01.keys().size(), 20);
     QCOMPARE(lic01.value("host").toString(), QStringLiteral("lic01"));
     QCOMPARE(lic01.value("all_hosts").toBool(true), false);
     QCOMPARE(lic01.value("buy").toInt(), 1);
@@ -127,6 +131,24 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QVERIFY(lic01.value("forecast_date").isNull());
     QCOMPARE(lic01.value("suggested_pool_size").toInt(), 26);
     QCOMPARE(hosts.at(2).toObject().value("peak_in_use").toInt(), 30);
+    // July to December side by side, from the archive's hours: October ran out at 20 with its
+    // denials unknown, so at least 21; November has nothing; December's is the report's answer.
+    const QJsonArray months = lic01.value("last_months").toArray();
+    QCOMPARE(months.size(), 6);
+    QCOMPARE(months.at(0).toObject().value("month").toString(), QStringLiteral("2026-07"));
+    const QJsonObject october = months.at(3).toObject();
+    QCOMPARE(october.value("month").toString(), QStringLiteral("2026-10"));
+    QCOMPARE(october.value("current_size").toInt(), 20);
+    QCOMPARE(october.value("peak_demand").toInt(), 20);
+    QCOMPARE(october.value("hours_short").toDouble(-1), 0.0);
+    QVERIFY(october.value("denied").isNull());
+    QCOMPARE(october.value("suggested_pool_size").toInt(), 21);
+    QCOMPARE(october.value("at_least").toBool(), true);
+    QCOMPARE(months.at(4).toObject().value("has_samples").toBool(true), false);
+    QVERIFY(months.at(4).toObject().value("peak_demand").isNull());
+    QCOMPARE(months.at(5).toObject().value("suggested_pool_size").toInt(), 26);
+    // lic02 has no October: the pool's October is lic01's.
+    QCOMPARE(hosts.at(2).toObject().value("last_months").toArray().at(3).toObject().value("current_size").toInt(), 20);
 
     QCOMPARE(run(rig, {"--report", "--month", "2026-12", "--format", "csv"}, out, err), 0);
     const QList<QByteArray> lines = out.split('\n');
@@ -134,6 +156,9 @@ void TestMonthlyReport::textJsonCsv(const CollectorRig &rig)
     QVERIFY2(lines.at(1).startsWith("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,,26,,"), lines.at(1).constData());
     QVERIFY2(lines.at(1).contains(",anna:1.5,false,At least 26: "), lines.at(1).constData());
     QVERIFY2(lines.at(3).startsWith(",2026-12,5,30,30,"), lines.at(3).constData());
+    QVERIFY2(lines.at(1).endsWith(",2026-07::::: 2026-08::::: 2026-09::::: 2026-10:20:20:0.0::>=21 2026-11::::: "
+                                  "2026-12:25:25:0.0::>=26"),
+             lines.at(1).constData());
 }
 
 void TestMonthlyReport::htmlWrittenToAFile(const CollectorRig &rig)

@@ -533,8 +533,10 @@ void TestCollectorFaults::lastYearsDayFileIsMovedAside()
     QVector<UsagePoint> points;
     QVERIFY2(archive.series("licsim", QDate(2025, 12, 14), QDate(2025, 12, 15), Granularity::EachSample, points, &error),
              qPrintable(error));
-    // 12-14 09:00 and 09:05. The "-2" file is kept but, by its name no day file, not read.
-    QCOMPARE(points.size(), 2);
+    // 12-14 09:00 and 09:05, and 12-15 09:00 from the "-2" file the move made; "kept" is no sample.
+    QCOMPARE(points.size(), 3);
+    QCOMPARE(points.last().start, QDateTime(QDate(2025, 12, 15), QTime(9, 0), Qt::UTC));
+    QCOMPARE(points.last().inUse, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCollectorFaults)

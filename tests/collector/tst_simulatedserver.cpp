@@ -70,8 +70,8 @@ void TestSimulatedServer::startIsKeptAcrossRuns()
 }
 
 // The invented history reaches the archive with what its reports told: the demo's explorer and
-// monthly report show denials on busy days instead of "unknown" everywhere. Today's samples are
-// left to the day file (the demo replaces it with a busier day). The same in every zone the
+// monthly report show denials on busy days instead of "unknown" everywhere. Today's and
+// yesterday's samples are left to the day files (the demo replaces one with a busier day). The same in every zone the
 // collector runs in: its reports' start times are read in its zone and the archive's in its own
 // clock, and one start must never look like a restart.
 void TestSimulatedServer::backfillArchivesTheReportsTotals_data()
@@ -104,15 +104,16 @@ void TestSimulatedServer::backfillArchivesTheReportsTotals()
     QVERIFY2(archive.series("licsim", QDate(2026, 12, 5), QDate(2026, 12, 14), Granularity::EachSample, points, &error),
              qPrintable(error));
 
-    // Every working-day sample of the nine days before today, none of today's; each sample's
-    // denials are its report's total less the previous one's, or the whole total after a restart.
+    // Every working-day sample of the eight days before yesterday, none of yesterday's or today's;
+    // each sample's denials are its report's total less the previous one's, or the whole total
+    // after a restart.
     UsageSimulator sim(1, QStringLiteral("licsim"));
     sim.setFirstStart(QDateTime(QDate(2026, 12, 5), QTime(6, 0)));
     QVector<UsagePoint> expected;
     std::optional<UsageSimulator::Snapshot> previous;
     qint64 denied = 0;
     int restarts = 0;
-    for (QDate day(2026, 12, 5); day < QDate(2026, 12, 14); day = day.addDays(1))
+    for (QDate day(2026, 12, 5); day < QDate(2026, 12, 13); day = day.addDays(1))
         for (const QTime &t : UsageSimulator::workingDayTimes()) {
             const UsageSimulator::Snapshot now = sim.at(QDateTime(day, t));
             UsagePoint p{QDateTime(day, t, Qt::UTC), int(now.users.size()), now.maxLicenses,
@@ -138,7 +139,7 @@ void TestSimulatedServer::backfillArchivesTheReportsTotals()
     QDate expires;
     QVERIFY(archive.latestExpiry("licsim", QDate(2026, 12, 14), known, expires, &error));
     QVERIFY(known);
-    QCOMPARE(expires, sim.at(QDateTime(QDate(2026, 12, 13), QTime(19, 0))).expires);
+    QCOMPARE(expires, sim.at(QDateTime(QDate(2026, 12, 12), QTime(19, 0))).expires);
     archive.close();
 
     // Two runs of the same server later: the second counts only what the server refused

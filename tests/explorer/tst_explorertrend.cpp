@@ -41,7 +41,7 @@ ArchiveSample lic(const QDate &day, const char *time, int inUse)
 }
 
 // A program folder with the samples above in an archive of the row's back end and a getLicData.conf naming it.
-std::unique_ptr<QTemporaryDir> trendFolder()
+std::unique_ptr<QTemporaryDir> trendFolder(const QByteArray &moreSettings = QByteArray())
 {
     QVector<ArchiveSample> samples;
     for (int d = 0; d < 26; ++d) {
@@ -52,7 +52,8 @@ std::unique_ptr<QTemporaryDir> trendFolder()
             samples << lic(day, "10:00", 2 + d) << lic(day, "10:10", 1);
         }
     }
-    return explorerFolder(QStringLiteral("trend"), samples);
+    return explorerFolder(QStringLiteral("trend"), samples,
+                          "host=lic\narchive=sqlite\nwork_hours=07:00-19:00\n" + moreSettings);
 }
 
 QString forecastOf(QWidget &w) { return child<QLabel>(w, "lblForecast")->text(); }
@@ -123,6 +124,27 @@ private slots:
         QCOMPARE(image.pixelColor(view->pointAt(QDate(2026, 2, 27), 27).toPoint()), seriesColor(1));
         QVERIFY(paintedNear(image, view->pointAt(QDate(2026, 3, 6), 34), seriesColor(3)));
         QVERIFY(!paintedNear(image, view->pointAt(QDate(2026, 3, 6), 20), seriesColor(3)));
+    }
+
+    // An order takes order_lead_days= (getLicData.conf's, as --advise reads it): the date to buy
+    // by comes that much earlier, never before the range's last day.
+    void orderLeadTimeMovesTheDate_data()
+    {
+        QTest::addColumn<QByteArray>("lead");
+        QTest::addColumn<QString>("buyBy");
+        QTest::newRow("five days") << QByteArray("order_lead_days=5\n") << "2026-03-07";
+        QTest::newRow("longer than the time left") << QByteArray("order_lead_days=20\n") << "2026-03-01";
+    }
+    void orderLeadTimeMovesTheDate()
+    {
+        QFETCH(QByteArray, lead);
+        QFETCH(QString, buyBy);
+        const auto folder = trendFolder(lead);
+        UsageExplorer w(folder->path(), m_chooser, [] { return today; });
+        openOnTrend(w, true);
+        QCOMPARE(child<QLabel>(w, "trendAnswer")->text(),
+                 QStringLiteral("Enough: 40 licences were short 0.0 h a month; at this trend demand reaches 40 about "
+                                "2026-03-12, so buy more by %1.").arg(buyBy));
     }
 
     // Without the box the weekends' 39s count: 26 days, and a line no longer through the weekdays.

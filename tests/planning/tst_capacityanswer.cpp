@@ -70,6 +70,8 @@ private slots:
     void growingDemandGivesADate();
     void fallingOrShortHistoryGivesNoDate();
     void lowerBoundWhereDenialsAreUnknown();
+    void refusalsCountUpToThePoolSize_data();
+    void refusalsCountUpToThePoolSize();
     void sameAnswerForAnyRangeHoldingTheData_data();
     void sameAnswerForAnyRangeHoldingTheData();
     void jsonForScripts();
@@ -160,6 +162,41 @@ void TestCapacityAnswer::fallingOrShortHistoryGivesNoDate()
     const CapacityAnswer far = answer(slow, First, First.addDays(19));
     QVERIFY(!far.buyBy);
     QCOMPARE(far.trendNote, QStringLiteral("demand does not reach 60 within 12 months at this trend"));
+}
+
+// A pool of 10, full from 10:00 to 11:59 on 28 days with `denied` refusals at each of those 12
+// samples a day, 5 in use otherwise. A refusal is a request, not a person: a few users retrying
+// count many times, so a sample's refusals count up to the pool's size. Demand at the full
+// samples is 10 + min(denied, 10); short at 10 for 2 h a day, 2 x 30.44 = 60.9 h a month.
+void TestCapacityAnswer::refusalsCountUpToThePoolSize_data()
+{
+    QTest::addColumn<int>("denied");
+    QTest::addColumn<int>("demand");
+    QTest::newRow("fewer than the pool") << 3 << 13;
+    QTest::newRow("as many as the pool") << 10 << 20;
+    QTest::newRow("three times the pool") << 30 << 20;
+    QTest::newRow("a retry storm") << 100000 << 20;
+}
+
+void TestCapacityAnswer::refusalsCountUpToThePoolSize()
+{
+    QFETCH(int, denied);
+    QFETCH(int, demand);
+    const HostSeries series = days(28, 10, [denied](int, int m) {
+        return m >= 10 * 60 && m < 12 * 60 ? std::make_pair(10, std::optional<int>(denied))
+                                           : std::make_pair(5, std::optional<int>(0));
+    });
+    const CapacityAnswer a = answer(series, First, First.addDays(27));
+    QCOMPARE(a.peakDemand, demand);
+    QVERIFY(a.shortNow);
+    QCOMPARE(a.hoursShortPerMonth, 2 * DaysPerMonth);
+    // The smallest size never short: the demand itself, which no size below it reaches.
+    QCOMPARE(a.suggestedSize, demand);
+    QCOMPARE(a.buy, demand - 10);
+    QCOMPARE(a.sizes.last().size, demand + 2);
+    for (const PoolSizeRow &row : a.sizes) // from 5 up, only the full samples are short
+        if (row.size >= 5)
+            QCOMPARE(row.hoursShort, row.size < demand ? 28 * 2.0 : 0.0);
 }
 
 void TestCapacityAnswer::lowerBoundWhereDenialsAreUnknown()

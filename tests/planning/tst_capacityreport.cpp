@@ -38,7 +38,18 @@ QVector<UserTime> users()
 
 const char *const Header = "host,month,samples,max_licences,peak_in_use,peak_at,p95_daily_peak,hours_no_licence_free,"
                            "denied,suggested_pool_size,forecast_date,forecast_note,top_users,all_hosts,answer,buy,"
-                           "buy_by,at_least,confidence\n";
+                           "buy_by,at_least,confidence,last_months\n";
+
+// The month-by-month comparison's JSON for December 2026 when only December has samples.
+QString decemberAloneJson(const QString &december)
+{
+    QString months;
+    for (const char *month : {"2026-07", "2026-08", "2026-09", "2026-10", "2026-11"})
+        months += QStringLiteral("{\"month\": \"%1\", \"has_samples\": false, \"current_size\": null, \"peak_demand\": null, "
+                                 "\"hours_short\": null, \"denied\": null, \"suggested_pool_size\": null, \"at_least\": null}, ")
+                      .arg(QLatin1String(month));
+    return QStringLiteral(", \"last_months\": [") + months + december + QLatin1Char(']');
+}
 
 } // namespace
 
@@ -50,6 +61,8 @@ private slots:
     void formulasAreText();
     void unknownIsNullNotZero();
     void allHostsTogether();
+    void monthByMonth();
+    void orderLeadTimeMovesTheMonthsDate();
     void textReport();
     void htmlIsSelfContainedAndEscaped();
     void formatNames();
@@ -98,13 +111,18 @@ void TestCapacityReport::jsonAndCsvExactly()
                  "\"top_users\": [{\"user\": \"bob\", \"hours\": 7.5}, {\"user\": \"alice\", \"hours\": 2.5}, "
                  "{\"user\": \"carol\", \"hours\": 2.5}], \"all_hosts\": false, \"answer\": \"At least 29: the pool of "
                  "25 ran out and denials are unknown; buy at least 4 more now.\", \"buy\": 4, \"buy_by\": \"2026-12-31\", "
-                 "\"at_least\": true, \"confidence\": \"low\"}\n]\n"));
+                 "\"at_least\": true, \"confidence\": \"low\"")
+                 + decemberAloneJson(QStringLiteral("{\"month\": \"2026-12\", \"has_samples\": true, \"current_size\": 25, "
+                                                    "\"peak_demand\": 29, \"hours_short\": 0.3, \"denied\": 4, "
+                                                    "\"suggested_pool_size\": 29, \"at_least\": true}"))
+                 + QStringLiteral("}\n]\n"));
     QCOMPARE(CapacityReportFormat::csv(sections),
              QString::fromLatin1(Header)
                  + QStringLiteral("lic01,2026-12,4,25,25,2026-12-08 10:00,25,0.8,4,29,,\"no forecast: 1 day of data, at "
                                   "least 14 days are needed for a trend\",bob:7.5 alice:2.5 carol:2.5,false,At least 29: the "
                                   "pool of 25 ran out and denials are unknown; buy at least 4 more now.,4,2026-12-31,true,"
-                                  "low\n"));
+                                  "low,2026-07::::: 2026-08::::: 2026-09::::: 2026-10::::: 2026-11::::: "
+                                  "2026-12:25:29:0.3:4:>=29\n"));
 }
 
 // A host or user a spreadsheet would take for a formula is text in the CSV managers open; the
@@ -158,6 +176,85 @@ void TestCapacityReport::allHostsTogether()
              QStringLiteral("Tue 10:00-11:00: peak 30 of 30, no licence free 67% of the time, 5 denied"));
 }
 
+// The last six months side by side, each by its own answer at the size the pool had then.
+// October 2026: a pool of 20, full at 10:00 with 30 refused (demand 20 + min(30, 20) = 40) for
+// the 1800 s to 10:30's sample of 10: short 0.5 h on its one day with samples, 15.2 h a month at
+// any size below 40, so 40. November: nothing. December: lic01's (short at 25 only at 10:00,
+// 1200 s; a lower bound, since 10:40 ran out with its denials unknown).
+void TestCapacityReport::monthByMonth()
+{
+    const QDate october(2026, 10, 6);
+    HostSeries series = lic01();
+    series.samples = QVector<PlanningSample>{planningSample(october, "10:00", 20, 20, 0, 30),
+                                             planningSample(october, "10:30", 10, 20, 10, 0)}
+        + series.samples;
+    const CapacitySection s = CapacityReport::section(series, December, users());
+    QCOMPARE(s.lastMonths.size(), 6);
+    QCOMPARE(s.lastMonths.first().month, QDate(2026, 7, 1));
+    const MonthFigures &oct = s.lastMonths[3];
+    QCOMPARE(oct.month, QDate(2026, 10, 1));
+    QVERIFY(oct.hasSamples);
+    QCOMPARE(oct.currentSize, 20);
+    QCOMPARE(oct.peakDemand, 40);
+    QCOMPARE(oct.hoursShort, 0.5);
+    QCOMPARE(oct.denied, std::optional<qint64>(30));
+    QCOMPARE(oct.suggestedSize, 40);
+    QVERIFY(!oct.atLeast);
+    QVERIFY(!s.lastMonths[4].hasSamples);
+    const MonthFigures &dec = s.lastMonths[5];
+    QCOMPARE(dec.currentSize, 25);
+    QCOMPARE(dec.peakDemand, 29);
+    QCOMPARE(dec.hoursShort, 1200 / 3600.0);
+    QCOMPARE(dec.suggestedSize, *s.suggestedPoolSize); // the report's own answer
+    QVERIFY(dec.atLeast);
+    // The month's own figures are not October's.
+    QCOMPARE(s.peakInUse, 25);
+    QCOMPARE(s.denied, std::optional<qint64>(4));
+
+    const QString csv = CapacityReportFormat::csv({s});
+    QVERIFY2(csv.endsWith(QLatin1String(",2026-07::::: 2026-08::::: 2026-09::::: 2026-10:20:40:0.5:30:40 "
+                                        "2026-11::::: 2026-12:25:29:0.3:4:>=29\n")), qPrintable(csv));
+    const QString json = CapacityReportFormat::json({s});
+    QVERIFY2(json.contains(QLatin1String("{\"month\": \"2026-10\", \"has_samples\": true, \"current_size\": 20, "
+                                         "\"peak_demand\": 40, \"hours_short\": 0.5, \"denied\": 30, "
+                                         "\"suggested_pool_size\": 40, \"at_least\": false}")), qPrintable(json));
+    const QString html = CapacityReportFormat::html({s});
+    QVERIFY(html.contains(QLatin1String("<h3>Month by month</h3>")));
+    QVERIFY(html.contains(QLatin1String("<tr><td>2026-10</td><td>20</td><td>40</td><td>0.5</td><td>30</td><td>40</td></tr>")));
+    QVERIFY(html.contains(QLatin1String("<tr><td>2026-11</td><td>-</td><td>-</td><td>-</td><td>-</td><td>-</td></tr>")));
+    QVERIFY(html.contains(QLatin1String("<td>&gt;=29</td>")));
+    QVERIFY(html.contains(QLatin1String("<h2>How to read this</h2>")));
+    QVERIFY(html.contains(QLatin1String("refused requests, not people")));
+
+    // All hosts: the pool's months by the same rule, the pool's size the sum of the hosts'.
+    const HostSeries lic02{QStringLiteral("lic02"), {planningSample(october, "10:00", 5, 5, 0, 1),
+                                                     planningSample(october, "10:30", 5, 5, 0, 0)}};
+    const CapacitySection all = CapacityReport::allHosts({series, lic02}, December, users());
+    QCOMPARE(all.lastMonths.size(), 6);
+    QCOMPARE(all.lastMonths[3].currentSize, 25);
+    QCOMPARE(all.lastMonths[3].denied, std::optional<qint64>(31));
+    QVERIFY(!all.lastMonths[4].hasSamples);
+}
+
+// The answer is --advise's over the month: an order lead time of getLicData.conf moves its date.
+// December 2026 in a pool of 60: daily peaks 10 + day (1 December 10, 28 December 37), so the
+// line reaches 60 on 20 January 2027 and buy-by comes 10 days earlier with a lead of 10.
+void TestCapacityReport::orderLeadTimeMovesTheMonthsDate()
+{
+    HostSeries growing{QStringLiteral("lic01"), {}};
+    for (int d = 0; d < 28; ++d)
+        growing.samples << planningSample(December.addDays(d), "12:00", 10 + d, 60, 50 - d, 0)
+                        << planningSample(December.addDays(d), "12:10", 5, 60, 55, 0);
+    CapacitySettings led;
+    led.orderLeadDays = 10;
+    const CapacitySection plain = CapacityReport::section(growing, December, std::nullopt);
+    const CapacitySection early = CapacityReport::section(growing, December, std::nullopt, led);
+    QCOMPARE(plain.answer.demandReaches, std::optional<QDate>(QDate(2027, 1, 20)));
+    QCOMPARE(plain.answer.buyBy, std::optional<QDate>(QDate(2027, 1, 20)));
+    QCOMPARE(early.answer.buyBy, std::optional<QDate>(QDate(2027, 1, 10)));
+    QVERIFY(CapacityReportFormat::text({early}).contains(QLatin1String("so buy more by 2027-01-10.")));
+}
+
 void TestCapacityReport::textReport()
 {
     const QString text = CapacityReportFormat::text({CapacityReport::section(lic01(), December, users())});
@@ -177,6 +274,13 @@ void TestCapacityReport::textReport()
                                   "the number in use only.\n"
                                   "  forecast               no forecast: 1 day of data, at least 14 days are needed for a "
                                   "trend\n"
+                                  "  month by month         2026-07  no samples\n"
+                                  "                         2026-08  no samples\n"
+                                  "                         2026-09  no samples\n"
+                                  "                         2026-10  no samples\n"
+                                  "                         2026-11  no samples\n"
+                                  "                         2026-12  size 25, peak demand 29, short 0.3 h, denied 4, "
+                                  "suggested >=29\n"
                                   "  top users              bob 7.5 h, alice 2.5 h, carol 2.5 h\n\n"));
 }
 

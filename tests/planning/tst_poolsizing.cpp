@@ -233,15 +233,16 @@ void TestPoolSizing::workingHoursClipTheCover()
 void TestPoolSizing::answerBeyondTheUsualSizes()
 {
     HostSeries swamped;
-    swamped.samples = {planningSample(Monday, "10:00", 1, 1, 0, 20)};
-    // Demand 21 a minute of the day, 0.51 h a month at every size below 21: the table reaches
-    // past the usual ten sizes to the answer and two beyond.
+    swamped.samples = {planningSample(Monday, "10:00", 15, 15, 0, 20)};
+    // Demand 15 + 15 (the 20 refusals count up to the pool's size) a minute of the day, 0.51 h a
+    // month at every size below 30: the table reaches past the usual ten sizes around 15 to the
+    // answer and two beyond.
     const PoolSizing sizing = PoolSizing::compute(swamped, wholeDays(Monday, Monday), 0.1);
-    QCOMPARE(sizing.peakDemand(), 21);
-    QCOMPARE(sizing.suggestedSize(), std::optional<int>(21));
-    QCOMPARE(sizing.rows().first().size, 1);
-    QCOMPARE(sizing.rows().last().size, 23);
-    QCOMPARE(sizing.sentence(), QStringLiteral("With 21 licences you would have been short 0.0 h a month over this range."));
+    QCOMPARE(sizing.peakDemand(), 30);
+    QCOMPARE(sizing.suggestedSize(), std::optional<int>(30));
+    QCOMPARE(sizing.rows().first().size, 5);
+    QCOMPARE(sizing.rows().last().size, 32);
+    QCOMPARE(sizing.sentence(), QStringLiteral("With 30 licences you would have been short 0.0 h a month over this range."));
 }
 
 void TestPoolSizing::emptyRange()
