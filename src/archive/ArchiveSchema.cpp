@@ -272,10 +272,11 @@ bool openHoldings(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 
 // 9: every sample's denials and revocations counted again from the stored totals (a collector
 // outside UTC took each run for a server restart and stored the whole total), with the days'
-// figures that sum them.
+// figures that sum them; the hourly figures all again, their demand counting a sample's
+// refused requests only up to the pool's size.
 bool recountStoredEvents(QSqlDatabase &db, ArchiveDialect dialect, QString *error)
 {
-    return recountEvents(db, dialect, error);
+    return recountEvents(db, dialect, error) && rebuildHourly(db, dialect, error);
 }
 
 using Migration = bool (*)(QSqlDatabase &, ArchiveDialect, QString *);
