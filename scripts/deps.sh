@@ -2,14 +2,16 @@
 # Installs what Seatwatch needs on Debian 12 (run as root).
 #   scripts/deps.sh        everything: build, run, every test and the benchmarks
 #   scripts/deps.sh demo   only what building the program and the collector and showing them
-#                          on a virtual display take (the demo command)
+#                          on a virtual display take (the demo command); the build's configure
+#                          step needs seatwatchd's libraries too, though the demo does not build it
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 demo_packages=(build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev libgl1-mesa-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick
-  fonts-liberation fonts-dejavu-core procps)
+  fonts-liberation fonts-dejavu-core procps
+  libmicrohttpd-dev libsystemd-dev libcrypt-dev)
 # The tests' real servers and tools, and the benchmarks (chromium renders the monthly report's
 # HTML in tests/planning; the explorer's statements are timed alone in sqlite3 and psql;
 # promtool, from Debian's prometheus package, checks the collector's metrics file). Clang and

@@ -1,0 +1,118 @@
+#include "service/Service.h"
+
+#include "service/PasswordHash.h"
+#include "service/ServiceSettings.h"
+#include "service/SiteSampler.h"
+#include "util/ShutdownSignals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <cstdio>
+
+namespace seatwatch {
+
+namespace {
+
+void say(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int Service::run(const QStringList &arguments)
+{
+    ServiceOptions options;
+    QString error;
+    if (!parseServiceArguments(arguments, options, &error)) {
+        say(stderr, QStringLiteral("seatwatchd: %1\n\n%2").arg(error, serviceUsage()));
+        return static_cast<int>(ServiceExit::BadArguments);
+    }
+    switch (options.action) {
+    case ServiceOptions::Action::Help:
+        say(stdout, serviceUsage());
+        return 0;
+    case ServiceOptions::Action::Version:
+        say(stdout, serviceVersionLine() + QLatin1Char('\n'));
+        return 0;
+    case ServiceOptions::Action::HashPassword:
+        return static_cast<int>(hashPasswordFromInput());
+    case ServiceOptions::Action::Check:
+        return static_cast<int>(check(options.settingsFile));
+    case ServiceOptions::Action::Run:
+        break;
+    }
+    return static_cast<int>(serve(options.settingsFile));
+}
+
+ServiceExit Service::check(const QString &settingsFile)
+{
+    ServiceSettings settings;
+    QString error;
+    if (!readServiceSettings(settingsFile, settings, &error)) {
+        say(stderr, QStringLiteral("seatwatchd: %1\n").arg(maskSecrets(error, archiveSecrets(settings.archive))));
+        return ServiceExit::BadSettings;
+    }
+    say(stdout, QStringLiteral("%1: valid, %2 host(s)\n").arg(settingsFile).arg(settings.hosts.size()));
+    return ServiceExit::Ok;
+}
+
+ServiceExit Service::hashPasswordFromInput()
+{
+    // One line from standard input, its line end dropped: "printf '%s' pw | seatwatchd --hash-password" too.
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        say(stderr, QStringLiteral("seatwatchd: cannot read standard input\n"));
+        return ServiceExit::BadArguments;
+    }
+    QByteArray password = input.readLine(4096);
+    while (password.endsWith('\n') || password.endsWith('\r'))
+        password.chop(1);
+    if (password.isEmpty()) {
+        say(stderr, QStringLiteral("seatwatchd: no password on standard input\n"));
+        return ServiceExit::BadArguments;
+    }
+    QByteArray hash;
+    QString error;
+    const bool ok = hashPassword(password, hash, &error);
+    password.fill('\0');
+    if (!ok) {
+        say(stderr, QStringLiteral("seatwatchd: %1\n").arg(error));
+        return ServiceExit::CannotStart;
+    }
+    say(stdout, QString::fromLatin1(hash) + QLatin1Char('\n'));
+    return ServiceExit::Ok;
+}
+
+ServiceExit Service::serve(const QString &settingsFile)
+{
+    ServiceSettings settings;
+    QString error;
+    if (!readServiceSettings(settingsFile, settings, &error)) {
+        say(stderr, QStringLiteral("seatwatchd: %1\n").arg(maskSecrets(error, archiveSecrets(settings.archive))));
+        return ServiceExit::BadSettings;
+    }
+    if (!QDir().mkpath(settings.dataFolder)) {
+        say(stderr, QStringLiteral("seatwatchd: cannot make the data folder %1\n").arg(settings.dataFolder));
+        return ServiceExit::CannotStart;
+    }
+    SiteSampler sampler(settingsFile, settings, m_clock);
+    ShutdownSignals endSignals;
+    QObject::connect(&endSignals, &ShutdownSignals::received, &sampler, [&](int signalNumber) {
+#ifdef SIGHUP
+        if (signalNumber == SIGHUP) {
+            sampler.reload();
+            return;
+        }
+#endif
+        sampler.stop([] { QCoreApplication::exit(0); });
+    });
+    sampler.start();
+    return static_cast<ServiceExit>(QCoreApplication::exec());
+}
+
+} // namespace seatwatch

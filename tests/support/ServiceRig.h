@@ -1,0 +1,96 @@
+#pragma once
+// The real seatwatchd for tests: a temporary folder (with a blank in its path) holding its
+// settings file, its data folder and a bin folder for scripted licence commands; the service
+// started in it with its standard error collected, asked to reload or end by signal.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+class ServiceRig {
+public:
+    ServiceRig() : m_dir(QDir::tempPath() + QStringLiteral("/seatwatchd rig XXXXXX"))
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("bin"));
+    }
+    ~ServiceRig()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString settingsFile() const { return path(QStringLiteral("seatwatchd.conf")); }
+    QString dataFolder() const { return path(QStringLiteral("data")); }
+    // data= for the settings file, and archive=off unless the test says otherwise.
+    QByteArray globals(const QByteArray &archive = "off") const
+    {
+        return "data=" + QFile::encodeName(dataFolder()) + "\narchive=" + archive + "\n";
+    }
+
+    bool writeFile(const QString &relative, const QByteArray &bytes, bool executable = false) const
+    {
+        QFile f(path(relative));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return false;
+        f.close();
+        return !executable || f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool writeSettings(const QByteArray &text) const { return writeFile(QStringLiteral("seatwatchd.conf"), text); }
+    // bin/<name>, a shell script; its absolute path for command=.
+    QByteArray writeScript(const QString &name, const QByteArray &body) const
+    {
+        writeFile(QStringLiteral("bin/") + name, "#!/bin/sh\n" + body + "\n", true);
+        return QFile::encodeName(path(QStringLiteral("bin/") + name));
+    }
+    // A licence command printing a report of its -lic_host with `inUse` of 10 licences taken.
+    QByteArray writeReportScript(const QString &name, int inUse) const
+    {
+        QByteArray users;
+        for (int i = 0; i < inUse; ++i)
+            users += "user" + QByteArray::number(i) + "       none      58 minutes (at 09:12:03)\n";
+        return writeScript(name, "cat <<END_OF_REPORT\nLicense server on host \"$2\".\n\n"
+                                 "Maximum active users allowed: 10\nCurrent active users: "
+                                 + QByteArray::number(inUse) + "\nAvailable licenses: " + QByteArray::number(10 - inUse)
+                                 + "\n\nACTIVE users:\nUser        Priority  Time-out in\n" + users + "END_OF_REPORT");
+    }
+
+    void start(const QStringList &arguments, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(QDir::tempPath());
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral(SEATWATCHD_PATH), arguments);
+    }
+    void startService() { start({QStringLiteral("--config"), settingsFile()}); }
+    QProcess &process() { return m_process; }
+    void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
+
+    // Standard error so far (the service's log).
+    QString log()
+    {
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+        return m_log;
+    }
+
+    // The day file of host for today, as the service wrote it (empty until it has).
+    QByteArray dayFile(const QString &hostFolder) const
+    {
+        const QDate today = QDate::currentDate();
+        QFile f(QDir(dataFolder()).filePath(hostFolder + QStringLiteral("/curData")
+                                            + today.toString(QStringLiteral("MM")) + QLatin1Char('_')
+                                            + QString::number(today.day()) + QStringLiteral(".txt")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int dayLines(const QString &hostFolder) const { return int(dayFile(hostFolder).count("\r\n")); }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_log;
+};
