@@ -1,6 +1,8 @@
 // The real seatwatchd as a process: its command line and settings checks, many simulated hosts
 // at once, a hung licence command beside working ones, a reload by SIGHUP (a host added, a bad
-// file refused) and an end by SIGTERM that keeps every sample taken.
+// file refused) and an end by SIGTERM that keeps every sample taken. The service's clock runs
+// ten times as fast (libfaketime), so its periods and timeouts pass in a fraction of a second.
+#include "CiSkip.h"
 #include "ProcessProbe.h"
 #include "ServiceRig.h"
 
@@ -113,6 +115,8 @@ void TestSeatwatchd::settingsRefused()
 void TestSeatwatchd::manyHostsThenTerm()
 {
     ServiceRig rig;
+    if (!rig.runFaster(10))
+        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
     QByteArray hosts;
     QStringList folders;
     for (int i = 0; i < 20; ++i) {
@@ -145,6 +149,8 @@ void TestSeatwatchd::manyHostsThenTerm()
 void TestSeatwatchd::hungHostBesideWorkingOnes()
 {
     ServiceRig rig;
+    if (!rig.runFaster(10))
+        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
     const QByteArray report = rig.writeReportScript(QStringLiteral("report"), 3);
     const QByteArray hung = rig.writeScript(QStringLiteral("hung"), "sleep 300 & echo $! > \"$0.child\"\nwait");
     QVERIFY(rig.writeSettings(rig.globals() + "[host slow]\ncommand=" + hung + "\ntimeout=7\nperiod=5\n"
@@ -159,7 +165,7 @@ void TestSeatwatchd::hungHostBesideWorkingOnes()
     QVERIFY(childFile.open(QIODevice::ReadOnly));
     const qint64 child = childFile.readAll().trimmed().toLongLong();
     QTRY_VERIFY_WITH_TIMEOUT(!processRuns(child), 10000);
-    // Meanwhile the others were sampled on time: two lines at least in the 7 s the slow one hung.
+    // Meanwhile the others were sampled on time: two lines at least while the slow one hung.
     QVERIFY2(rig.dayLines(QStringLiteral("fast1")) >= 2, rig.dayFile(QStringLiteral("fast1")).constData());
     QVERIFY(rig.dayLines(QStringLiteral("fast2")) >= 2);
     QVERIFY(rig.dayFile(QStringLiteral("fast1")).contains(";fast1;10;3;7;user0 user1 user2\r\n"));
@@ -173,6 +179,8 @@ void TestSeatwatchd::hungHostBesideWorkingOnes()
 void TestSeatwatchd::reloadBySighup()
 {
     ServiceRig rig;
+    if (!rig.runFaster(10))
+        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
     QVERIFY(rig.writeSettings(rig.globals() + "[host first]\nmode=simulate\nperiod=5\n"));
     rig.startService();
     QTRY_VERIFY_WITH_TIMEOUT(rig.dayLines(QStringLiteral("first")) >= 1, 20000);

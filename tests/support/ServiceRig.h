@@ -4,6 +4,7 @@
 // started in it with its standard error collected, asked to reload or end by signal.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +68,27 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QStringLiteral(SEATWATCHD_PATH), arguments);
     }
-    void startService() { start({QStringLiteral("--config"), settingsFile()}); }
+    // The service's clocks, wall and steady, run `factor` times as fast (libfaketime), so
+    // periods of 5 s and minutes of samples pass in a test's seconds. False without libfaketime.
+    bool runFaster(int factor)
+    {
+        const QStringList candidates{QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"),
+                                     QStringLiteral("/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1"),
+                                     QStringLiteral("/usr/lib/faketime/libfaketimeMT.so.1")};
+        for (const QString &library : candidates) {
+            if (!QFileInfo::exists(library))
+                continue;
+            m_env.insert(QStringLiteral("LD_PRELOAD"), library);
+            m_env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+0 x%1").arg(factor));
+            // Preloaded ahead of AddressSanitizer's runtime, which a sanitized build would refuse.
+            const QString asan = m_env.value(QStringLiteral("ASAN_OPTIONS"));
+            m_env.insert(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + QLatin1Char(':'))
+                             + QStringLiteral("verify_asan_link_order=0"));
+            return true;
+        }
+        return false;
+    }
+    void startService() { start({QStringLiteral("--config"), settingsFile()}, m_env); }
     QProcess &process() { return m_process; }
     void signal(int number) const { ::kill(pid_t(m_process.processId()), number); }
 
@@ -92,5 +113,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QProcess m_process;
+    QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
     QString m_log;
 };
