@@ -14,11 +14,12 @@ demo_packages=(build-essential cmake ninja-build pkg-config
   libmicrohttpd-dev libsystemd-dev libcrypt-dev)
 # The tests' real servers and tools, and the benchmarks (chromium renders the monthly report's
 # HTML in tests/planning; the explorer's statements are timed alone in sqlite3 and psql;
-# promtool, from Debian's prometheus package, checks the collector's metrics file). Clang and
+# promtool, from Debian's prometheus package, checks the collector's metrics file; curl and
+# openssl fetch seatwatchd's pages over HTTP and TLS). Clang and
 # its sanitizer runtime build the sanitizer build: its instrumented code takes Clang a third
 # of the time GCC needs.
 test_packages=(postgresql libbenchmark-dev time strace systemd python3 passwd util-linux faketime chromium
-  sqlite3 postgresql-client prometheus clang libclang-rt-14-dev)
+  sqlite3 postgresql-client prometheus clang libclang-rt-14-dev curl openssl)
 packages=("${demo_packages[@]}")
 [ "${1:-}" = demo ] || packages+=("${test_packages[@]}")
 

@@ -3,6 +3,10 @@
 #include "service/PasswordHash.h"
 #include "service/ServiceSettings.h"
 #include "service/SiteSampler.h"
+#include "service/SiteWeb.h"
+#include "service/WebServer.h"
+#include "service/WebUsers.h"
+#include "util/DurableFile.h"
 #include "util/ShutdownSignals.h"
 
 #include <QCoreApplication>
@@ -10,11 +14,14 @@
 #include <QFile>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 
 namespace seatwatch {
 
 namespace {
+
+constexpr qint64 MaxPemBytes = 1024 * 1024;
 
 void say(FILE *stream, const QString &text)
 {
@@ -96,11 +103,43 @@ ServiceExit Service::serve(const QString &settingsFile)
         say(stderr, QStringLiteral("seatwatchd: %1\n").arg(maskSecrets(error, archiveSecrets(settings.archive))));
         return ServiceExit::BadSettings;
     }
+    WebServerSettings web;
+    web.address = settings.listenAddress;
+    web.port = settings.listenPort;
+    web.maxConnections = settings.maxConnections;
+    web.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+    web.requestTimeoutSeconds = settings.requestTimeoutSeconds;
+    std::unique_ptr<WebUsers> users;
+    if (!settings.webUsers.isEmpty()) {
+        users = std::make_unique<WebUsers>();
+        if (!users->read(settings.webUsers, &error)) {
+            say(stderr, QStringLiteral("seatwatchd: web_users=: %1\n").arg(error));
+            return ServiceExit::BadSettings;
+        }
+    }
+    if (!settings.tlsCert.isEmpty() || !settings.tlsKey.isEmpty()) {
+        bool existed = false;
+        if (!readWholeFile(settings.tlsCert, web.tlsCert, &existed, &error, MaxPemBytes) || !existed
+            || !readWholeFile(settings.tlsKey, web.tlsKey, &existed, &error, MaxPemBytes) || !existed) {
+            say(stderr, QStringLiteral("seatwatchd: tls_cert= or tls_key= cannot be read: %1\n")
+                            .arg(error.isEmpty() ? QStringLiteral("no such file") : error));
+            return ServiceExit::BadSettings;
+        }
+    }
     if (!QDir().mkpath(settings.dataFolder)) {
         say(stderr, QStringLiteral("seatwatchd: cannot make the data folder %1\n").arg(settings.dataFolder));
         return ServiceExit::CannotStart;
     }
     SiteSampler sampler(settingsFile, settings, m_clock);
+    const SiteWeb site([&sampler] { return sampler.snapshot(); }, settings.archiveLocation, m_clock);
+    WebServer server(web, [&site](const WebRequest &request) { return site.answer(request); }, users.get());
+    if (!server.start(&error)) {
+        say(stderr, QStringLiteral("seatwatchd: %1\n").arg(error));
+        return ServiceExit::CannotStart;
+    }
+    sampler.log(QString(), QStringLiteral("notice"),
+                QStringLiteral("listening on %1 port %2%3").arg(settings.listenAddress).arg(server.port())
+                    .arg(web.tlsCert.isEmpty() ? QString() : QStringLiteral(" with TLS")));
     ShutdownSignals endSignals;
     QObject::connect(&endSignals, &ShutdownSignals::received, &sampler, [&](int signalNumber) {
 #ifdef SIGHUP

@@ -32,7 +32,14 @@ struct SiteSampler::Host {
     HostStatus status;
     std::unique_ptr<UsageSimulator> simulator;
     LicenceQuery *query = nullptr;
+    QElapsedTimer turn; // since the current sample's turn came
 };
+
+bool HostStatus::isLate(const QDateTime &now) const
+{
+    const QDateTime from = lastSample.isValid() ? lastSample : since;
+    return from.isValid() && from.secsTo(now) > 3 * qint64(periodSeconds);
+}
 
 SiteSampler::SiteSampler(QString settingsFile, ServiceSettings settings, Clock clock)
     : m_settingsFile(std::move(settingsFile)), m_settings(std::move(settings)), m_clock(std::move(clock))
@@ -107,6 +114,8 @@ void SiteSampler::apply(const ServiceSettings &settings)
         if (added) {
             slot = std::make_unique<Host>();
             slot->status.name = h.name;
+            slot->status.since = m_clock();
+            slot->status.metrics.host = h.name;
             slot->folder = ProgramFolder::ofDataFolder(QDir(settings.dataFolder).filePath(hostFolderName(h.name)));
         }
         Host &host = *slot;
@@ -144,6 +153,7 @@ void SiteSampler::apply(const ServiceSettings &settings)
         }
     }
     m_settings = settings;
+    publish();
     pump();
 }
 
@@ -179,6 +189,7 @@ void SiteSampler::due(Host &host)
         return;
     }
     host.busy = true;
+    host.turn.start();
     m_waiting.append(host.settings.name);
     pump();
 }
@@ -227,7 +238,10 @@ void SiteSampler::answered(const QString &name, const QString &reportText, const
         host.busy = false;
         host.status.lastError = error;
         ++host.status.failures;
+        host.status.metrics.success = false;
+        host.status.tried = true;
         log(name, QStringLiteral("error 3"), error);
+        publish();
         finishIfStopping();
         return;
     }
@@ -253,6 +267,9 @@ void SiteSampler::stored(const QString &name, const HostSampleOutcome &outcome)
     if (!outcome.ok) {
         host.status.lastError = outcome.error;
         ++host.status.failures;
+        host.status.metrics.success = false;
+        host.status.tried = true;
+        publish();
         log(name, outcome.error.startsWith(QLatin1String("unreadable")) ? QStringLiteral("error 4")
                                                                          : QStringLiteral("error 5"),
             outcome.error);
@@ -262,6 +279,13 @@ void SiteSampler::stored(const QString &name, const HostSampleOutcome &outcome)
     host.status.lastError.clear();
     host.status.lastSample = m_clock();
     ++host.status.samples;
+    host.status.lastStored = outcome.sample;
+    host.status.metrics = metricsSnapshot(true, outcome.sample, outcome.report);
+    host.status.metrics.host = name;
+    host.status.metrics.lastSuccessSeconds = host.status.lastSample.toSecsSinceEpoch();
+    host.status.tried = true;
+    m_lastCycleSeconds = host.turn.isValid() ? host.turn.nsecsElapsed() / 1e9 : 0;
+    publish();
     if (!outcome.alertStateError.isEmpty())
         log(name, QStringLiteral("error 7"), QStringLiteral("alert state not updated: ") + outcome.alertStateError);
     if (outcome.alerts.sendUsage) {
@@ -316,14 +340,26 @@ void SiteSampler::stored(const QString &name, const HostSampleOutcome &outcome)
     finishIfStopping();
 }
 
-QList<HostStatus> SiteSampler::statuses() const
+void SiteSampler::publish()
 {
     QList<HostStatus> list;
     for (const HostSettings &h : m_settings.hosts) {
         if (auto it = m_hosts.find(h.name); it != m_hosts.end())
             list.append(it->second->status);
     }
-    return list;
+    QMutexLocker lock(&m_publishedMutex);
+    m_published = list;
+    m_publishedCycleSeconds = m_lastCycleSeconds;
+}
+
+SiteSnapshot SiteSampler::snapshot() const
+{
+    SiteSnapshot s;
+    s.archive = m_archive->state();
+    QMutexLocker lock(&m_publishedMutex);
+    s.hosts = m_published;
+    s.lastCycleSeconds = m_publishedCycleSeconds;
+    return s;
 }
 
 void SiteSampler::stop(std::function<void()> done)

@@ -9,8 +9,11 @@
 // lets the samples already taken reach their day files and calls back.
 #include "service/ArchiveWriter.h"
 #include "service/ServiceSettings.h"
+#include "collector/Metrics.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QObject>
 #include <QThread>
 #include <QThreadPool>
@@ -29,10 +32,24 @@ class UsageSimulator;
 struct HostStatus {
     QString name;
     int periodSeconds = 60;
+    QDateTime since;      // when the service began sampling it
     QDateTime lastSample; // invalid: none yet
     QString lastError;    // empty: the last try went well
     quint64 samples = 0;
     quint64 failures = 0;
+    MetricsSnapshot metrics; // the last try's figures, as getLicData's metrics file has them
+    bool tried = false;      // metrics hold a try
+    LicData lastStored;      // the last sample stored (for the pages)
+
+    // No sample within three periods (counted from the start while there was none).
+    bool isLate(const QDateTime &now) const;
+};
+
+// What the web side reads, copied under a lock: the configured hosts in the file's order.
+struct SiteSnapshot {
+    QList<HostStatus> hosts;
+    ArchiveWriter::State archive = ArchiveWriter::State::Off;
+    double lastCycleSeconds = 0; // the last sample's time from its turn to its day-file line
 };
 
 class SiteSampler : public QObject {
@@ -48,8 +65,8 @@ public:
     void stop(std::function<void()> done);
 
     const ServiceSettings &settings() const { return m_settings; }
-    QList<HostStatus> statuses() const;
-    ArchiveWriter::State archiveState() const { return m_archive->state(); }
+    // Safe from any thread.
+    SiteSnapshot snapshot() const;
 
     // One line to standard error: "seatwatchd: <time> host <name>: <kind>: <text>".
     void log(const QString &host, const QString &kind, const QString &text) const;
@@ -64,6 +81,7 @@ private:
     void answered(const QString &name, const QString &reportText, const QString &error, const QDateTime &when);
     void stored(const QString &name, const struct HostSampleOutcome &outcome);
     void finishIfStopping();
+    void publish(); // the hosts' statuses, for snapshot()
 
     QString m_settingsFile;
     ServiceSettings m_settings;
@@ -76,6 +94,10 @@ private:
     QThread m_archiveThread;
     ArchiveWriter *m_archive = nullptr; // lives on m_archiveThread
     std::function<void()> m_stopped;    // set: stopping
+    mutable QMutex m_publishedMutex;
+    QList<HostStatus> m_published;
+    double m_lastCycleSeconds = 0;      // main thread's
+    double m_publishedCycleSeconds = 0; // under m_publishedMutex
 };
 
 } // namespace seatwatch

@@ -78,8 +78,8 @@ void TestSeatwatchd::settingsRefused_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("valid, idle") << QByteArray() << "";
-    QTest::newRow("unknown key") << QByteArray("[host a]\ncolour=red\n") << "line 4: unknown key \"colour\"";
-    QTest::newRow("host twice") << QByteArray("[host a]\n[host a]\n") << "line 4: host \"a\" is named twice";
+    QTest::newRow("unknown key") << QByteArray("[host a]\ncolour=red\n") << "line 5: unknown key \"colour\"";
+    QTest::newRow("host twice") << QByteArray("[host a]\n[host a]\n") << "line 5: host \"a\" is named twice";
     QTest::newRow("wide address without users and TLS")
         << QByteArray("listen=0.0.0.0:9731\n") << "needs web_users=, tls_cert=, tls_key=";
 }
@@ -157,9 +157,10 @@ void TestSeatwatchd::hungHostBesideWorkingOnes()
                               + "[host fast1]\ncommand=" + report + "\nperiod=5\n"
                               + "[host fast2]\ncommand=" + report + "\nperiod=5\n"));
     rig.startService();
-    QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(QLatin1String("host slow: warning: sample skipped: the one before is still running")),
-                             30000);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(QLatin1String("host slow: error 3: licence command")), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.log().contains(QLatin1String("host slow: warning: sample skipped: the one before is still running")),
+                              qPrintable(rig.log()), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.log().contains(QLatin1String("host slow: error 3: licence command")), qPrintable(rig.log()),
+                              30000);
     QVERIFY2(rig.log().contains(QLatin1String("timed out after 7 s")), qPrintable(rig.log()));
     QFile childFile(rig.path(QStringLiteral("bin/hung.child")));
     QVERIFY(childFile.open(QIODevice::ReadOnly));
@@ -192,7 +193,7 @@ void TestSeatwatchd::reloadBySighup()
     QVERIFY(rig.writeSettings(rig.globals() + "[host first]\nperiod=1\n"));
     rig.signal(SIGHUP);
     QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(QLatin1String("settings not reloaded, the old ones stay")), 20000);
-    QVERIFY(rig.log().contains(QLatin1String("line 4: period \"1\"")));
+    QVERIFY(rig.log().contains(QLatin1String("line 5: period \"1\"")));
     const int before = rig.dayLines(QStringLiteral("second"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.dayLines(QStringLiteral("second")) > before, 20000); // still sampled
     QCOMPARE(rig.process().state(), QProcess::Running);

@@ -69,9 +69,9 @@ void TestServiceOutage::outageThenCatchUp()
     QVERIFY(rig.writeSettings(rig.globals(cluster.uri(QStringLiteral("site")).toUtf8())
                               + "[host alpha]\nmode=simulate\nperiod=5\n[host beta]\nmode=simulate\nperiod=5\n"));
     rig.startService();
-    QTRY_VERIFY_WITH_TIMEOUT(!archivedMinutes(cluster, QStringLiteral("alpha")).isEmpty()
+    QTRY_VERIFY2_WITH_TIMEOUT(!archivedMinutes(cluster, QStringLiteral("alpha")).isEmpty()
                                  && !archivedMinutes(cluster, QStringLiteral("beta")).isEmpty(),
-                             30000);
+                             qPrintable(rig.log()), 30000);
     QVERIFY2(!rig.log().contains(QLatin1String(PgCluster::password)), qPrintable(rig.log()));
 
     cluster.stop();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,11 +29,14 @@ public:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
     QString settingsFile() const { return path(QStringLiteral("seatwatchd.conf")); }
     QString dataFolder() const { return path(QStringLiteral("data")); }
-    // data= for the settings file, and archive=off unless the test says otherwise.
+    // listen= on a port of its own (tests run side by side), data= for the settings file, and
+    // archive=off unless the test says otherwise.
     QByteArray globals(const QByteArray &archive = "off") const
     {
-        return "data=" + QFile::encodeName(dataFolder()) + "\narchive=" + archive + "\n";
+        return "listen=127.0.0.1:" + QByteArray::number(m_port) + "\ndata=" + QFile::encodeName(dataFolder())
+            + "\narchive=" + archive + "\n";
     }
+    int port() const { return m_port; }
 
     bool writeFile(const QString &relative, const QByteArray &bytes, bool executable = false) const
     {
@@ -110,8 +114,38 @@ public:
     }
     int dayLines(const QString &hostFolder) const { return int(dayFile(hostFolder).count("\r\n")); }
 
+    // A local port free just now, for listen=.
+    static int freePort()
+    {
+        QTcpServer probe;
+        return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
+    }
+
+    struct Fetched {
+        int status = 0; // 0: no answer
+        QByteArray body;
+    };
+    // curl with arguments, the answer's status and body (HEAD: its headers).
+    static Fetched curl(const QStringList &arguments)
+    {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), QStringList{QStringLiteral("-sS"), QStringLiteral("--max-time"),
+                                                       QStringLiteral("20"), QStringLiteral("-w"),
+                                                       QStringLiteral("\n%{http_code}")}
+                                               + arguments);
+        Fetched f;
+        if (!curl.waitForFinished(30000))
+            return f;
+        QByteArray out = curl.readAllStandardOutput();
+        const qsizetype cut = out.lastIndexOf('\n');
+        f.status = out.mid(cut + 1).toInt();
+        f.body = out.left(qMax<qsizetype>(cut, 0));
+        return f;
+    }
+
 private:
     QTemporaryDir m_dir;
+    int m_port = freePort();
     QProcess m_process;
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
     QString m_log;
