@@ -3,6 +3,7 @@
 #include "service/PasswordHash.h"
 #include "service/ServiceSettings.h"
 #include "service/SiteSampler.h"
+#include "service/ServiceManager.h"
 #include "service/SiteWeb.h"
 #include "service/WebServer.h"
 #include "service/WebUsers.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -141,16 +143,28 @@ ServiceExit Service::serve(const QString &settingsFile)
                 QStringLiteral("listening on %1 port %2%3").arg(settings.listenAddress).arg(server.port())
                     .arg(web.tlsCert.isEmpty() ? QString() : QStringLiteral(" with TLS")));
     ShutdownSignals endSignals;
+    ServiceManager manager;
     QObject::connect(&endSignals, &ShutdownSignals::received, &sampler, [&](int signalNumber) {
 #ifdef SIGHUP
         if (signalNumber == SIGHUP) {
+            manager.reloading();
             sampler.reload();
+            manager.ready(QByteArrayLiteral("settings reloaded"));
             return;
         }
 #endif
+        manager.stopping();
         sampler.stop([] { QCoreApplication::exit(0); });
     });
+    // Said from the event loop, so a service stuck in it stops saying it and is restarted.
+    QTimer watchdog;
+    if (const int every = manager.aliveIntervalMs(); every > 0) {
+        QObject::connect(&watchdog, &QTimer::timeout, &sampler, [&manager] { manager.alive(); });
+        watchdog.start(every);
+    }
     sampler.start();
+    manager.ready(QStringLiteral("sampling %1 host(s), listening on %2 port %3")
+                      .arg(settings.hosts.size()).arg(settings.listenAddress).arg(server.port()).toUtf8());
     return static_cast<ServiceExit>(QCoreApplication::exec());
 }
 
