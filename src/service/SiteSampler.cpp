@@ -280,6 +280,14 @@ void SiteSampler::stored(const QString &name, const HostSampleOutcome &outcome)
     host.status.lastSample = m_clock();
     ++host.status.samples;
     host.status.lastStored = outcome.sample;
+    const QDateTime taken = host.status.lastSample;
+    if (host.status.today != taken.date()) {
+        host.status.today = taken.date();
+        host.status.usage.clear();
+    }
+    host.status.usage.append(QPointF(taken.time().msecsSinceStartOfDay() / 1000.0, outcome.sample.CurrentUsers));
+    host.status.alertReached = host.settings.sampling.alertAt.reached(outcome.sample.CurrentUsers,
+                                                                       outcome.sample.MaxLicense);
     host.status.metrics = metricsSnapshot(true, outcome.sample, outcome.report);
     host.status.metrics.host = name;
     host.status.metrics.lastSuccessSeconds = host.status.lastSample.toSecsSinceEpoch();

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
+#include <QPointF>
+#include <QVector>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -40,6 +42,9 @@ struct HostStatus {
     MetricsSnapshot metrics; // the last try's figures, as getLicData's metrics file has them
     bool tried = false;      // metrics hold a try
     LicData lastStored;      // the last sample stored (for the pages)
+    QDate today;             // the day of `usage`
+    QVector<QPointF> usage;  // today's samples: seconds since midnight, licences in use
+    bool alertReached = false; // alert_at reached at the last sample
 
     // No sample within three periods (counted from the start while there was none).
     bool isLate(const QDateTime &now) const;

@@ -1,6 +1,7 @@
 #include "service/SiteWeb.h"
 
 #include "collector/Advice.h"
+#include "service/FrontPage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -115,6 +116,15 @@ WebResponse SiteWeb::answer(const WebRequest &request) const
     }
     if (request.path == "/advise.json")
         return advice(request, site);
+    if (request.path == "/") {
+        const HtmlPage page = frontPage(site, m_clock());
+        WebResponse r;
+        r.contentType = "text/html; charset=utf-8";
+        r.body = page.html;
+        r.headers.append(std::make_pair(QByteArray("Content-Security-Policy"), page.contentSecurityPolicy));
+        r.headers.append(std::make_pair(QByteArray("Referrer-Policy"), QByteArray("no-referrer")));
+        return r;
+    }
     return plain(404, QStringLiteral("no such page"));
 }
 

@@ -1,5 +1,6 @@
 // seatwatchd's HTTP side, fetched with curl from the real service: /metrics clean for promtool
-// with hostile host names, /healthz's states, /advise.json's answers and refusals, GET and HEAD
+// with hostile host names, /healthz's states, /advise.json's answers and refusals, the front
+// page with every name escaped and a strict content policy, GET and HEAD
 // only, the header limit, Basic authentication over TLS, slow clients that cannot crowd out a
 // real one, and many requests at once while sampling keeps its period.
 #include "CiSkip.h"
@@ -58,7 +59,9 @@ void TestServiceWeb::endpoints()
     // stand in a licence report's host name).
     QVERIFY(rig.writeSettings(rig.globals("sqlite")
                               + "[host back\\slash]\ncommand=" + report + "\nperiod=5\n"
-                              + "[host <b>&amp;</b>]\ncommand=" + report + "\nperiod=5\n"));
+                              + "[host <b>&amp;</b>]\ncommand=" + report + "\nperiod=5\n"
+                              + "[host waiting]\ncommand=" + rig.writeScript(QStringLiteral("slow"), "exec sleep 600")
+                              + "\ntimeout=600\nperiod=600\n"));
     rig.startService();
     QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(QLatin1String("listening on")), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(ServiceRig::curl({url(port, "/metrics")}).body.contains("seatwatchd_samples_total{host=\"<b>&amp;</b>\"} 2"),
@@ -107,6 +110,19 @@ void TestServiceWeb::endpoints()
                  qPrintable(c.arguments.join(QLatin1Char(' ')).left(200) + QStringLiteral(": %1 ").arg(f.status)
                             + QString::fromUtf8(f.body.left(300))));
     }
+    // The front page: names escaped, a host without a sample said so, a strict policy, no script.
+    const ServiceRig::Fetched front = ServiceRig::curl({QStringLiteral("-i"), url(port, "/")});
+    QCOMPARE(front.status, 200);
+    for (const QByteArray &part : {QByteArray("Content-Security-Policy: default-src 'none'; style-src 'sha256-"),
+                                   QByteArray("<meta http-equiv=\"refresh\" content=\"60\">"),
+                                   QByteArray("<td>&lt;b&gt;&amp;amp;&lt;/b&gt;</td><td class=\"n\">4 / 10</td><td><svg"),
+                                   QByteArray("<td>back\\slash</td>"),
+                                   QByteArray("<td>waiting</td><td class=\"n\"><span class=\"quiet\">no sample yet</span>")})
+        QVERIFY2(front.body.contains(part), front.body.constData());
+    QVERIFY(!front.body.contains("<b>&amp;</b>"));
+    QVERIFY(!front.body.contains("<script"));
+    QVERIFY(!front.body.contains("http://") || front.body.count("http://") == front.body.count("xmlns=\"http://www.w3.org/2000/svg\""));
+
     const ServiceRig::Fetched head = ServiceRig::curl({QStringLiteral("-I"), url(port, "/metrics")});
     QVERIFY(head.body.contains("Content-Type: text/plain; version=0.0.4"));
     QVERIFY(!head.body.contains("seatwatch_licenses"));
