@@ -100,9 +100,12 @@ void SiteSampler::apply(const ServiceSettings &settings)
     // Hosts no longer named stop; a running command of theirs is ended.
     for (auto it = m_hosts.begin(); it != m_hosts.end();) {
         if (!settings.host(it->first)) {
-            if (it->second->query)
-                --m_running; // deleted with its host, it reports nothing
+            if (it->second->query) {
+                delete it->second->query; // ends its command and reports nothing
+                --m_running;
+            }
             m_waiting.removeAll(it->first);
+            log(it->first, QStringLiteral("notice"), QStringLiteral("no longer in the settings: not sampled any more"));
             it = m_hosts.erase(it);
         } else {
             ++it;

@@ -176,7 +176,8 @@ void TestSeatwatchd::hungHostBesideWorkingOnes()
     QCOMPARE(rig.process().exitCode(), 0);
 }
 
-// SIGHUP reads the file again: a host added is sampled, a file refused keeps the old settings.
+// SIGHUP reads the file again: a host added is sampled, a file refused keeps the old settings,
+// a host taken out stops (its hung command ended).
 void TestSeatwatchd::reloadBySighup()
 {
     ServiceRig rig;
@@ -197,6 +198,26 @@ void TestSeatwatchd::reloadBySighup()
     const int before = rig.dayLines(QStringLiteral("second"));
     QTRY_VERIFY_WITH_TIMEOUT(rig.dayLines(QStringLiteral("second")) > before, 20000); // still sampled
     QCOMPARE(rig.process().state(), QProcess::Running);
+
+    // A host taken out stops; one whose command hangs is ended with it.
+    const QByteArray hung = rig.writeScript(QStringLiteral("hung"), "echo $$ > \"$0.pid\"\nexec sleep 600");
+    QVERIFY(rig.writeSettings(rig.globals() + "[host second]\nmode=simulate\nperiod=5\n[host third]\ncommand=" + hung
+                              + "\ntimeout=600\nperiod=5\n"));
+    rig.signal(SIGHUP);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(QLatin1String("host first: notice: no longer in the settings")), 20000);
+    QFile pidFile(rig.path(QStringLiteral("bin/hung.pid")));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile.fileName()).size() > 0, 20000);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 hungPid = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(processRuns(hungPid));
+    QVERIFY(rig.writeSettings(rig.globals() + "[host second]\nmode=simulate\nperiod=5\n"));
+    rig.signal(SIGHUP);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.log().contains(QLatin1String("host third: notice: no longer in the settings")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!processRuns(hungPid), 10000);
+    const int firstLines = rig.dayLines(QStringLiteral("first"));
+    const int secondLines = rig.dayLines(QStringLiteral("second"));
+    QTRY_VERIFY_WITH_TIMEOUT(rig.dayLines(QStringLiteral("second")) >= secondLines + 2, 20000);
+    QCOMPARE(rig.dayLines(QStringLiteral("first")), firstLines);
     rig.signal(SIGTERM);
     QVERIFY(ended(rig.process(), 10000));
     QCOMPARE(rig.process().exitCode(), 0);
