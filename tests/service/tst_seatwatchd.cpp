@@ -115,8 +115,7 @@ void TestSeatwatchd::settingsRefused()
 void TestSeatwatchd::manyHostsThenTerm()
 {
     ServiceRig rig;
-    if (!rig.runFaster(10))
-        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
+    SERVICE_RUN_FASTER(rig, 10);
     QByteArray hosts;
     QStringList folders;
     for (int i = 0; i < 20; ++i) {
@@ -149,8 +148,7 @@ void TestSeatwatchd::manyHostsThenTerm()
 void TestSeatwatchd::hungHostBesideWorkingOnes()
 {
     ServiceRig rig;
-    if (!rig.runFaster(10))
-        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
+    SERVICE_RUN_FASTER(rig, 10);
     const QByteArray report = rig.writeReportScript(QStringLiteral("report"), 3);
     const QByteArray hung = rig.writeScript(QStringLiteral("hung"), "sleep 300 & echo $! > \"$0.child\"\nwait");
     QVERIFY(rig.writeSettings(rig.globals() + "[host slow]\ncommand=" + hung + "\ntimeout=7\nperiod=5\n"
@@ -181,8 +179,7 @@ void TestSeatwatchd::hungHostBesideWorkingOnes()
 void TestSeatwatchd::reloadBySighup()
 {
     ServiceRig rig;
-    if (!rig.runFaster(10))
-        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
+    SERVICE_RUN_FASTER(rig, 10);
     QVERIFY(rig.writeSettings(rig.globals() + "[host first]\nmode=simulate\nperiod=5\n"));
     rig.startService();
     QTRY_VERIFY_WITH_TIMEOUT(rig.dayLines(QStringLiteral("first")) >= 1, 20000);

@@ -59,13 +59,12 @@ QSet<QString> archivedMinutes(const PgCluster &cluster, const QString &host)
 
 void TestServiceOutage::outageThenCatchUp()
 {
+    ServiceRig rig;
+    SERVICE_RUN_FASTER(rig, 20);
     PgCluster cluster;
     PGCLUSTER_START(cluster);
     QString error;
     QVERIFY2(cluster.createDatabase(QStringLiteral("site"), &error), qPrintable(error));
-    ServiceRig rig;
-    if (!rig.runFaster(20))
-        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
     QVERIFY(rig.writeSettings(rig.globals(cluster.uri(QStringLiteral("site")).toUtf8())
                               + "[host alpha]\nmode=simulate\nperiod=5\n[host beta]\nmode=simulate\nperiod=5\n"));
     rig.startService();
@@ -84,7 +83,7 @@ void TestServiceOutage::outageThenCatchUp()
     QVERIFY2(!rig.log().contains(QLatin1String(PgCluster::password)), qPrintable(rig.log()));
 
     QVERIFY2(cluster.startServer(&error), qPrintable(error));
-    for (const QString host : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
+    for (const QString &host : {QStringLiteral("alpha"), QStringLiteral("beta")}) {
         QTRY_VERIFY2_WITH_TIMEOUT(dayMinutes(rig.dayFile(host)).subtract(archivedMinutes(cluster, host)).isEmpty(),
                                   qPrintable(rig.log()), 40000);
     }

@@ -51,8 +51,7 @@ void TestServiceWeb::initTestCase()
 void TestServiceWeb::endpoints()
 {
     ServiceRig rig;
-    if (!rig.runFaster(10))
-        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
+    SERVICE_RUN_FASTER(rig, 10);
     const int port = rig.port();
     const QByteArray report = rig.writeReportScript(QStringLiteral("report"), 4);
     // Names that break a label, a JSON string, HTML or a path unless escaped (a quote cannot
@@ -154,8 +153,7 @@ void TestServiceWeb::health()
     QFETCH(int, status);
     QFETCH(QString, expected);
     ServiceRig rig;
-    if (!rig.runFaster(10))
-        SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");
+    SERVICE_RUN_FASTER(rig, 10);
     const int port = rig.port();
     QVERIFY(rig.writeSettings(rig.globals(archive) + hosts));
     rig.startService();

@@ -2,6 +2,8 @@
 // The real seatwatchd for tests: a temporary folder (with a blank in its path) holding its
 // settings file, its data folder and a bin folder for scripted licence commands; the service
 // started in it with its standard error collected, asked to reload or end by signal.
+#include "CiSkip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +78,12 @@ public:
     // periods of 5 s and minutes of samples pass in a test's seconds. False without libfaketime.
     bool runFaster(int factor)
     {
+#ifdef SEATWATCH_SANITIZED
+        // libfaketime's clock and AddressSanitizer's start-up call each other in a process that
+        // runs on: the service never starts. The plain pass runs these cases.
+        Q_UNUSED(factor);
+        return false;
+#endif
         const QStringList candidates{QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1"),
                                      QStringLiteral("/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1"),
                                      QStringLiteral("/usr/lib/faketime/libfaketimeMT.so.1")};
@@ -150,3 +158,19 @@ private:
     QProcessEnvironment m_env = QProcessEnvironment::systemEnvironment();
     QString m_log;
 };
+
+// The service's clock sped up by factor, or the case skipped: always under the sanitizers (see
+// runFaster), elsewhere outside CI when libfaketime is missing.
+#ifdef SEATWATCH_SANITIZED
+#define SERVICE_RUN_FASTER(rig, factor)                                                            \
+    do {                                                                                           \
+        Q_UNUSED(rig);                                                                             \
+        QSKIP("a sped-up clock (libfaketime) cannot run beside AddressSanitizer; the plain pass runs this"); \
+    } while (false)
+#else
+#define SERVICE_RUN_FASTER(rig, factor)                                                            \
+    do {                                                                                           \
+        if (!(rig).runFaster(factor))                                                              \
+            SKIP_OUTSIDE_CI("libfaketime is not installed (Debian package faketime)");             \
+    } while (false)
+#endif
