@@ -278,6 +278,10 @@ rb=$(bench bench_reader BM_ReadBytesOnly501 real_time)
 row "read 501-line day file (ms)" "$rd" "$rb" "< 1 ms, ratio $(ratio "$rd" "$rb") <= 10" "$(check "$rd < 1 && $rd <= 10 * $rb")"
 wc=$(bench bench_wait BM_WaitForFiveSecondCollector/iterations:1/real_time cpu_share_percent)
 row "wait 5 s collector, CPU share (%)" "$wc" "" "< 2 % of the wall time" "$(check "$wc < 2")"
+sm=$(bench bench_service BM_Metrics1000Hosts/real_time real_time)
+row "seatwatchd /metrics, 1,000 hosts (ms)" "$sm" "" "< 20 ms" "$(check "$sm < 20")"
+sf=$(bench bench_service BM_FrontPage50Hosts/real_time real_time)
+row "seatwatchd front page, 50 hosts, a day each (ms)" "$sf" "" "< 200 ms" "$(check "$sf < 200")"
 cs=$(bench bench_collector BM_CollectorSample/real_time real_time)
 [ "$cs" != nan ] && row "collector, one sample (ms)" "$cs" "" "< 20 ms" "$(check "$cs < 20")"
 cp=$(bench bench_collector BM_CollectorSampleNewPeak/real_time real_time)

@@ -28,7 +28,7 @@ ExpiryStep expiryStep(const std::optional<ExpiryEpisode> &kept, bool expiryKnown
     return step;
 }
 
-bool updateAlertState(const QString &programFolder, const LicData &sample, const LicReport &report,
+bool updateAlertState(const ProgramFolder &programFolder, const LicData &sample, const LicReport &report,
                       const QDate &today, const AlertThreshold &threshold, int warnDays, AlertDecision *decision,
                       QString *error)
 {

@@ -4,6 +4,7 @@
 // (callers hold the data lock): the usage threshold's crossing and the licence expiry's warning.
 // The steps are pure functions; the file is replaced durably, and only when it changed.
 // Failures: false + reason, the file as it was.
+#include "data/ProgramFolder.h"
 #include "collector/LicReportParser.h"
 #include "data/AlertStateFile.h"
 #include "data/AlertThreshold.h"
@@ -34,7 +35,7 @@ struct AlertDecision {
 
 // Reads the state file, takes the usage step (when threshold is set) and the expiry step (when
 // warnDays > 0) for the sample of report taken on today, and writes the state back when it changed.
-bool updateAlertState(const QString &programFolder, const LicData &sample, const LicReport &report,
+bool updateAlertState(const ProgramFolder &programFolder, const LicData &sample, const LicReport &report,
                       const QDate &today, const AlertThreshold &threshold, int warnDays, AlertDecision *decision,
                       QString *error);
 

@@ -68,7 +68,7 @@ CatchUpMark parseCatchUpMark(const QByteArray &text)
     return mark.isValid() ? mark : CatchUpMark();
 }
 
-bool readCatchUpMark(const QString &programFolder, const QString &host, CatchUpMark &mark, QString *error)
+bool readCatchUpMark(const ProgramFolder &programFolder, const QString &host, CatchUpMark &mark, QString *error)
 {
     mark = CatchUpMark();
     QByteArray bytes;
@@ -79,7 +79,7 @@ bool readCatchUpMark(const QString &programFolder, const QString &host, CatchUpM
     return true;
 }
 
-bool writeCatchUpMark(const QString &programFolder, const QString &host, const CatchUpMark &mark, QString *error)
+bool writeCatchUpMark(const ProgramFolder &programFolder, const QString &host, const CatchUpMark &mark, QString *error)
 {
     const QString fileName = ProgramFolder(programFolder).catchUpMarkFile();
     QByteArray old;

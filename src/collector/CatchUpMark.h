@@ -6,6 +6,7 @@
 // data/getLicData.archived, a line per host, replaced atomically but not synced: a lost, stale
 // or unreadable mark only makes one run read the day files whole, as without it. Reading and
 // writing fail as false plus a reason and change nothing else.
+#include "data/ProgramFolder.h"
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -46,7 +47,7 @@ CatchUpMark parseCatchUpMark(const QByteArray &text);
 QByteArray fileIdentity(const QFileDevice &file, const QString &fileName);
 
 // host's mark in programFolder's mark file; an invalid one when there is none.
-bool readCatchUpMark(const QString &programFolder, const QString &host, CatchUpMark &mark, QString *error);
-bool writeCatchUpMark(const QString &programFolder, const QString &host, const CatchUpMark &mark, QString *error);
+bool readCatchUpMark(const ProgramFolder &programFolder, const QString &host, CatchUpMark &mark, QString *error);
+bool writeCatchUpMark(const ProgramFolder &programFolder, const QString &host, const CatchUpMark &mark, QString *error);
 
 } // namespace seatwatch

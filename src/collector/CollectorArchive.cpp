@@ -28,7 +28,7 @@ QList<std::pair<QString, QString>> CatchUp::logLines() const
     return lines;
 }
 
-CollectorArchive::CollectorArchive(QString programFolder, ArchiveLocation location, int catchupDays)
+CollectorArchive::CollectorArchive(ProgramFolder programFolder, ArchiveLocation location, int catchupDays)
     : m_programFolder(std::move(programFolder)), m_catchupDays(catchupDays), m_location(std::move(location))
 {
 }

@@ -7,6 +7,7 @@
 // stored; archive not updated". Every wait is bounded by the run's deadline. Where the last
 // catch-up ended is kept (CatchUpMark), so a run reads only the lines added since, unless the
 // mark no longer fits the day file or the archive.
+#include "data/ProgramFolder.h"
 #include "archive/ArchiveImport.h"
 #include "archive/ArchiveOpener.h"
 #include "archive/SampleArchive.h"
@@ -34,7 +35,7 @@ struct CatchUp {
 
 class CollectorArchive {
 public:
-    CollectorArchive(QString programFolder, ArchiveLocation location, int catchupDays = 7);
+    CollectorArchive(ProgramFolder programFolder, ArchiveLocation location, int catchupDays = 7);
 
     bool isOff() const { return m_location.kind == ArchiveLocation::Kind::Off; }
     void setDeadline(const RunDeadline &deadline)
@@ -62,6 +63,14 @@ public:
     // Opens the archive if need be and migrates it, however long that takes (--migrate too).
     bool migrate(QString *error, const MigrationStepHook &afterStep = {});
     const CatchUp &lastCatchUp() const { return m_catchUp; }
+    // A long-running caller's one connection, opened and migrated by it, used instead of one of
+    // this object's own (null: none, the next archive() opens its own).
+    void useConnection(std::shared_ptr<SampleArchive> connection)
+    {
+        m_archive = std::move(connection);
+        m_fromVersion = 0;
+        m_freshlyOpened = false;
+    }
     // --import: every day file of folder.
     bool importFolder(const QString &folder, ImportReport &report, QString *error);
     // Stores samples as they are, without a catch-up from the day files, in one transaction
@@ -84,12 +93,12 @@ private:
                         QVector<ArchiveSample> &candidates, DayEnd &end);
     bool markFits(const CatchUpMark &mark, const QDateTime &lastArchived, const QDate &from, const QDate &today) const;
 
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     int m_catchupDays;
     ArchiveLocation m_location;
     RunDeadline m_deadline;
     CatchUp m_catchUp;
-    std::unique_ptr<SampleArchive> m_archive;
+    std::shared_ptr<SampleArchive> m_archive;
     std::unique_ptr<ArchiveOpener> m_opener; // openAhead()'s, until open() takes it
     int m_fromVersion = 0; // the archive's version while it waits for migrate(); 0: none waits
     bool m_freshlyOpened = false; // opened under the current deadline: its waits are cut already

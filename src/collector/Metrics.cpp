@@ -16,48 +16,79 @@ QByteArray labelValue(const QString &text)
     return v;
 }
 
-void metric(QByteArray &out, const char *type, const char *name, const char *help, const QByteArray &labels,
-            qint64 value)
+// Every figure either format writes: its name, type and help, and its value in a snapshot
+// (none: left out). The host label goes on the licence figures always, on the run's own figures
+// only where one exposition speaks of several hosts.
+struct Figure {
+    const char *type;
+    const char *name;
+    const char *help;
+    bool perHostAlways;
+    std::optional<qint64> (*value)(const MetricsSnapshot &);
+};
+
+const Figure figures[] = {
+    {"gauge", "seatwatch_licenses_max", "Licences the server allows in all.", true,
+     [](const MetricsSnapshot &s) { return s.success ? std::optional<qint64>(s.sample.MaxLicense) : std::nullopt; }},
+    {"gauge", "seatwatch_licenses_in_use", "Licences in use at the last sample.", true,
+     [](const MetricsSnapshot &s) { return s.success ? std::optional<qint64>(s.sample.CurrentUsers) : std::nullopt; }},
+    {"gauge", "seatwatch_licenses_available", "Licences free at the last sample.", true,
+     [](const MetricsSnapshot &s) {
+         return s.success ? std::optional<qint64>(s.sample.AvailableLicense) : std::nullopt;
+     }},
+    // The server's own running totals: a restart starts them again from 0, which Prometheus
+    // takes as a counter reset. A report that does not say them leaves them out (unknown, not 0).
+    {"counter", "seatwatch_licenses_denied_total", "Licence requests the server refused since it started.", true,
+     [](const MetricsSnapshot &s) { return s.success ? s.deniedTotal : std::nullopt; }},
+    {"counter", "seatwatch_licenses_revoked_total", "Licences the server took back since it started.", true,
+     [](const MetricsSnapshot &s) { return s.success ? s.revokedTotal : std::nullopt; }},
+    {"gauge", "seatwatch_license_expiry_timestamp_seconds", "Unix time the day of the earliest licence expiry begins.",
+     true, [](const MetricsSnapshot &s) { return s.success ? s.expirySeconds : std::nullopt; }},
+    {"gauge", "seatwatch_collect_success", "1 if the last collector run stored a sample, 0 if it failed.", false,
+     [](const MetricsSnapshot &s) { return std::optional<qint64>(s.success ? 1 : 0); }},
+    {"gauge", "seatwatch_last_success_timestamp_seconds", "Unix time of the last run that stored a sample.", false,
+     [](const MetricsSnapshot &s) {
+         return s.lastSuccessSeconds >= 0 ? std::optional<qint64>(s.lastSuccessSeconds) : std::nullopt;
+     }},
+};
+
+QByteArray hostLabel(const MetricsSnapshot &snapshot)
 {
-    out += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + ' ' + type + '\n' + name + labels + ' '
-        + QByteArray::number(value) + '\n';
+    return metricsHostLabel(snapshot.host.isEmpty() ? snapshot.sample.LicHost : snapshot.host);
 }
 
-void gauge(QByteArray &out, const char *name, const char *help, const QByteArray &labels, qint64 value)
+// The figures of snapshots, each figure's help and type once; site: every line names its host.
+QByteArray format(const QList<MetricsSnapshot> &snapshots, bool site)
 {
-    metric(out, "gauge", name, help, labels, value);
+    QByteArray out;
+    for (const Figure &f : figures) {
+        QByteArray lines;
+        for (const MetricsSnapshot &s : snapshots) {
+            if (const std::optional<qint64> v = f.value(s))
+                lines += f.name + (site || f.perHostAlways ? hostLabel(s) : QByteArray()) + ' ' + QByteArray::number(*v)
+                    + '\n';
+        }
+        if (!lines.isEmpty())
+            out += QByteArray("# HELP ") + f.name + ' ' + f.help + "\n# TYPE " + f.name + ' ' + f.type + '\n' + lines;
+    }
+    return out;
 }
 
 } // namespace
 
+QByteArray metricsHostLabel(const QString &host)
+{
+    return "{host=\"" + labelValue(host) + "\"}";
+}
+
 QByteArray formatMetrics(const MetricsSnapshot &snapshot)
 {
-    QByteArray out;
-    if (snapshot.success) {
-        const QByteArray host = "{host=\"" + labelValue(snapshot.sample.LicHost) + "\"}";
-        gauge(out, "seatwatch_licenses_max", "Licences the server allows in all.", host, snapshot.sample.MaxLicense);
-        gauge(out, "seatwatch_licenses_in_use", "Licences in use at the last sample.", host,
-              snapshot.sample.CurrentUsers);
-        gauge(out, "seatwatch_licenses_available", "Licences free at the last sample.", host,
-              snapshot.sample.AvailableLicense);
-        // The server's own running totals: a restart starts them again from 0, which Prometheus
-        // takes as a counter reset. A report that does not say them leaves them out (unknown, not 0).
-        if (snapshot.deniedTotal)
-            metric(out, "counter", "seatwatch_licenses_denied_total",
-                   "Licence requests the server refused since it started.", host, *snapshot.deniedTotal);
-        if (snapshot.revokedTotal)
-            metric(out, "counter", "seatwatch_licenses_revoked_total",
-                   "Licences the server took back since it started.", host, *snapshot.revokedTotal);
-        if (snapshot.expirySeconds)
-            gauge(out, "seatwatch_license_expiry_timestamp_seconds",
-                  "Unix time the day of the earliest licence expiry begins.", host, *snapshot.expirySeconds);
-    }
-    gauge(out, "seatwatch_collect_success", "1 if the last collector run stored a sample, 0 if it failed.", {},
-          snapshot.success ? 1 : 0);
-    if (snapshot.lastSuccessSeconds >= 0)
-        gauge(out, "seatwatch_last_success_timestamp_seconds", "Unix time of the last run that stored a sample.", {},
-              snapshot.lastSuccessSeconds);
-    return out;
+    return format({snapshot}, false);
+}
+
+QByteArray formatSiteMetrics(const QList<MetricsSnapshot> &snapshots)
+{
+    return format(snapshots, true);
 }
 
 qint64 lastSuccessIn(const QByteArray &metricsFile)

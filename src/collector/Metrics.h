@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -25,12 +26,19 @@ struct MetricsSnapshot {
     std::optional<qint64> revokedTotal;
     std::optional<qint64> expirySeconds; // Unix time the earliest licence expiry day begins (local time)
     qint64 lastSuccessSeconds = -1;      // Unix time of the last good run; -1 unknown
+    QString host; // the host the figures are of, when the sample may not say (a failed first sample)
 };
 
 // The snapshot of a run: the sample and what its report said beyond it.
 MetricsSnapshot metricsSnapshot(bool success, const LicData &sample, const LicReport &report);
 
 QByteArray formatMetrics(const MetricsSnapshot &snapshot);
+// The same figures for several hosts in one exposition (a service sampling them all): each
+// figure's help and type once, every line with its host label, the run's figures included.
+QByteArray formatSiteMetrics(const QList<MetricsSnapshot> &snapshots);
+
+// {host="NAME"}, NAME escaped as the exposition format wants (backslash, quote, line end).
+QByteArray metricsHostLabel(const QString &host);
 
 // The last success time named in an earlier metrics file, or -1.
 qint64 lastSuccessIn(const QByteArray &metricsFile);

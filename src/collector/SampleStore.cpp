@@ -78,7 +78,7 @@ bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *erro
     return true;
 }
 
-SampleStore::SampleStore(QString programFolder, int lockTimeoutMs)
+SampleStore::SampleStore(ProgramFolder programFolder, int lockTimeoutMs)
     : m_programFolder(std::move(programFolder)), m_lockTimeoutMs(lockTimeoutMs)
 {
 }

@@ -6,6 +6,7 @@
 // write call and is synced to the disk before a store reports success. Failures come back as
 // false plus a reason with the system's text; a failed append leaves the day file byte for
 // byte as it was, a failed rewrite leaves the old file.
+#include "data/ProgramFolder.h"
 #include "data/oxLicenseTypes.h"
 #include "util/RunDeadline.h"
 
@@ -26,7 +27,7 @@ bool appendWhole(const QString &fileName, const QByteArray &bytes, QString *erro
 
 class SampleStore {
 public:
-    explicit SampleStore(QString programFolder, int lockTimeoutMs = 10000);
+    explicit SampleStore(ProgramFolder programFolder, int lockTimeoutMs = 10000);
 
     // The lock waits at most what this deadline has left, when that is less than its own timeout.
     void setDeadline(const RunDeadline &deadline) { m_deadline = deadline; }
@@ -50,7 +51,7 @@ private:
     bool prepareFolders(QString *error) const;
     bool moveEarlierYear(const QDate &day, QString *error);
 
-    QString m_programFolder;
+    ProgramFolder m_programFolder;
     int m_lockTimeoutMs;
     RunDeadline m_deadline;
     QString m_moved;

@@ -33,7 +33,7 @@ QDateTime startIn(const QDateTime &kept, const QDateTime &latestStart)
 
 } // namespace
 
-bool simulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
+bool simulatedServerStart(const ProgramFolder &programFolder, const QDateTime &latestStart, QDateTime *start,
                           QString *error)
 {
     QDateTime kept;
@@ -43,7 +43,7 @@ bool simulatedServerStart(const QString &programFolder, const QDateTime &latestS
     return true;
 }
 
-bool keepSimulatedServerStart(const QString &programFolder, const QDateTime &latestStart, QDateTime *start,
+bool keepSimulatedServerStart(const ProgramFolder &programFolder, const QDateTime &latestStart, QDateTime *start,
                               QString *error)
 {
     const ProgramFolder folder(programFolder);

@@ -6,7 +6,7 @@
 
 namespace seatwatch {
 
-bool claimSkippedLog(const QString &programFolder, const QString &host, const QDate &day, bool *logIt,
+bool claimSkippedLog(const ProgramFolder &programFolder, const QString &host, const QDate &day, bool *logIt,
                      QString *error)
 {
     *logIt = true;

@@ -52,15 +52,90 @@ QStringList CollectorSettings::commandArguments() const
     return args;
 }
 
+SettingApplied applyCollectorSetting(const QString &key, const QString &value, const ProgramFolder &programFolder,
+                                     CollectorSettings &s, QString *reason)
+{
+    const auto refuse = [reason](const QString &why) {
+        *reason = why;
+        return SettingApplied::Refused;
+    };
+    if (key == QLatin1String("command")) {
+        if (value.isEmpty())
+            return refuse(QStringLiteral("command is empty"));
+        s.command = value;
+    } else if (key == QLatin1String("host")) {
+        if (value.toUtf8().size() > MaxHostBytes)
+            return refuse(QStringLiteral("host name of %1 bytes, longer than %2").arg(value.toUtf8().size()).arg(MaxHostBytes));
+        s.host = value;
+    } else if (key == QLatin1String("product")) {
+        s.product = value;
+    } else if (key == QLatin1String("timeout") || key == QLatin1String("run_deadline")
+               || key == QLatin1String("catchup_days")) {
+        const bool days = key == QLatin1String("catchup_days");
+        int &number = days ? s.catchupDays : key == QLatin1String("timeout") ? s.timeoutSeconds : s.runDeadlineSeconds;
+        if (!boundedNumber(key, value, days ? 0 : 1, days ? MaxCatchupDays : MaxTimeoutSeconds,
+                           days ? QStringLiteral("days") : QStringLiteral("seconds"), number, reason))
+            return SettingApplied::Refused;
+    } else if (key == QLatin1String("expiry_warn_days") || key == QLatin1String("order_lead_days")) {
+        int &days = key == QLatin1String("expiry_warn_days") ? s.expiryWarnDays : s.orderLeadDays;
+        if (!boundedNumber(key, value, 0, MaxExpiryWarnDays, QStringLiteral("days"), days, reason))
+            return SettingApplied::Refused;
+    } else if (key == QLatin1String("archive") || key == QLatin1String("viewer_archive")) {
+        const bool viewer = key == QLatin1String("viewer_archive");
+        (viewer ? s.viewerArchive : s.archive) = value;
+        if (!parseArchiveSetting(value, programFolder.path(), viewer ? s.viewerArchiveLocation : s.archiveLocation,
+                                 reason)) {
+            if (viewer && reason->startsWith(QLatin1String("archive ")))
+                reason->prepend(QLatin1String("viewer_"));
+            return SettingApplied::Refused;
+        }
+    } else if (key == QLatin1String("alert_at")) {
+        if (!parseAlertThreshold(value, s.alertAt, reason)) {
+            *reason = boundedLogText(*reason);
+            return SettingApplied::Refused;
+        }
+    } else if (key == QLatin1String("alert_command")) {
+        s.alertCommand = QProcess::splitCommand(value);
+        if (s.alertCommand.isEmpty())
+            return refuse(QStringLiteral("alert_command is empty"));
+    } else if (key == QLatin1String("work_hours")) {
+        if (!WorkingHours::parse(value, s.workHours, reason))
+            return SettingApplied::Refused;
+    } else if (key == QLatin1String("metrics_file")) {
+        if (value.isEmpty())
+            return refuse(QStringLiteral("metrics_file is empty"));
+        s.metricsFile = value;
+    } else if (key == QLatin1String("mode")) {
+        if (value == QLatin1String("simulate"))
+            s.simulate = true;
+        else if (value == QLatin1String("live") || value.isEmpty())
+            s.simulate = false;
+        else
+            return refuse(QStringLiteral("mode \"%1\" is neither live nor simulate").arg(boundedLogText(value)));
+    } else {
+        return SettingApplied::Unknown;
+    }
+    return SettingApplied::Applied;
+}
+
+bool alertCommandCanRun(const CollectorSettings &settings, QString *reason)
+{
+    // alert_at alone is a window-only threshold (crossings are still logged); a command with
+    // neither a threshold nor the expiry warning would never run, which is surely a mistake.
+    if (!settings.alertCommand.isEmpty() && !settings.alertAt.isSet() && settings.expiryWarnDays == 0) {
+        *reason = QStringLiteral("alert_command needs alert_at or expiry_warn_days above 0; without either it never runs");
+        return false;
+    }
+    return true;
+}
+
 bool parseCollectorSettings(const QString &text, const ProgramFolder &programFolder, CollectorSettings &settings,
                             QString *error)
 {
     CollectorSettings s;
     parseArchiveSetting(QString(), programFolder.path(), s.archiveLocation, nullptr); // no archive= line: the default
     // CR LF, LF and a lone CR all end a line, as in the sample files.
-    QString unified = text;
-    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = unified.split(QLatin1Char('\n'));
+    const QStringList lines = settingsLines(text);
     for (int n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -69,83 +144,38 @@ bool parseCollectorSettings(const QString &text, const ProgramFolder &programFol
         if (eq < 0)
             return fail(error, n + 1, QStringLiteral("expected key=value, found \"%1\"").arg(boundedLogText(line)));
         const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("command")) {
-            if (value.isEmpty())
-                return fail(error, n + 1, QStringLiteral("command is empty"));
-            s.command = value;
-        } else if (key == QLatin1String("host")) {
-            if (value.toUtf8().size() > MaxHostBytes)
-                return fail(error, n + 1, QStringLiteral("host name of %1 bytes, longer than %2")
-                                              .arg(value.toUtf8().size()).arg(MaxHostBytes));
-            s.host = value;
-        } else if (key == QLatin1String("product")) {
-            s.product = value;
-        } else if (key == QLatin1String("timeout") || key == QLatin1String("run_deadline")
-                   || key == QLatin1String("catchup_days")) {
-            const bool days = key == QLatin1String("catchup_days");
-            int &number = days ? s.catchupDays : key == QLatin1String("timeout") ? s.timeoutSeconds : s.runDeadlineSeconds;
-            QString reason;
-            if (!boundedNumber(key, value, days ? 0 : 1, days ? MaxCatchupDays : MaxTimeoutSeconds,
-                               days ? QStringLiteral("days") : QStringLiteral("seconds"), number, &reason))
-                return fail(error, n + 1, reason);
-        } else if (key == QLatin1String("expiry_warn_days") || key == QLatin1String("order_lead_days")) {
-            int &days = key == QLatin1String("expiry_warn_days") ? s.expiryWarnDays : s.orderLeadDays;
-            QString reason;
-            if (!boundedNumber(key, value, 0, MaxExpiryWarnDays, QStringLiteral("days"), days, &reason))
-                return fail(error, n + 1, reason);
-        } else if (key == QLatin1String("archive") || key == QLatin1String("viewer_archive")) {
-            const bool viewer = key == QLatin1String("viewer_archive");
-            (viewer ? s.viewerArchive : s.archive) = value;
-            // Said without the line, as the collector always said it; the reason is masked.
-            QString reason;
-            if (!parseArchiveSetting(value, programFolder.path(), viewer ? s.viewerArchiveLocation : s.archiveLocation,
-                                     &reason)) {
-                if (viewer && reason.startsWith(QLatin1String("archive ")))
-                    reason.prepend(QLatin1String("viewer_"));
+        QString reason;
+        switch (applyCollectorSetting(key, line.mid(eq + 1).trimmed(), programFolder, s, &reason)) {
+        case SettingApplied::Applied:
+            break;
+        case SettingApplied::Unknown:
+            return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
+        case SettingApplied::Refused:
+            // archive= is said without the line, as the collector always said it; the reason is masked.
+            if (key == QLatin1String("archive") || key == QLatin1String("viewer_archive")) {
                 if (error)
                     *error = QStringLiteral("getLicData.conf: ") + reason;
                 return false;
             }
-        } else if (key == QLatin1String("alert_at")) {
-            QString reason;
-            if (!parseAlertThreshold(value, s.alertAt, &reason))
-                return fail(error, n + 1, boundedLogText(reason));
-        } else if (key == QLatin1String("alert_command")) {
-            s.alertCommand = QProcess::splitCommand(value);
-            if (s.alertCommand.isEmpty())
-                return fail(error, n + 1, QStringLiteral("alert_command is empty"));
-        } else if (key == QLatin1String("work_hours")) {
-            QString reason;
-            if (!WorkingHours::parse(value, s.workHours, &reason))
-                return fail(error, n + 1, reason);
-        } else if (key == QLatin1String("metrics_file")) {
-            if (value.isEmpty())
-                return fail(error, n + 1, QStringLiteral("metrics_file is empty"));
-            s.metricsFile = value;
-        } else if (key == QLatin1String("mode")) {
-            if (value == QLatin1String("simulate"))
-                s.simulate = true;
-            else if (value == QLatin1String("live") || value.isEmpty())
-                s.simulate = false;
-            else
-                return fail(error, n + 1, QStringLiteral("mode \"%1\" is neither live nor simulate").arg(boundedLogText(value)));
-        } else {
-            return fail(error, n + 1, QStringLiteral("unknown key \"%1\"").arg(boundedLogText(key)));
+            return fail(error, n + 1, reason);
         }
     }
     if (s.viewerArchive.isEmpty())
         s.viewerArchiveLocation = s.archiveLocation;
-    // alert_at alone is a window-only threshold (crossings are still logged); a command with
-    // neither a threshold nor the expiry warning would never run, which is surely a mistake.
-    if (!s.alertCommand.isEmpty() && !s.alertAt.isSet() && s.expiryWarnDays == 0) {
+    if (QString reason; !alertCommandCanRun(s, &reason)) {
         if (error)
-            *error = QStringLiteral("getLicData.conf: alert_command needs alert_at or expiry_warn_days above 0; "
-                                    "without either it never runs");
+            *error = QStringLiteral("getLicData.conf: ") + reason;
         return false;
     }
     settings = s;
     return true;
+}
+
+QStringList settingsLines(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
 }
 
 bool readCollectorSettings(const QString &programFolder, CollectorSettings &settings, QString *error)

@@ -42,6 +42,17 @@ struct CollectorSettings {
     QString simulatedHost() const { return host.isEmpty() ? QStringLiteral("licsim") : host; }
 };
 
+// One key=value of the file applied to settings as parseCollectorSettings applies it, for
+// files that share its keys (seatwatchd.conf's host sections). Unknown: a key it does not know;
+// Refused: a bad value, *reason says why (without the line; an archive= password masked).
+enum class SettingApplied { Applied, Unknown, Refused };
+SettingApplied applyCollectorSetting(const QString &key, const QString &value, const ProgramFolder &programFolder,
+                                     CollectorSettings &settings, QString *reason);
+// False with a reason for an alert_command that could never run.
+bool alertCommandCanRun(const CollectorSettings &settings, QString *reason);
+// The file's lines: CR LF, LF and a lone CR all end one, as in the sample files.
+QStringList settingsLines(const QString &text);
+
 // Parses the file's text; relative paths it names lie below programFolder.
 bool parseCollectorSettings(const QString &text, const ProgramFolder &programFolder, CollectorSettings &settings,
                             QString *error);

@@ -12,6 +12,18 @@ QString ProgramFolder::below(const QString &relative) const
     return joinPath(m_path, relative);
 }
 
+ProgramFolder ProgramFolder::ofDataFolder(const QString &dataFolder)
+{
+    ProgramFolder folder(dataFolder);
+    folder.m_dataFolder = dataFolder;
+    return folder;
+}
+
+QString ProgramFolder::inData(const QString &name) const
+{
+    return m_dataFolder.isEmpty() ? below(QStringLiteral("data/") + name) : joinPath(m_dataFolder, name);
+}
+
 QString ProgramFolder::collectorProgram() const
 {
     return below(collectorFileName());
@@ -34,64 +46,64 @@ QString ProgramFolder::lightOffFile() const
 
 QString ProgramFolder::dataFolder() const
 {
-    return below(QStringLiteral("data"));
+    return m_dataFolder.isEmpty() ? below(QStringLiteral("data")) : QDir::toNativeSeparators(QDir::cleanPath(m_dataFolder));
 }
 
 QString ProgramFolder::dayFile(const QDate &day) const
 {
-    return below(QStringLiteral("data/curData") + datePart(DatePart::Month, day) + QLatin1Char('_')
+    return inData(QStringLiteral("curData") + datePart(DatePart::Month, day) + QLatin1Char('_')
                  + datePart(DatePart::Day, day) + QStringLiteral(".txt"));
 }
 
 QString ProgramFolder::monthFolder() const
 {
-    return below(QStringLiteral("data/Month"));
+    return inData(QStringLiteral("Month"));
 }
 
 QString ProgramFolder::monthFile(const QDate &day) const
 {
-    return below(QStringLiteral("data/Month/month") + datePart(DatePart::Month, day) + QLatin1Char('_')
+    return inData(QStringLiteral("Month/month") + datePart(DatePart::Month, day) + QLatin1Char('_')
                  + datePart(DatePart::Year, day) + QStringLiteral(".txt"));
 }
 
 QString ProgramFolder::logFile() const
 {
-    return below(QStringLiteral("data/getLicData.log"));
+    return inData(QStringLiteral("getLicData.log"));
 }
 
 QString ProgramFolder::lockFile() const
 {
-    return below(QStringLiteral("data/getLicData.lock"));
+    return inData(QStringLiteral("getLicData.lock"));
 }
 
 QString ProgramFolder::alertStateFile() const
 {
-    return below(QStringLiteral("data/getLicData.alert"));
+    return inData(QStringLiteral("getLicData.alert"));
 }
 
 QString ProgramFolder::skippedLogFile() const
 {
-    return below(QStringLiteral("data/getLicData.skipped"));
+    return inData(QStringLiteral("getLicData.skipped"));
 }
 
 QString ProgramFolder::simulatedServerFile() const
 {
-    return below(QStringLiteral("data/getLicData.simulated"));
+    return inData(QStringLiteral("getLicData.simulated"));
 }
 
 QString ProgramFolder::catchUpMarkFile() const
 {
-    return below(QStringLiteral("data/getLicData.archived"));
+    return inData(QStringLiteral("getLicData.archived"));
 }
 
 QString ProgramFolder::archiveFile() const
 {
-    return below(QStringLiteral("data/archive.sqlite"));
+    return inData(QStringLiteral("archive.sqlite"));
 }
 
 QString ProgramFolder::usageDatabaseFile() const
 {
-    return below(QStringLiteral("data/orvix.mdb"));
+    return inData(QStringLiteral("orvix.mdb"));
 }
 
 QString ProgramFolder::resolve(const QString &named) const

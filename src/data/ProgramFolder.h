@@ -9,7 +9,11 @@ namespace seatwatch {
 
 class ProgramFolder {
 public:
-    explicit ProgramFolder(QString path) : m_path(std::move(path)) {}
+    // Not explicit: the collector's pieces take a ProgramFolder and getLicData passes its folder.
+    ProgramFolder(QString path) : m_path(std::move(path)) {}
+    // A folder laid out as a program folder's data/ alone (seatwatchd keeps one per licence
+    // host): every data path lies directly below dataFolder.
+    static ProgramFolder ofDataFolder(const QString &dataFolder);
 
     const QString &path() const { return m_path; }
 
@@ -35,8 +39,10 @@ public:
 
 private:
     QString below(const QString &relative) const;
+    QString inData(const QString &name) const; // name below data/
 
     QString m_path;
+    QString m_dataFolder; // set: data/ is this folder
 };
 
 } // namespace seatwatch
