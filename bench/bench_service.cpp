@@ -1,7 +1,6 @@
 // seatwatchd's answers that must stay fast however many hosts it samples: /metrics for 1,000
 // hosts (target < 20 ms) and the front page for 50 hosts with a whole day of one-minute samples
 // each (target < 200 ms), both from a snapshot as the web threads read it.
-#include "service/FrontPage.h"
 #include "service/SiteWeb.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +36,8 @@ SiteSnapshot site(int hosts, int samplesToday)
         h.metrics.lastSuccessSeconds = now.toSecsSinceEpoch();
         h.today = now.date();
         for (int m = 0; m < samplesToday; ++m)
-            h.usage.append(QPointF(m * 60.0, (m * 7 + i) % 50));
+            h.usage.append(UsagePoint{QDateTime(now.date(), QTime(0, 0).addSecs(m * 60), Qt::UTC), (m * 7 + i) % 50, 50,
+                                      50 - (m * 7 + i) % 50, std::nullopt});
         s.hosts.append(h);
     }
     return s;
@@ -57,10 +57,10 @@ BENCHMARK(BM_Metrics1000Hosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FrontPage50Hosts(benchmark::State &state)
 {
     const SiteSnapshot s = site(50, 1440);
-    const QDateTime now = QDateTime::currentDateTime();
+    const SiteWeb web([&s] { return s; }, ArchiveLocation(), [] { return QDateTime::currentDateTime(); });
     for (auto _ : state) {
-        const HtmlPage page = frontPage(s, now);
-        benchmark::DoNotOptimize(page.html.data());
+        const WebResponse r = web.answer(WebRequest{"/", {}});
+        benchmark::DoNotOptimize(r.body.data());
     }
 }
 BENCHMARK(BM_FrontPage50Hosts)->Unit(benchmark::kMillisecond)->UseRealTime();

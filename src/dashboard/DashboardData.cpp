@@ -30,7 +30,7 @@ QVector<QDate> monthsOf(const QVector<UsagePoint> &days)
 
 } // namespace
 
-bool DashboardData::readStatus(SampleArchive &archive, HostStatus &status, QString *error)
+bool DashboardData::readStatus(SampleArchive &archive, DashboardHost &status, QString *error)
 {
     QDateTime last;
     if (!archive.lastSampleTime(status.host, last, error))

@@ -17,7 +17,7 @@ public:
 
     // Fills what the archive knows of status.host: its latest sample and that day's samples,
     // and the licences' earliest expiry. The rest of status is left as the caller set it.
-    static bool readStatus(SampleArchive &archive, HostStatus &status, QString *error);
+    static bool readStatus(SampleArchive &archive, DashboardHost &status, QString *error);
 
     // The figures of host (empty: the pool of every host) for the FigureDays days to `to`.
     static bool readFigures(SampleArchive &archive, const QString &host, const QDate &to,

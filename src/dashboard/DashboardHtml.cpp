@@ -46,7 +46,7 @@ QString page(const QString &title, int refreshSecs, const QString &body)
 }
 
 // What a host's state line says, most urgent first, and whether it is bad news.
-QPair<QString, QString> stateOf(const HostStatus &s, const QDate &today)
+QPair<QString, QString> stateOf(const DashboardHost &s, const QDate &today)
 {
     if (!s.lastError.isEmpty())
         return {QStringLiteral("bad"), QStringLiteral("last sample failed: ") + s.lastError};
@@ -64,17 +64,17 @@ QPair<QString, QString> stateOf(const HostStatus &s, const QDate &today)
     return {QString(), QStringLiteral("ok")};
 }
 
-QString stateCell(const HostStatus &s, const QDate &today)
+QString stateCell(const DashboardHost &s, const QDate &today)
 {
     const auto state = stateOf(s, today);
     return state.first.isEmpty() ? esc(state.second)
                                  : QStringLiteral("<span class=\"%1\">%2</span>").arg(state.first, esc(state.second));
 }
 
-QString hostRows(const QVector<HostStatus> &hosts, const QDate &today)
+QString hostRows(const QVector<DashboardHost> &hosts, const QDate &today)
 {
     QString rows;
-    for (const HostStatus &s : hosts) {
+    for (const DashboardHost &s : hosts) {
         const QString inUse = s.lastSample.isValid() ? QStringLiteral("%1 / %2").arg(s.inUse).arg(s.maxLicences) : QStringLiteral("-");
         rows += QStringLiteral("<tr><td><a href=\"%1\">%2</a></td><td class=\"num\">%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
                     .arg(esc(DashboardRoute::hostLink(s.host)), esc(s.host), inUse,
@@ -83,7 +83,7 @@ QString hostRows(const QVector<HostStatus> &hosts, const QDate &today)
     return rows;
 }
 
-QString hostTable(const QString &caption, const QVector<HostStatus> &hosts, const QDate &today)
+QString hostTable(const QString &caption, const QVector<DashboardHost> &hosts, const QDate &today)
 {
     if (hosts.isEmpty())
         return QString();
@@ -192,8 +192,8 @@ QString DashboardHtml::contentSecurityPolicy()
 QString DashboardHtml::frontPage(const FrontPageData &data)
 {
     const QDate today = data.generatedAt.date();
-    QVector<HostStatus> configured, others;
-    for (const HostStatus &s : data.hosts)
+    QVector<DashboardHost> configured, others;
+    for (const DashboardHost &s : data.hosts)
         (s.configured ? configured : others).append(s);
     QString body = QStringLiteral("<h1>Seatwatch</h1>\n<p class=\"meta\">%1 · archive %2</p>\n")
                        .arg(timeText(data.generatedAt), esc(data.archiveState));
@@ -210,11 +210,11 @@ QString DashboardHtml::frontPage(const FrontPageData &data)
 
 QString DashboardHtml::hostPage(const HostPageData &data)
 {
-    const bool pool = data.figures && data.figures->allHosts;
+    const bool pool = data.allHosts || (data.figures && data.figures->allHosts);
     const QString title = pool ? QStringLiteral("All hosts") : data.status.host;
     QString body = QStringLiteral("<p><a href=\"/\">Seatwatch</a></p>\n<h1>%1</h1>\n").arg(esc(title));
     if (!pool) {
-        const HostStatus &s = data.status;
+        const DashboardHost &s = data.status;
         body += QStringLiteral("<p class=\"meta\">%1 · last sample %2 · %3</p>\n")
                     .arg(s.lastSample.isValid() ? QStringLiteral("%1 of %2 licences in use").arg(s.inUse).arg(s.maxLicences)
                                                 : QStringLiteral("no sample yet"),

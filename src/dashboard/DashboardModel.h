@@ -15,7 +15,7 @@
 
 namespace seatwatch {
 
-struct HostStatus {
+struct DashboardHost {
     QString host;
     bool configured = false;  // sampled by this service (else only found in the archive)
     QDateTime lastSample;     // the archive's clock; invalid while none was taken
@@ -49,14 +49,15 @@ struct FrontPageData {
     QDateTime generatedAt;
     int refreshSecs = 60;
     QString archiveState; // "ok", "unreachable" or "off"
-    QVector<HostStatus> hosts; // configured first, then the archive's others, each by name
+    QVector<DashboardHost> hosts; // configured first, then the archive's others, each by name
     std::optional<HostFigures> site; // the pool's answer, once computed
 };
 
 struct HostPageData {
     QDateTime generatedAt;
     int refreshSecs = 60;
-    HostStatus status;
+    bool allHosts = false; // the pool's page: no state of its own
+    DashboardHost status;
     std::optional<HostFigures> figures; // not computed yet: the page says so
 };
 

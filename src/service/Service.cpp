@@ -4,6 +4,7 @@
 #include "service/ServiceSettings.h"
 #include "service/SiteSampler.h"
 #include "service/ServiceManager.h"
+#include "service/DashboardCache.h"
 #include "service/SiteWeb.h"
 #include "service/WebServer.h"
 #include "service/WebUsers.h"
@@ -133,7 +134,10 @@ ServiceExit Service::serve(const QString &settingsFile)
         return ServiceExit::CannotStart;
     }
     SiteSampler sampler(settingsFile, settings, m_clock);
-    const SiteWeb site([&sampler] { return sampler.snapshot(); }, settings.archiveLocation, m_clock);
+    // The answer's settings as --advise reads them from getLicData.conf: the service's own defaults.
+    DashboardCache dashboard(settings.archiveLocation, CapacitySettings(), m_clock);
+    const SiteWeb site([&sampler] { return sampler.snapshot(); }, settings.archiveLocation, m_clock,
+                       [&dashboard] { return dashboard.contents(); });
     WebServer server(web, [&site](const WebRequest &request) { return site.answer(request); }, users.get());
     if (!server.start(&error)) {
         say(stderr, QStringLiteral("seatwatchd: %1\n").arg(error));
@@ -149,6 +153,7 @@ ServiceExit Service::serve(const QString &settingsFile)
         if (signalNumber == SIGHUP) {
             manager.reloading();
             sampler.reload();
+            dashboard.refresh();
             manager.ready(QByteArrayLiteral("settings reloaded"));
             return;
         }
@@ -163,6 +168,7 @@ ServiceExit Service::serve(const QString &settingsFile)
         watchdog.start(every);
     }
     sampler.start();
+    dashboard.start();
     manager.ready(QStringLiteral("sampling %1 host(s), listening on %2 port %3")
                       .arg(settings.hosts.size()).arg(settings.listenAddress).arg(server.port()).toUtf8());
     return static_cast<ServiceExit>(QCoreApplication::exec());

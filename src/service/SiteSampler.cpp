@@ -288,7 +288,9 @@ void SiteSampler::stored(const QString &name, const HostSampleOutcome &outcome)
         host.status.today = taken.date();
         host.status.usage.clear();
     }
-    host.status.usage.append(QPointF(taken.time().msecsSinceStartOfDay() / 1000.0, outcome.sample.CurrentUsers));
+    host.status.usage.append(UsagePoint{naiveTime(taken.date(), taken.time()), outcome.sample.CurrentUsers,
+                                        outcome.sample.MaxLicense, outcome.sample.AvailableLicense, std::nullopt});
+    host.status.expiryWarnDays = host.settings.sampling.expiryWarnDays;
     host.status.alertReached = host.settings.sampling.alertAt.reached(outcome.sample.CurrentUsers,
                                                                        outcome.sample.MaxLicense);
     host.status.metrics = metricsSnapshot(true, outcome.sample, outcome.report);

@@ -9,6 +9,7 @@
 // lets the samples already taken reach their day files and calls back.
 #include "service/ArchiveWriter.h"
 #include "service/ServiceSettings.h"
+#include "archive/ArchiveTypes.h"
 #include "collector/Metrics.h"
 
 #include <QDateTime>
@@ -42,8 +43,9 @@ struct HostStatus {
     MetricsSnapshot metrics; // the last try's figures, as getLicData's metrics file has them
     bool tried = false;      // metrics hold a try
     LicData lastStored;      // the last sample stored (for the pages)
-    QDate today;             // the day of `usage`
-    QVector<QPointF> usage;  // today's samples: seconds since midnight, licences in use
+    QDate today;                // the day of `usage`
+    QVector<UsagePoint> usage;  // today's samples, in the archive's clock (local wall time)
+    int expiryWarnDays = 30;    // expiry_warn_days= of the host
     bool alertReached = false; // alert_at reached at the last sample
 
     // No sample within three periods (counted from the start while there was none).

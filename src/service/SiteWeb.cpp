@@ -1,7 +1,10 @@
 #include "service/SiteWeb.h"
 
 #include "collector/Advice.h"
-#include "service/FrontPage.h"
+#include "collector/MonthlyReport.h"
+#include "dashboard/DashboardHtml.h"
+#include "dashboard/DashboardRoute.h"
+#include "service/DashboardPages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,11 +49,66 @@ void serviceFigure(QByteArray &out, const char *type, const char *name, const ch
         out += name + metricsHostLabel(h.name) + ' ' + QByteArray::number(h.*value) + '\n';
 }
 
+WebResponse html(int status, const QString &text, const QString &policy)
+{
+    WebResponse r;
+    r.status = status;
+    r.contentType = "text/html; charset=utf-8";
+    r.body = text.toUtf8();
+    r.headers.append(std::make_pair(QByteArray("Content-Security-Policy"), policy.toUtf8()));
+    r.headers.append(std::make_pair(QByteArray("Referrer-Policy"), QByteArray("no-referrer")));
+    r.headers.append(std::make_pair(QByteArray("X-Content-Type-Options"), QByteArray("nosniff")));
+    return r;
+}
+
+WebResponse notFound(const QString &what)
+{
+    return html(404, DashboardHtml::notFoundPage(what), DashboardHtml::contentSecurityPolicy());
+}
+
 } // namespace
 
-SiteWeb::SiteWeb(Snapshot snapshot, ArchiveLocation archive, Clock clock)
-    : m_snapshot(std::move(snapshot)), m_archive(std::move(archive)), m_clock(std::move(clock))
+SiteWeb::SiteWeb(Snapshot snapshot, ArchiveLocation archive, Clock clock, Dashboard dashboard)
+    : m_snapshot(std::move(snapshot)), m_archive(std::move(archive)), m_clock(std::move(clock)),
+      m_dashboard(std::move(dashboard))
 {
+}
+
+WebResponse SiteWeb::page(const QString &path, const SiteSnapshot &site) const
+{
+    const DashboardRoute route = DashboardRoute::parse(path);
+    const DashboardContents cache = m_dashboard ? m_dashboard() : DashboardContents();
+    const QDateTime now = m_clock();
+    const QString policy = DashboardHtml::contentSecurityPolicy();
+    switch (route.kind) {
+    case DashboardRoute::Kind::Front:
+        return html(200, DashboardHtml::frontPage(frontPageData(site, cache, now)), policy);
+    case DashboardRoute::Kind::Host:
+        if (const auto data = hostPageData(route.host, site, cache, now))
+            return html(200, DashboardHtml::hostPage(*data), policy);
+        return notFound(QStringLiteral("No host \"%1\" is sampled here or held in the archive.").arg(route.host));
+    case DashboardRoute::Kind::AllHosts:
+        if (!cache.site && cache.figuresAt.isValid())
+            return notFound(QStringLiteral("All hosts needs two hosts or more in the archive."));
+        return html(200, DashboardHtml::hostPage(poolPageData(cache, now)), policy);
+    case DashboardRoute::Kind::Month: {
+        if (m_archive.kind == ArchiveLocation::Kind::Off)
+            return notFound(QStringLiteral("There is no archive (archive=off), so no monthly report."));
+        QString text, error;
+        switch (monthlyReport(m_archive, route.month, CapacityReportFormat::Format::Html, CapacitySettings(), text, &error)) {
+        case MonthlyReportFailure::None:
+            return html(200, text, CapacityReportFormat::contentSecurityPolicy());
+        case MonthlyReportFailure::NoSamples:
+            return notFound(error);
+        case MonthlyReportFailure::Archive:
+            break;
+        }
+        return html(503, DashboardHtml::notFoundPage(error), policy);
+    }
+    case DashboardRoute::Kind::NotFound:
+        break;
+    }
+    return notFound(QStringLiteral("No page here."));
 }
 
 QByteArray SiteWeb::metrics(const SiteSnapshot &site) const
@@ -116,16 +174,7 @@ WebResponse SiteWeb::answer(const WebRequest &request) const
     }
     if (request.path == "/advise.json")
         return advice(request, site);
-    if (request.path == "/") {
-        const HtmlPage page = frontPage(site, m_clock());
-        WebResponse r;
-        r.contentType = "text/html; charset=utf-8";
-        r.body = page.html;
-        r.headers.append(std::make_pair(QByteArray("Content-Security-Policy"), page.contentSecurityPolicy));
-        r.headers.append(std::make_pair(QByteArray("Referrer-Policy"), QByteArray("no-referrer")));
-        return r;
-    }
-    return plain(404, QStringLiteral("no such page"));
+    return page(QString::fromUtf8(request.path), site);
 }
 
 WebResponse SiteWeb::advice(const WebRequest &request, const SiteSnapshot &site) const

@@ -95,9 +95,18 @@ void onCompleted(void *, MHD_Connection *, void **context, enum MHD_RequestTermi
     *context = nullptr;
 }
 
+// The address is left as it came: a host's name in a page's address is percent-encoded and may
+// itself hold "%" or "/", so the pages decode it themselves, once (src/dashboard/DashboardRoute).
+size_t keepEscapes(void *, MHD_Connection *, char *text)
+{
+    return std::strlen(text);
+}
+
+// The query's names and values decoded here instead ("+" is a blank already).
 MHD_Result collectQuery(void *cls, enum MHD_ValueKind, const char *key, const char *value)
 {
-    static_cast<QMap<QByteArray, QByteArray> *>(cls)->insert(QByteArray(key), QByteArray(value ? value : ""));
+    static_cast<QMap<QByteArray, QByteArray> *>(cls)->insert(QByteArray::fromPercentEncoding(QByteArray(key)),
+                                                             QByteArray::fromPercentEncoding(QByteArray(value ? value : "")));
     return MHD_YES;
 }
 
@@ -159,6 +168,7 @@ bool WebServer::start(QString *error)
         MHD_OPTION_THREAD_POOL_SIZE, ThreadPoolSize,
         MHD_OPTION_NOTIFY_CONNECTION, &onConnection, this,
         MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, this,
+        MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes, nullptr,
         tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, m_settings.tlsCert.constData(),
         MHD_OPTION_HTTPS_MEM_KEY, m_settings.tlsKey.constData(),
         MHD_OPTION_END);

@@ -53,7 +53,7 @@ private slots:
 
     void statusIsTheLatestDay()
     {
-        HostStatus status;
+        DashboardHost status;
         status.host = "lic01";
         status.configured = true;
         QString error;
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(status.earliestExpiry, QDate(2026, 12, 20));
         QVERIFY(status.configured); // what the caller set stays
 
-        HostStatus unknown;
+        DashboardHost unknown;
         unknown.host = "lic09";
         QVERIFY2(DashboardData::readStatus(m_archive, unknown, &error), qPrintable(error));
         QVERIFY(!unknown.lastSample.isValid());

@@ -83,9 +83,9 @@ UsagePoint sample(int hour, int minute, int inUse, int max)
     return UsagePoint{at(hour, minute), inUse, max, max - inUse, std::nullopt};
 }
 
-HostStatus sampledHost(const QString &name)
+DashboardHost sampledHost(const QString &name)
 {
-    HostStatus s;
+    DashboardHost s;
     s.host = name;
     s.configured = true;
     s.lastSample = at(10, 30);
@@ -133,11 +133,11 @@ private slots:
         FrontPageData front;
         front.generatedAt = at(10, 45);
         front.archiveState = "ok";
-        HostStatus failing;
+        DashboardHost failing;
         failing.host = name;
         failing.configured = true;
         failing.lastError = "licence command said " + name;
-        HostStatus other = sampledHost(name + "2");
+        DashboardHost other = sampledHost(name + "2");
         other.configured = false;
         front.hosts = {failing, other};
 
@@ -207,9 +207,9 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(QString, said);
-        HostStatus s = sampledHost("lic01");
+        DashboardHost s = sampledHost("lic01");
         if (change == "none")
-            s = HostStatus{"lic01", true};
+            s = DashboardHost{"lic01", true};
         else if (change == "error")
             s.lastError = "timed out after 30 s";
         else if (change == "late")

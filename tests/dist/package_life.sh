@@ -221,9 +221,10 @@ if [ -n "$has_service" ]; then
     kill "$service" 2>/dev/null || true
     wait "$service" 2>/dev/null || true
   }
-  # As installed: no host, so the service idles and /healthz says so.
+  # As installed: no host, so the service idles and /healthz says so: healthy, no host listed.
   if serve ""; then
-    check "with no host, /healthz says the service is idle: $(tr '\n' ' ' <"$tmp/healthz")" grep -qi idle "$tmp/healthz"
+    check "with no host, /healthz answers 200 with no host: $(tr '\n' ' ' <"$tmp/healthz")" \
+      sh -c "grep -qx 'status 200' '$tmp/healthz' && tr -d ' \n' <'$tmp/healthz' | grep -q '\"hosts\":\[\]'"
   else
     fail "seatwatchd with the shipped settings answers /healthz"
   fi

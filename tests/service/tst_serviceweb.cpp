@@ -1,11 +1,13 @@
 // seatwatchd's HTTP side, fetched with curl from the real service: /metrics clean for promtool
-// with hostile host names, /healthz's states, /advise.json's answers and refusals, the front
-// page with every name escaped and a strict content policy, GET and HEAD
+// with hostile host names, /healthz's states, /advise.json's answers and refusals, the
+// dashboard's pages with every name escaped and a strict content policy, GET and HEAD
 // only, the header limit, Basic authentication over TLS, slow clients that cannot crowd out a
 // real one, and many requests at once while sampling keeps its period.
 #include "CiSkip.h"
 #include "PromtoolCheck.h"
 #include "ServiceRig.h"
+
+#include "dashboard/DashboardRoute.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -109,18 +111,47 @@ void TestServiceWeb::endpoints()
                  qPrintable(c.arguments.join(QLatin1Char(' ')).left(200) + QStringLiteral(": %1 ").arg(f.status)
                             + QString::fromUtf8(f.body.left(300))));
     }
-    // The front page: names escaped, a host without a sample said so, a strict policy, no script.
+    // The front page: names escaped, each linking its own page, a host without a sample said
+    // so, a strict policy, no script.
     const ServiceRig::Fetched front = ServiceRig::curl({QStringLiteral("-i"), url(port, "/")});
     QCOMPARE(front.status, 200);
+    const QByteArray hostile = seatwatch::DashboardRoute::hostLink("<b>&amp;</b>").toUtf8();
     for (const QByteArray &part : {QByteArray("Content-Security-Policy: default-src 'none'; style-src 'sha256-"),
-                                   QByteArray("<meta http-equiv=\"refresh\" content=\"60\">"),
-                                   QByteArray("<td>&lt;b&gt;&amp;amp;&lt;/b&gt;</td><td class=\"n\">4 / 10</td><td><svg"),
-                                   QByteArray("<td>back\\slash</td>"),
-                                   QByteArray("<td>waiting</td><td class=\"n\"><span class=\"quiet\">no sample yet</span>")})
+                                   QByteArray("<meta http-equiv=\"refresh\" content=\"60\"/>"),
+                                   "<a href=\"" + hostile + "\">&lt;b&gt;&amp;amp;&lt;/b&gt;</a></td><td class=\"num\">4 / 10</td><td><svg",
+                                   QByteArray(">back\\slash</a>"),
+                                   QByteArray(">waiting</a></td><td class=\"num\">-</td>"),
+                                   QByteArray("<span class=\"warn\">no sample yet</span>")})
         QVERIFY2(front.body.contains(part), front.body.constData());
     QVERIFY(!front.body.contains("<b>&amp;</b>"));
     QVERIFY(!front.body.contains("<script"));
     QVERIFY(!front.body.contains("http://") || front.body.count("http://") == front.body.count("xmlns=\"http://www.w3.org/2000/svg\""));
+
+    // A host's page by the link the front page gives, its figures once the service has read
+    // them from the archive; the pool's; a month's report; nothing for an unknown name.
+    QTRY_VERIFY_WITH_TIMEOUT(ServiceRig::curl({url(port, QString::fromUtf8(hostile))}).body.contains("<h2>Pool sizing</h2>"), 20000);
+    const ServiceRig::Fetched page = ServiceRig::curl({QStringLiteral("-i"), url(port, QString::fromUtf8(hostile))});
+    QCOMPARE(page.status, 200);
+    QVERIFY2(page.body.contains("<h1>&lt;b&gt;&amp;amp;&lt;/b&gt;</h1>") && page.body.contains("4 of 10 licences in use"),
+             page.body.constData());
+    QVERIFY(page.body.contains("Content-Security-Policy: default-src 'none'"));
+    QVERIFY(!page.body.contains("<b>&amp;</b>"));
+    const struct {
+        QString path;
+        int status;
+        QByteArray says;
+    } pages[] = {
+        {QStringLiteral("/all-hosts"), 200, "<h1>All hosts</h1>"},
+        {QStringLiteral("/month/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM")), 200, "<h1>Seatwatch capacity report"},
+        {QStringLiteral("/month/1999-01"), 404, "no samples"},
+        {QStringLiteral("/host/nobody"), 404, "No host &quot;nobody&quot;"},
+        {QStringLiteral("/host/back%5Cslash"), 200, "<h1>back\\slash</h1>"},
+    };
+    for (const auto &p : pages) {
+        const ServiceRig::Fetched f = ServiceRig::curl({url(port, p.path)});
+        QVERIFY2(f.status == p.status && f.body.contains(p.says), qPrintable(p.path + QStringLiteral(": %1 ").arg(f.status)
+                                                                          + QString::fromUtf8(f.body.left(400))));
+    }
 
     const ServiceRig::Fetched head = ServiceRig::curl({QStringLiteral("-I"), url(port, "/metrics")});
     QVERIFY(head.body.contains("Content-Type: text/plain; version=0.0.4"));
