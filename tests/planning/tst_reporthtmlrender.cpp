@@ -1,14 +1,10 @@
 // The monthly report's HTML as a browser shows it: Debian's chromium, headless, in a network
 // namespace without network (unshare -n), renders the page to a PNG; the picture must show the
 // daily-peak chart and the heatmap in their colours, not a blank or broken page.
-#include "CiSkip.h"
+#include "BrowserShot.h"
 #include "planning/CapacityReportFormat.h"
 
-#include <QColor>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,15 +29,7 @@ HostSeries december()
 
 int pixelsNear(const QImage &image, const Rgb &colour)
 {
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (qAbs(c.red() - colour.r) + qAbs(c.green() - colour.g) + qAbs(c.blue() - colour.b) < 12)
-                ++n;
-        }
-    }
-    return n;
+    return ::pixelsNear(image, colour.r, colour.g, colour.b);
 }
 
 } // namespace
@@ -54,36 +42,20 @@ private slots:
 
 void TestReportHtmlRender::chromiumShowsTheCharts()
 {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (chromium.isEmpty() || unshare.isEmpty())
+    if (!haveBrowser())
         SKIP_OUTSIDE_CI(QStringLiteral("needs chromium and unshare (chromium, util-linux packages)"));
 
     const CapacitySection section = CapacityReport::section(december(), QDate(2026, 12, 1), std::nullopt);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString page = dir.filePath(QStringLiteral("report.html"));
-    const QString png = dir.filePath(QStringLiteral("report.png"));
     QFile f(page);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QVERIFY(f.write(CapacityReportFormat::html({section}).toUtf8()) > 0);
     f.close();
-
-    QProcess browser;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.path());
-    browser.setProcessEnvironment(env);
-    browser.setProcessChannelMode(QProcess::MergedChannels);
-    // As root chromium needs --no-sandbox; the namespace has no network at all.
-    browser.start(unshare, {QStringLiteral("-n"), chromium, QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                            QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
-                            QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile")),
-                            QStringLiteral("--window-size=900,1100"), QStringLiteral("--screenshot=") + png,
-                            QStringLiteral("file://") + page});
-    QVERIFY2(browser.waitForFinished(180000), "chromium did not finish in 3 minutes");
-    const QByteArray log = browser.readAll();
     QImage image;
-    QVERIFY2(image.load(png), log.right(2000).constData());
+    QByteArray log;
+    QVERIFY2(browserShot(dir, page, QSize(900, 1100), image, log), log.constData());
 
     // The daily peak line and the heatmap's cells, each in its own colour of the scale.
     const int peakLine = pixelsNear(image, ColourScale::at(0.35));
