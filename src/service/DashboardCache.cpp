@@ -16,8 +16,8 @@ constexpr int StatementTimeoutMs = 60 * 1000;
 
 } // namespace
 
-DashboardCache::DashboardCache(ArchiveLocation archive, CapacitySettings settings, Clock clock)
-    : m_archive(std::move(archive)), m_settings(settings), m_clock(std::move(clock))
+DashboardCache::DashboardCache(ArchiveLocation archive, CapacitySettings settings, Clock clock, Log log)
+    : m_archive(std::move(archive)), m_settings(settings), m_clock(std::move(clock)), m_log(std::move(log))
 {
 }
 
@@ -66,11 +66,14 @@ void DashboardCache::round(bool withFigures)
 {
     DashboardContents next = contents();
     const QDateTime before = next.figuresAt;
+    const QString failedBefore = next.error;
     const QMap<QString, HostFigures> hadFigures = next.hosts;
     compute(m_archive, m_settings, m_clock().date(), withFigures, next, m_stopping);
     next.statusAt = m_clock();
     if (next.error.isEmpty() && (withFigures || next.hosts.keys() != hadFigures.keys() || !before.isValid()))
         next.figuresAt = next.statusAt;
+    if (m_log && next.error != failedBefore && !next.error.isEmpty())
+        m_log(next.error);
     QMutexLocker lock(&m_mutex);
     m_contents = next;
 }

@@ -30,10 +30,12 @@ struct DashboardContents {
 class DashboardCache {
 public:
     using Clock = std::function<QDateTime()>;
+    using Log = std::function<void(const QString &)>;
     static constexpr int StatusSeconds = 10;
     static constexpr int FigureSeconds = 3600;
 
-    DashboardCache(ArchiveLocation archive, CapacitySettings settings, Clock clock);
+    // log: said once whenever a round's failure differs from the last one's (from the cache's thread).
+    DashboardCache(ArchiveLocation archive, CapacitySettings settings, Clock clock, Log log = {});
     ~DashboardCache();
     DashboardCache(const DashboardCache &) = delete;
     DashboardCache &operator=(const DashboardCache &) = delete;
@@ -54,6 +56,7 @@ private:
     ArchiveLocation m_archive;
     CapacitySettings m_settings;
     Clock m_clock;
+    Log m_log;
     QThread m_thread;
     QObject *m_context = nullptr; // lives on m_thread
     std::atomic<bool> m_stopping{false};

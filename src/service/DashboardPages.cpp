@@ -1,5 +1,7 @@
 #include "service/DashboardPages.h"
 
+#include "data/LicLineWriter.h"
+
 #include <QSet>
 
 namespace seatwatch {
@@ -17,6 +19,12 @@ QString archiveState(ArchiveWriter::State state)
         break;
     }
     return QStringLiteral("unreachable");
+}
+
+// A name as the day files and the archive keep it (a ";" would split the line).
+QString archivedName(const QString &host)
+{
+    return sanitizeLicText(host);
 }
 
 const DashboardHost *archivedHost(const DashboardContents &cache, const QString &host)
@@ -61,7 +69,7 @@ FrontPageData frontPageData(const SiteSnapshot &site, const DashboardContents &c
     QSet<QString> configured;
     for (const HostStatus &h : site.hosts) {
         data.hosts.append(dashboardHost(h, now));
-        configured.insert(h.name);
+        configured.insert(archivedName(h.name));
     }
     for (const DashboardHost &h : cache.archived)
         if (!configured.contains(h.host))
@@ -84,7 +92,7 @@ std::optional<HostPageData> hostPageData(const QString &host, const SiteSnapshot
         data.status = *archived;
     else
         return std::nullopt;
-    const auto figures = cache.hosts.constFind(host);
+    const auto figures = cache.hosts.constFind(archivedName(host));
     if (figures != cache.hosts.cend())
         data.figures = *figures;
     return data;

@@ -135,7 +135,9 @@ ServiceExit Service::serve(const QString &settingsFile)
     }
     SiteSampler sampler(settingsFile, settings, m_clock);
     // The answer's settings as --advise reads them from getLicData.conf: the service's own defaults.
-    DashboardCache dashboard(settings.archiveLocation, CapacitySettings(), m_clock);
+    DashboardCache dashboard(settings.archiveLocation, CapacitySettings(), m_clock, [&sampler](const QString &error) {
+        sampler.log(QString(), QStringLiteral("warning"), QStringLiteral("the dashboard's figures: ") + error);
+    });
     const SiteWeb site([&sampler] { return sampler.snapshot(); }, settings.archiveLocation, m_clock,
                        [&dashboard] { return dashboard.contents(); });
     WebServer server(web, [&site](const WebRequest &request) { return site.answer(request); }, users.get());

@@ -2,6 +2,7 @@
 
 #include "collector/Advice.h"
 #include "collector/MonthlyReport.h"
+#include "data/LicLineWriter.h"
 #include "dashboard/DashboardHtml.h"
 #include "dashboard/DashboardRoute.h"
 #include "service/DashboardPages.h"
@@ -194,14 +195,15 @@ WebResponse SiteWeb::advice(const WebRequest &request, const SiteSnapshot &site)
     if (ask.from > ask.to)
         return json(400, {{QStringLiteral("error"), QStringLiteral("from= is after to=")}});
     ask.allHosts = request.query.value("all_hosts") == "1";
-    ask.host = QString::fromUtf8(request.query.value("host"));
+    // As the archive keeps the name: a ";" in it is a "," there.
+    ask.host = sanitizeLicText(QString::fromUtf8(request.query.value("host")));
     if (!ask.allHosts && ask.host.isEmpty())
         return json(400, {{QStringLiteral("error"), QStringLiteral("give host=NAME or all_hosts=1")}});
     ask.format = CapacityAnswerFormat::Format::Json;
     if (m_archive.kind == ArchiveLocation::Kind::Off)
         return json(503, {{QStringLiteral("error"), QStringLiteral("archive=off: there is no archive to answer from")}});
     const bool configured = std::any_of(site.hosts.cbegin(), site.hosts.cend(),
-                                        [&ask](const HostStatus &h) { return h.name == ask.host; });
+                                        [&ask](const HostStatus &h) { return sanitizeLicText(h.name) == ask.host; });
     const bool unknown = !ask.allHosts && !configured;
     QString text, error;
     switch (seatwatch::advise(m_archive, ask, text, &error)) {

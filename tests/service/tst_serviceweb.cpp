@@ -9,7 +9,11 @@
 
 #include "dashboard/DashboardRoute.h"
 
+#include <QDir>
 #include <QJsonArray>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -147,6 +151,8 @@ void TestServiceWeb::endpoints()
         {QStringLiteral("/host/nobody"), 404, "No host &quot;nobody&quot;"},
         {QStringLiteral("/host/back%5Cslash"), 200, "<h1>back\\slash</h1>"},
     };
+    // The archive holds "<b>&amp,</b>" (a ";" cannot stand in a day file): still the one host.
+    QVERIFY(!ServiceRig::curl({url(port, "/")}).body.contains("Other hosts in the archive"));
     for (const auto &p : pages) {
         const ServiceRig::Fetched f = ServiceRig::curl({url(port, p.path)});
         QVERIFY2(f.status == p.status && f.body.contains(p.says), qPrintable(p.path + QStringLiteral(": %1 ").arg(f.status)
@@ -157,6 +163,26 @@ void TestServiceWeb::endpoints()
     QVERIFY(head.body.contains("Content-Type: text/plain; version=0.0.4"));
     QVERIFY(!head.body.contains("seatwatch_licenses"));
     QVERIFY(endService(rig));
+
+    // Sampled every 5 s: every sample has its day-file line, the archive the last of each minute.
+    QSet<QByteArray> minutes;
+    int lines = 0;
+    for (const QByteArray &line : rig.dayFile(QStringLiteral("back%5Cslash")).split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++lines;
+        minutes.insert(line.split(';').value(1));
+    }
+    QVERIFY2(lines > minutes.size(), "no two samples in one minute: the test shows nothing");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rows"));
+        db.setDatabaseName(QDir(rig.dataFolder()).filePath(QStringLiteral("archive.sqlite")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM license_sample_rows WHERE host = 'back\\slash'")) && q.next());
+        QCOMPARE(q.value(0).toInt(), minutes.size());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("rows"));
 }
 
 void TestServiceWeb::health_data()
