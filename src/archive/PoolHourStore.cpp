@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <map>
+
 namespace seatwatch {
 
 namespace {
@@ -18,11 +20,27 @@ std::optional<qint64> knownCount(const QVariant &value)
     return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
 }
 
+// A row of a day's last cover reaching into the next day: its hour lies on another day than its own.
+QString spillRow(ArchiveDialect dialect)
+{
+    return QStringLiteral("substr(%1, 1, 10) <> substr(%2, 1, 10)")
+        .arg(dayText(dialect, QStringLiteral("day")), timeText(dialect, QStringLiteral("hour_start")));
+}
+
+// The rows of the whole days from..to, on every host. SQLite compares the column's text as it
+// is: with the column's numeric affinity it would try each row's bound value as a number first.
+QString rangeRows(ArchiveDialect dialect)
+{
+    return dialect == ArchiveDialect::Sqlite ? QStringLiteral("+hour_start >= ? AND +hour_start < ?")
+                                             : QStringLiteral("hour_start >= ? AND hour_start < ?");
+}
+
 // The range's rows without those of each cut host from its latest day's start on, and the values
 // bound to it.
-QString keptRows(const QDate &from, const QDate &to, const QVector<HostCut> &cuts, QVariantList &values)
+QString keptRows(ArchiveDialect dialect, const QDate &from, const QDate &to, const QVector<HostCut> &cuts,
+                 QVariantList &values)
 {
-    QString sql = QStringLiteral("hour_start >= ? AND hour_start < ?");
+    QString sql = rangeRows(dialect);
     values = {dayStart(from), dayStart(to.addDays(1))};
     for (const HostCut &c : cuts) {
         sql += QStringLiteral(" AND (host <> ? OR hour_start < ?)");
@@ -31,94 +49,130 @@ QString keptRows(const QDate &from, const QDate &to, const QVector<HostCut> &cut
     return sql;
 }
 
+// What the pool and its heatmap take of a host's hour, the hour as a number.
+QString hourColumns(ArchiveDialect dialect)
+{
+    return QStringLiteral("%1, samples, taken_peak, taken_ceiling, taken_low_available, peak, ceiling, low_available,"
+                          " covered_secs, none_free_secs, denied")
+        .arg(dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM hour_start) AS BIGINT) / 3600")
+                                                 : QStringLiteral("CAST(strftime('%s', hour_start) AS INTEGER) / 3600"));
+}
+
+HourBucket bucketFrom(const QSqlQuery &q, int first)
+{
+    HourBucket b;
+    b.hour = q.value(first).toLongLong();
+    b.samples = q.value(first + 1).toInt();
+    b.takenPeak = q.value(first + 2).toInt();
+    b.takenCeiling = q.value(first + 3).toInt();
+    b.takenLowAvailable = q.value(first + 4).toInt();
+    b.peak = q.value(first + 5).toInt();
+    b.ceiling = q.value(first + 6).toInt();
+    b.lowAvailable = q.value(first + 7).toInt();
+    b.coveredSecs = q.value(first + 8).toLongLong();
+    b.noneFreeSecs = q.value(first + 9).toLongLong();
+    b.denied = knownCount(q.value(first + 10));
+    return b;
+}
+
 } // namespace
 
 bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, const QDate &to,
                    const QVector<HostCut> &cuts, PoolHours &pool, QString *error)
 {
-    QVariantList values;
-    const QString kept = keptRows(from, to, cuts, values);
-    // Inner: one host's rows of an hour merged (a day's last cover reaches into the next day's
-    // first hour, a row of its own); outer: the hosts added, taken figures where the host
-    // sampled in the hour, the covering sample's where it only covered it.
-    const QString sql = QStringLiteral(
-        "SELECT %1, CAST(SUM(CASE WHEN s > 0 THEN tp WHEN cov > 0 THEN p ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 THEN tc WHEN cov > 0 THEN c ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 THEN tl WHEN cov > 0 THEN l ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 OR cov > 0 THEN 1 ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 THEN d END) AS BIGINT), CAST(SUM(s) AS BIGINT), CAST(SUM(p) AS BIGINT),"
-        " CAST(SUM(c) AS BIGINT), CAST(SUM(cov) AS BIGINT), CAST(SUM(nf) AS BIGINT), CAST(SUM(d) AS BIGINT)"
-        " FROM (SELECT hour_start, SUM(samples) AS s, MAX(taken_peak) AS tp, MAX(taken_ceiling) AS tc,"
-        " MIN(CASE WHEN samples > 0 THEN taken_low_available END) AS tl, MAX(peak) AS p, MAX(ceiling) AS c,"
-        " MIN(low_available) AS l, SUM(covered_secs) AS cov, SUM(none_free_secs) AS nf, SUM(denied) AS d"
-        " FROM license_hourly WHERE %2 GROUP BY host, hour_start) h"
-        " GROUP BY hour_start ORDER BY hour_start")
-                            .arg(timeText(dialect, QStringLiteral("hour_start")), kept);
+    // Each row as it lies (no order, no grouping: SQLite would sort every row for either), the
+    // rows a day's last cover puts into the next day's hours left for below.
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!execBound(q, sql, values, QStringLiteral("summing the hourly figures of all hosts"), error))
+    const QString purpose = QStringLiteral("reading the hourly figures of all hosts");
+    if (!execBound(q, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END, %2 FROM license_hourly WHERE %3")
+                          .arg(spillRow(dialect), hourColumns(dialect), rangeRows(dialect)),
+                   {dayStart(from), dayStart(to.addDays(1))}, purpose, error))
         return false;
+    bool spills = false;
     while (q.next()) {
-        PoolHour h;
-        h.pool.inUse = q.value(1).toInt();
-        h.pool.maxLicences = q.value(2).toInt();
-        h.pool.available = q.value(3).toInt();
-        h.pool.hosts = q.value(4).toInt();
-        if (const auto denied = knownCount(q.value(5)))
-            h.pool.denied = int(*denied);
-        h.samples = q.value(6).toLongLong();
-        h.peak = q.value(7).toLongLong();
-        h.ceiling = q.value(8).toLongLong();
-        h.coveredSecs = q.value(9).toLongLong();
-        h.noneFreeSecs = q.value(10).toLongLong();
-        h.denied = knownCount(q.value(11));
-        pool.addSummed(archiveTime(q.value(0).toString()).toSecsSinceEpoch() / SecsPerHour, h);
+        if (q.value(0).toInt() == 1)
+            spills = true;
+        else
+            pool.addHostHour(bucketFrom(q, 1));
     }
+    if (!spills)
+        return true;
+    // The hours such rows reach, with the reached day's own row where there is one: merged per
+    // host and hour as one bucket, which then stands in the pool instead of that own row.
+    QVariantList values;
+    const QString kept = keptRows(dialect, from, to, cuts, values);
+    values << dayStart(from) << dayStart(to.addDays(1));
+    if (!execBound(q, QStringLiteral("SELECT host, CASE WHEN %1 THEN 1 ELSE 0 END, %2 FROM license_hourly WHERE %3"
+                                     " AND (host, hour_start) IN (SELECT host, hour_start FROM license_hourly"
+                                     " WHERE hour_start >= ? AND hour_start < ? AND %1) ORDER BY host, hour_start")
+                          .arg(spillRow(dialect), hourColumns(dialect), kept),
+                   values, purpose, error))
+        return false;
+    QString host;
+    HourBucket merged;
+    std::optional<HourBucket> own;
+    bool any = false;
+    const auto settle = [&] {
+        if (!any)
+            return;
+        pool.addHostHour(merged);
+        if (own)
+            pool.addHostHour(*own, -1);
+    };
+    while (q.next()) {
+        const HourBucket b = bucketFrom(q, 2);
+        const QString rowHost = q.value(0).toString();
+        if (!any || rowHost != host || b.hour != merged.hour) {
+            settle();
+            host = rowHost;
+            merged = b;
+            own.reset();
+            any = true;
+        } else {
+            mergeBucket(merged, b);
+        }
+        if (q.value(1).toInt() == 0)
+            own = b;
+    }
+    settle();
     return true;
 }
 
 bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, const QDate &to,
                   const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error)
 {
+    // A day's peak is each host's own of the day, added: the rows gathered per host (in no
+    // order, which SQLite would sort for), then each host's days as PoolSum takes them.
     QVariantList values;
-    const QString kept = keptRows(from, to, cuts, values);
-    const QString hour = hourText(dialect, QStringLiteral("hour_start"));
-    // A host's hours merged, then its day: the figures of its samples taken that day, or, without
-    // any, those of the sample whose cover reaches the day's first hour; then the hosts added.
-    const QString sql = QStringLiteral(
-        "SELECT day_key, CAST(SUM(CASE WHEN s > 0 THEN tp WHEN f = 1 THEN fp ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 THEN tc WHEN f = 1 THEN fc ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 THEN tl WHEN f = 1 THEN fl ELSE 0 END) AS BIGINT),"
-        " CAST(SUM(CASE WHEN s > 0 OR f = 1 THEN 1 ELSE 0 END) AS BIGINT), CAST(SUM(CASE WHEN s > 0 THEN d END) AS BIGINT)"
-        " FROM (SELECT day_key, SUM(s) AS s, MAX(CASE WHEN s > 0 THEN tp END) AS tp, MAX(CASE WHEN s > 0 THEN tc END) AS tc,"
-        " MIN(CASE WHEN s > 0 THEN tl END) AS tl, SUM(CASE WHEN s > 0 THEN d END) AS d,"
-        " MAX(CASE WHEN stand_in = 1 THEN p END) AS fp, MAX(CASE WHEN stand_in = 1 THEN c END) AS fc,"
-        " MAX(CASE WHEN stand_in = 1 THEN l END) AS fl, MAX(stand_in) AS f"
-        " FROM (SELECT host, substr(%1, 1, 10) AS day_key,"
-        " CASE WHEN substr(%1, 12, 2) = '00' AND SUM(samples) = 0 AND SUM(covered_secs) > 0 THEN 1 ELSE 0 END AS stand_in,"
-        " SUM(samples) AS s, MAX(taken_peak) AS tp, MAX(taken_ceiling) AS tc,"
-        " MIN(CASE WHEN samples > 0 THEN taken_low_available END) AS tl, MAX(peak) AS p, MAX(ceiling) AS c,"
-        " MIN(low_available) AS l, SUM(denied) AS d"
-        " FROM license_hourly WHERE %2 GROUP BY host, hour_start) h GROUP BY host, day_key) g"
-        " GROUP BY day_key ORDER BY day_key")
-                            .arg(hour, kept);
+    const QString kept = keptRows(dialect, from, to, cuts, values);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!execBound(q, sql, values, QStringLiteral("summing the daily peaks of all hosts"), error))
+    if (!execBound(q, QStringLiteral("SELECT host, %1 FROM license_hourly WHERE %2")
+                          .arg(hourColumns(dialect), kept),
+                   values, QStringLiteral("reading the daily peaks of all hosts"), error))
         return false;
-    days.clear();
+    std::map<QString, QVector<HourBucket>> byHost; // its nodes stay where they are
+    QString host;
+    QVector<HourBucket> *hours = nullptr;
     while (q.next()) {
-        PoolBucket b;
-        b.start = naiveTime(QDate::fromString(q.value(0).toString(), Qt::ISODate), QTime(0, 0));
-        b.inUse = q.value(1).toInt();
-        b.maxLicences = q.value(2).toInt();
-        b.available = q.value(3).toInt();
-        b.hosts = q.value(4).toInt();
-        if (const auto denied = knownCount(q.value(5)))
-            b.denied = int(*denied);
-        if (b.hosts > 0)
-            days.append(b);
+        const QString rowHost = q.value(0).toString();
+        if (!hours || rowHost != host) {
+            host = rowHost;
+            hours = &byHost[host];
+        }
+        hours->append(bucketFrom(q, 1));
     }
+    PlanningScope scope;
+    scope.from = from;
+    scope.to = to;
+    QMap<qint64, PoolBucket> sums;
+    for (auto &[name, own] : byHost) {
+        const PoolSum hostDays = PoolSum::fromHours({{name, mergedBuckets(std::move(own))}}, scope, SecsPerDay);
+        for (const PoolBucket &b : hostDays.buckets())
+            addPoolBucket(sums[b.start.toSecsSinceEpoch()], b);
+    }
+    days = sums.values().toVector();
     return true;
 }
 

@@ -46,9 +46,9 @@ bool SampleArchive::poolHours(const QStringList &hosts, const PlanningScope &sco
                 return false;
             for (const HourBucket &b : std::as_const(tail))
                 pool.addHostHour(b);
-            if (days)
-                for (const PoolBucket &b : PoolSum::fromHours({{host, tail}}, scope, SecsPerDay).buckets())
-                    addPoolBucket(daySums[b.start.toSecsSinceEpoch()], b);
+            const PoolSum tailDays = days ? PoolSum::fromHours({{host, tail}}, scope, SecsPerDay) : PoolSum();
+            for (const PoolBucket &b : tailDays.buckets())
+                addPoolBucket(daySums[b.start.toSecsSinceEpoch()], b);
             const auto last = std::find_if(tail.crbegin(), tail.crend(), [&scope](const HourBucket &b) {
                 return b.samples > 0 && scopeKeepsHour(scope, b);
             });

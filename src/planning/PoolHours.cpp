@@ -4,28 +4,29 @@
 
 namespace seatwatch {
 
-void PoolHours::addHostHour(const HourBucket &b)
+void PoolHours::addHostHour(const HourBucket &b, int sign)
 {
     PoolHour own;
     // A host's hour in the pool: its samples' figures, or a covering sample's stand-in.
     if (b.samples > 0)
-        own.pool = {QDateTime(), b.takenPeak, b.takenCeiling, b.takenLowAvailable, 1,
-                    b.denied ? std::optional<int>(int(*b.denied)) : std::nullopt};
+        own.pool = {QDateTime(), sign * b.takenPeak, sign * b.takenCeiling, sign * b.takenLowAvailable, sign,
+                    b.denied ? std::optional<int>(sign * int(*b.denied)) : std::nullopt};
     else if (b.coveredSecs > 0)
-        own.pool = {QDateTime(), b.peak, b.ceiling, b.lowAvailable, 1, std::nullopt};
-    own.samples = b.samples;
-    own.peak = b.peak;
-    own.ceiling = b.ceiling;
-    own.coveredSecs = b.coveredSecs;
-    own.noneFreeSecs = b.noneFreeSecs;
-    own.denied = b.denied;
+        own.pool = {QDateTime(), sign * b.peak, sign * b.ceiling, sign * b.lowAvailable, sign, std::nullopt};
+    own.samples = sign * b.samples;
+    own.peak = sign * b.peak;
+    own.ceiling = sign * b.ceiling;
+    own.coveredSecs = sign * b.coveredSecs;
+    own.noneFreeSecs = sign * b.noneFreeSecs;
+    if (b.denied)
+        own.denied = sign * *b.denied;
     addSummed(b.hour, own);
 }
 
 void PoolHours::addSummed(qint64 hour, const PoolHour &sum)
 {
     PoolHour &h = m_hours[hour];
-    if (sum.pool.hosts > 0)
+    if (sum.pool.hosts != 0)
         addPoolBucket(h.pool, sum.pool);
     h.samples += sum.samples;
     h.peak += sum.peak;

@@ -32,8 +32,8 @@ struct HostLatest {
 
 class PoolHours {
 public:
-    // One host's bucket (merged: one per host and hour) added.
-    void addHostHour(const HourBucket &bucket);
+    // One host's bucket (merged: one per host and hour) added; with sign -1 taken away again.
+    void addHostHour(const HourBucket &bucket, int sign = 1);
     // Hours already summed over some hosts added.
     void addSummed(qint64 hour, const PoolHour &sum);
 
