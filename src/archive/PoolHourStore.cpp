@@ -1,10 +1,11 @@
 #include "archive/PoolHourStore.h"
 
 #include "archive/ArchiveTypes.h"
+#include "archive/NumberRows.h"
 
 #include <QVariant>
 
-#include <map>
+#include <algorithm>
 
 namespace seatwatch {
 
@@ -55,7 +56,25 @@ QString hourColumns(ArchiveDialect dialect)
     return QStringLiteral("%1, samples, taken_peak, taken_ceiling, taken_low_available, peak, ceiling, low_available,"
                           " covered_secs, none_free_secs, denied")
         .arg(dialect == ArchiveDialect::Postgres ? QStringLiteral("CAST(EXTRACT(EPOCH FROM hour_start) AS BIGINT) / 3600")
-                                                 : QStringLiteral("CAST(strftime('%s', hour_start) AS INTEGER) / 3600"));
+                                                 // julianday() gives a number; strftime() would write text to be read back
+                                                 : QStringLiteral("CAST((julianday(hour_start) - 2440587.5) * 24 + 0.5 AS INTEGER)"));
+}
+
+HourBucket bucketOf(const NumberRow &row, int first)
+{
+    HourBucket b;
+    b.hour = row.at(first);
+    b.samples = int(row.at(first + 1));
+    b.takenPeak = int(row.at(first + 2));
+    b.takenCeiling = int(row.at(first + 3));
+    b.takenLowAvailable = int(row.at(first + 4));
+    b.peak = int(row.at(first + 5));
+    b.ceiling = int(row.at(first + 6));
+    b.lowAvailable = int(row.at(first + 7));
+    b.coveredSecs = row.at(first + 8);
+    b.noneFreeSecs = row.at(first + 9);
+    b.denied = row.known(first + 10);
+    return b;
 }
 
 HourBucket bucketFrom(const QSqlQuery &q, int first)
@@ -82,20 +101,20 @@ bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, 
 {
     // Each row as it lies (no order, no grouping: SQLite would sort every row for either), the
     // rows a day's last cover puts into the next day's hours left for below.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     const QString purpose = QStringLiteral("reading the hourly figures of all hosts");
-    if (!execBound(q, QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END, %2 FROM license_hourly WHERE %3")
-                          .arg(spillRow(dialect), hourColumns(dialect), rangeRows(dialect)),
-                   {dayStart(from), dayStart(to.addDays(1))}, purpose, error))
-        return false;
     bool spills = false;
-    while (q.next()) {
-        if (q.value(0).toInt() == 1)
-            spills = true;
-        else
-            pool.addHostHour(bucketFrom(q, 1));
-    }
+    if (!forEachNumberRow(db, dialect,
+                          QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END, %2 FROM license_hourly WHERE %3")
+                              .arg(spillRow(dialect), hourColumns(dialect), rangeRows(dialect)),
+                          {dayStart(from), dayStart(to.addDays(1))}, purpose,
+                          [&](const NumberRow &row) {
+                              if (row.at(0) == 1)
+                                  spills = true;
+                              else
+                                  pool.addHostHour(bucketOf(row, 1));
+                          },
+                          error))
+        return false;
     if (!spills)
         return true;
     // The hours such rows reach, with the reached day's own row where there is one: merged per
@@ -103,6 +122,8 @@ bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, 
     QVariantList values;
     const QString kept = keptRows(dialect, from, to, cuts, values);
     values << dayStart(from) << dayStart(to.addDays(1));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!execBound(q, QStringLiteral("SELECT host, CASE WHEN %1 THEN 1 ELSE 0 END, %2 FROM license_hourly WHERE %3"
                                      " AND (host, hour_start) IN (SELECT host, hour_start FROM license_hourly"
                                      " WHERE hour_start >= ? AND hour_start < ? AND %1) ORDER BY host, hour_start")
@@ -139,36 +160,26 @@ bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, 
     return true;
 }
 
-bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, const QDate &to,
-                  const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error)
+bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &hosts, const QDate &from,
+                  const QDate &to, const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error)
 {
-    // A day's peak is each host's own of the day, added: the rows gathered per host (in no
-    // order, which SQLite would sort for), then each host's days as PoolSum takes them.
-    QVariantList values;
-    const QString kept = keptRows(dialect, from, to, cuts, values);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!execBound(q, QStringLiteral("SELECT host, %1 FROM license_hourly WHERE %2")
-                          .arg(hourColumns(dialect), kept),
-                   values, QStringLiteral("reading the daily peaks of all hosts"), error))
-        return false;
-    std::map<QString, QVector<HourBucket>> byHost; // its nodes stay where they are
-    QString host;
-    QVector<HourBucket> *hours = nullptr;
-    while (q.next()) {
-        const QString rowHost = q.value(0).toString();
-        if (!hours || rowHost != host) {
-            host = rowHost;
-            hours = &byHost[host];
-        }
-        hours->append(bucketFrom(q, 1));
-    }
+    // A day's peak is each host's own of the day, added: each host's rows, then its days as
+    // PoolSum takes them.
     PlanningScope scope;
     scope.from = from;
     scope.to = to;
     QMap<qint64, PoolBucket> sums;
-    for (auto &[name, own] : byHost) {
-        const PoolSum hostDays = PoolSum::fromHours({{name, mergedBuckets(std::move(own))}}, scope, SecsPerDay);
+    for (const QString &host : hosts) {
+        const auto cut = std::find_if(cuts.cbegin(), cuts.cend(), [&host](const HostCut &c) { return c.host == host; });
+        QVector<HourBucket> hours;
+        if (!forEachNumberRow(db, dialect,
+                              QStringLiteral("SELECT %1 FROM license_hourly WHERE host = ? AND hour_start >= ?"
+                                             " AND hour_start < ?").arg(hourColumns(dialect)),
+                              {host, dayStart(from), dayStart(cut != cuts.cend() ? cut->last.date() : to.addDays(1))},
+                              QStringLiteral("reading the daily peaks of %1").arg(host),
+                              [&hours](const NumberRow &row) { hours.append(bucketOf(row, 0)); }, error))
+            return false;
+        const PoolSum hostDays = PoolSum::fromHours({{host, mergedBuckets(std::move(hours))}}, scope, SecsPerDay);
         for (const PoolBucket &b : hostDays.buckets())
             addPoolBucket(sums[b.start.toSecsSinceEpoch()], b);
     }

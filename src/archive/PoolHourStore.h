@@ -23,8 +23,8 @@ bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, 
 
 // The same in buckets of a day (PoolSum::fromHours with a day's length and every hour kept): per
 // host its own peak, maximum and fewest free of the day, then the hosts added; buckets ascending.
-bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, const QDate &to,
-                  const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error);
+bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &hosts, const QDate &from,
+                  const QDate &to, const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error);
 
 // host's latest stored hour with samples that the scope keeps, before `before` (invalid: the
 // scope's end), and its maximum there; latest.hour unset when there is none.

@@ -30,7 +30,7 @@ bool SampleArchive::poolHours(const QStringList &hosts, const PlanningScope &sco
     QMap<qint64, PoolBucket> daySums;
     if (days) {
         QVector<PoolBucket> stored;
-        if (!readPoolDays(m_db, m_dialect, scope.from, scope.to, cuts, stored, error))
+        if (!readPoolDays(m_db, m_dialect, hosts, scope.from, scope.to, cuts, stored, error))
             return false;
         for (const PoolBucket &b : std::as_const(stored))
             daySums.insert(b.start.toSecsSinceEpoch(), b);
