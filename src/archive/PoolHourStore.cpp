@@ -3,9 +3,11 @@
 #include "archive/ArchiveTypes.h"
 #include "archive/NumberRows.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 
 namespace seatwatch {
 
@@ -163,23 +165,41 @@ bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, 
 bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &hosts, const QDate &from,
                   const QDate &to, const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error)
 {
-    // A day's peak is each host's own of the day, added: each host's rows, then its days as
-    // PoolSum takes them.
+    // A day's peak is each host's own of the day, added: the rows gathered per host in one scan
+    // (a host's own statement would look every row up through the key), each host named by
+    // where it stands in a list of the names (no name holds a line break), then each host's
+    // days as PoolSum takes them.
+    const QString names = QLatin1Char('\n') + hosts.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    QHash<qint64, qsizetype> hostAt; // position in names, counted in characters as SQL counts -> host
+    QVector<qint64> cutHour(hosts.size(), std::numeric_limits<qint64>::max());
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        const qsizetype at = names.indexOf(QLatin1Char('\n') + hosts[i] + QLatin1Char('\n'));
+        hostAt.insert(QStringView(names).left(at).toUcs4().size() + 1, i);
+        for (const HostCut &c : cuts)
+            if (c.host == hosts[i])
+                cutHour[i] = naiveTime(c.last.date(), QTime(0, 0)).toSecsSinceEpoch() / SecsPerHour;
+    }
+    QVector<QVector<HourBucket>> hours(hosts.size());
+    const QString position = dialect == ArchiveDialect::Postgres ? QStringLiteral("strpos(?, chr(10) || host || chr(10))")
+                                                                 : QStringLiteral("instr(?, char(10) || host || char(10))");
+    if (!forEachNumberRow(db, dialect,
+                          QStringLiteral("SELECT %1, %2 FROM license_hourly WHERE %3")
+                              .arg(position, hourColumns(dialect), rangeRows(dialect)),
+                          {names, dayStart(from), dayStart(to.addDays(1))},
+                          QStringLiteral("reading the daily peaks of all hosts"),
+                          [&](const NumberRow &row) {
+                              const qsizetype host = hostAt.value(row.at(0), -1);
+                              if (host >= 0 && row.at(1) < cutHour[host])
+                                  hours[host].append(bucketOf(row, 1));
+                          },
+                          error))
+        return false;
     PlanningScope scope;
     scope.from = from;
     scope.to = to;
     QMap<qint64, PoolBucket> sums;
-    for (const QString &host : hosts) {
-        const auto cut = std::find_if(cuts.cbegin(), cuts.cend(), [&host](const HostCut &c) { return c.host == host; });
-        QVector<HourBucket> hours;
-        if (!forEachNumberRow(db, dialect,
-                              QStringLiteral("SELECT %1 FROM license_hourly WHERE host = ? AND hour_start >= ?"
-                                             " AND hour_start < ?").arg(hourColumns(dialect)),
-                              {host, dayStart(from), dayStart(cut != cuts.cend() ? cut->last.date() : to.addDays(1))},
-                              QStringLiteral("reading the daily peaks of %1").arg(host),
-                              [&hours](const NumberRow &row) { hours.append(bucketOf(row, 0)); }, error))
-            return false;
-        const PoolSum hostDays = PoolSum::fromHours({{host, mergedBuckets(std::move(hours))}}, scope, SecsPerDay);
+    for (qsizetype i = 0; i < hosts.size(); ++i) {
+        const PoolSum hostDays = PoolSum::fromHours({{hosts[i], mergedBuckets(std::move(hours[i]))}}, scope, SecsPerDay);
         for (const PoolBucket &b : hostDays.buckets())
             addPoolBucket(sums[b.start.toSecsSinceEpoch()], b);
     }
