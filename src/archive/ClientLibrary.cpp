@@ -66,7 +66,9 @@ const SqliteFunctions *sqliteFunctions()
             || !resolve(*library, f->reset, "sqlite3_reset") || !resolve(*library, f->finalize, "sqlite3_finalize")
             || !resolve(*library, f->errmsg, "sqlite3_errmsg") || !resolve(*library, f->columnInt64, "sqlite3_column_int64")
             || !resolve(*library, f->columnType, "sqlite3_column_type")
-            || !resolve(*library, f->columnCount, "sqlite3_column_count"))
+            || !resolve(*library, f->columnCount, "sqlite3_column_count")
+            || !resolve(*library, f->columnText, "sqlite3_column_text")
+            || !resolve(*library, f->columnBytes, "sqlite3_column_bytes"))
             return nullptr;
         return f;
     }();

@@ -6,6 +6,7 @@
 #include "ArchiveBackends.h"
 
 #include "archive/SampleArchive.h"
+#include "archive/UserDayStore.h"
 #include "planning/PoolHours.h"
 
 #include <QRandomGenerator>
@@ -59,6 +60,12 @@ QVector<ArchiveSample> poolSamples()
             s.maxLicences = p.maxLicences;
             s.inUse = int(rng.bounded(p.maxLicences + 1));
             s.available = p.maxLicences - s.inUse;
+            // Who holds them: a stretch of a list that moves on now and then.
+            const int shift = int(rng.bounded(3));
+            QStringList users;
+            for (int u = 0; u < s.inUse; ++u)
+                users << QStringLiteral("user%1").arg((u + shift + at.time().hour()) % 14);
+            s.users = users.join(QLatin1Char(' '));
             denied += s.available == 0 ? int(rng.bounded(5)) : 0;
             if (p.knownFrom.isValid() && at >= p.knownFrom) {
                 s.deniedTotal = denied;
@@ -179,6 +186,38 @@ private slots:
             QCOMPARE(latest[i].hour, latestHours[i]);
         }
         QCOMPARE(latestPoolSize(latest), latestPoolSize(read, scope));
+    }
+
+    // Each user's hours over every host: read as the rows lie and summed here, or summed by the
+    // database, over ranges that cut days, on SQLite (PostgreSQL always sums them itself).
+    void usersSummedAsTheDatabaseSumsThem_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("every day") << firstDay << firstDay.addDays(5);
+        QTest::newRow("wider") << firstDay.addDays(-3) << firstDay.addDays(9);
+        QTest::newRow("one day") << firstDay.addDays(2) << firstDay.addDays(2);
+        QTest::newRow("none") << firstDay.addDays(20) << firstDay.addDays(22);
+    }
+    void usersSummedAsTheDatabaseSumsThem()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        SampleArchive &archive = filled(QStringLiteral("sqlite"));
+        QVector<UserTime> scanned, summed;
+        QString error;
+        QVERIFY2(scanAllHostsUserHours(archive.database(), from, to, scanned, &error), qPrintable(error));
+        QVERIFY2(readUserHours(archive.database(), ArchiveDialect::Sqlite, QString(), from, to, summed, &error),
+                 qPrintable(error));
+        QCOMPARE(scanned.size(), summed.size());
+        for (qsizetype i = 0; i < scanned.size(); ++i) {
+            QCOMPARE(scanned[i].user, summed[i].user);
+            QCOMPARE(scanned[i].daysSeen, summed[i].daysSeen);
+            QCOMPARE(scanned[i].firstSeen, summed[i].firstSeen);
+            QCOMPARE(scanned[i].lastSeen, summed[i].lastSeen);
+            QVERIFY(scanned[i] == summed[i]);
+        }
+        QCOMPARE(scanned.isEmpty(), from > firstDay.addDays(6));
     }
 
 private:
