@@ -1,10 +1,10 @@
 #pragma once
-// "All hosts" from license_hourly summed by the database: per hour, every host's rows merged as
-// one bucket and counted in the pool as PoolHours does (a host's hour with samples by its taken
-// figures, a covered one without by its stand-in), so a year of fifty hosts comes back as 8,760
-// rows instead of 438,000. Each host's latest day, which the table does not keep, is gathered
-// from its samples and added here. Reads only; a failure is false plus a reason and leaves
-// `pool` partly filled.
+// "All hosts" from license_hourly: every host's rows read once, as they lie (grouping or
+// ordering them would make SQLite sort every row), and added into the pool as they come, per
+// hour as PoolHours takes them or per day as PoolSum does. The rows a day's last cover puts into
+// the next day's first hours are merged per host with that day's own row first. Each host's
+// latest day, which the table does not keep, is gathered from its samples by the caller. Reads
+// only; a failure is false plus a reason and leaves `pool` partly filled.
 #include "archive/ArchiveSql.h"
 #include "planning/PoolHours.h"
 
@@ -17,7 +17,7 @@ struct HostCut {
 };
 
 // The pool per hour over the whole days from..to from the stored rows, without the rows of each
-// cut host from its latest day's start on.
+// cut host from its latest day's start on (a host's own days end before its latest one).
 bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, const QDate &to,
                    const QVector<HostCut> &cuts, PoolHours &pool, QString *error);
 

@@ -1,4 +1,4 @@
-// "All hosts" per clock hour: the stored hours summed by the database, each host's latest day
+// "All hosts" per clock hour: the stored hours added as they are read, each host's latest day
 // gathered from its samples and added, and each host's latest hour with samples for the pool's
 // current size.
 #include "archive/SampleArchive.h"

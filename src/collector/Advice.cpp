@@ -71,7 +71,7 @@ AdviceFailure adviseFrom(SampleArchive &archive, const AdviceRequest &request, C
         answer = CapacityAnswer::compute(hours, scope, request.settings);
         answer.host = chosen.constFirst();
     } else {
-        // The database sums the hosts per hour; only each host's latest day is gathered here.
+        // The hosts added per hour as their hourly rows are read; each host's latest day from its samples.
         PoolHours pool;
         QVector<HostLatest> latest;
         if (!archive.poolHours(chosen, scope, pool, latest, &reason))

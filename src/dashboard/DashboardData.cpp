@@ -89,7 +89,7 @@ bool DashboardData::readFigures(SampleArchive &archive, const QString &host, con
     PlanningScope recent = scope;
     recent.from = to.addDays(-(RecentDays - 1));
     if (figures.allHosts) {
-        // The heatmap from the hosts summed per hour by the database; the daily peaks, each
+        // The heatmap from the hosts added per hour as their rows are read; the daily peaks, each
         // host's own peak of the day added, from the recent days' hours of every host.
         PoolHours pool;
         QVector<HostLatest> latest;

@@ -1,9 +1,8 @@
 // "All hosts" on the explorer's worker: the hosts summed per time bucket (PoolSum, never finer
 // than the slowest host's sampling period), every view computed on that pooled series as it is
-// for one host. Buckets of an hour come from the archive's sum of the hosts' hourly figures
-// (SampleArchive::poolHours), so a year of fifty hosts reads one row an hour; buckets of a day
-// add each host's own peak of the day and read each host's hours; "each sample" reads the
-// samples. The heatmap takes the hourly sums too, and the users view adds each user's figures
+// for one host. Buckets of an hour and of a day come from the hosts' hourly figures, added as
+// the archive reads them (SampleArchive::poolHours), so a year of fifty hosts holds no host's
+// year at once; "each sample" reads the samples. The heatmap takes the hourly sums too, and the users view adds each user's figures
 // over the hosts.
 #include "explorer/ExplorerWorker.h"
 
@@ -120,15 +119,18 @@ bool ExplorerWorker::poolFromHours(const QStringList &hosts, const ExplorerReque
             return false;
         addHostFigures(whole, events, expiryKnown, expiry);
     }
-    // The hosts summed per hour by the database, each host's latest day gathered from its samples.
+    // The hosts added per hour as the archive reads their hourly rows, each host's latest day
+    // gathered from its samples.
     PoolHours pool;
     QVector<HostLatest> latest;
-    // Days of every hour are summed by the database too; with working hours, from each host's hours.
+    // Days of every hour from one more scan of those rows; with working hours, from each host's hours.
     const bool daily = request.granularity == Granularity::DailyPeak && request.view == ExplorerView::Usage;
     QVector<PoolBucket> days;
     const bool sumDays = daily && !scope.filter.workingHoursOnly;
+    // The users view counts its users itself (allHostsUsers): the same rows, read once.
+    const bool usersCounted = request.view == ExplorerView::Users && !request.hours.workingHoursOnly;
     if (stopping() || !m_archive->poolHours(hosts, scope, pool, latest, &answer.error, sumDays ? &days : nullptr)
-        || !m_archive->allHostsUserCount(request.from, request.to, whole.distinctUsers, &answer.error))
+        || (!usersCounted && !m_archive->allHostsUserCount(request.from, request.to, whole.distinctUsers, &answer.error)))
         return false;
     whole.samples = pool.samples(scope);
     pooled = true;
@@ -195,13 +197,16 @@ bool ExplorerWorker::poolFromSamples(const QStringList &hosts, const ExplorerReq
 
 bool ExplorerWorker::allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer)
 {
-    // Every hour: the per-day rows summed over the hosts by the database; working hours only:
+    // Every hour: the per-day rows summed over the hosts by the archive; working hours only:
     // each host's holding intervals, counted inside them and summed here.
     QVector<QVector<UserTime>> users;
     QVector<UserDays> days;
-    if (!request.hours.workingHoursOnly
-        && !m_archive->allHostsUserHours(request.from, request.to, answer.users, &answer.error))
-        return false;
+    if (!request.hours.workingHoursOnly) {
+        if (!m_archive->allHostsUserHours(request.from, request.to, answer.users, &answer.error))
+            return false;
+        // One row per user seen in the range: the summary's count, not counted again.
+        answer.summary.distinctUsers = int(answer.users.size());
+    }
     for (const QString &host : hosts) {
         if (request.hours.workingHoursOnly) {
             users.append(QVector<UserTime>());

@@ -3,8 +3,8 @@
 // gives for buckets of an hour and what DemandHeatmap and the pool's current size take, without
 // holding every host's buckets. A host's hour counts in the pool with its samples' figures
 // (taken peak, ceiling and lowest free, their denials), or, without a sample in it but covered,
-// with the figures of the sample whose cover reaches it. The archive sums most hours itself and
-// adds the few it gathers from samples here. Pure; nothing fails.
+// with the figures of the sample whose cover reaches it. The archive adds its rows here as it
+// reads them. Pure; nothing fails.
 #include "planning/DemandHeatmap.h"
 #include "planning/PoolSum.h"
 
