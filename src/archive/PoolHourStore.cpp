@@ -165,10 +165,10 @@ bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, 
 bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &hosts, const QDate &from,
                   const QDate &to, const QVector<HostCut> &cuts, QVector<PoolBucket> &days, QString *error)
 {
-    // A day's peak is each host's own of the day, added: the rows gathered per host in one scan
-    // (a host's own statement would look every row up through the key), each host named by
-    // where it stands in a list of the names (no name holds a line break), then each host's
-    // days as PoolSum takes them.
+    // A day's peak is each host's own of the day, added, as PoolSum::fromHours takes them: the
+    // rows gathered per host and day in one scan (a host's own statement would look every row
+    // up through the key), each host named by where it stands in a list of the names (no name
+    // holds a line break).
     const QString names = QLatin1Char('\n') + hosts.join(QLatin1Char('\n')) + QLatin1Char('\n');
     QHash<qint64, qsizetype> hostAt; // position in names, counted in characters as SQL counts -> host
     QVector<qint64> cutHour(hosts.size(), std::numeric_limits<qint64>::max());
@@ -179,7 +179,20 @@ bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &h
             if (c.host == hosts[i])
                 cutHour[i] = naiveTime(c.last.date(), QTime(0, 0)).toSecsSinceEpoch() / SecsPerHour;
     }
-    QVector<QVector<HourBucket>> hours(hosts.size());
+    // Per host and day: its samples' figures (every merged hour with samples is one row with
+    // samples, the rows a cover puts into an hour add none), and its first hour merged, whose
+    // covering sample stands in for a day without samples.
+    struct HostDay {
+        bool sampled = false;
+        int takenPeak = 0, takenCeiling = 0, takenLowAvailable = 0;
+        std::optional<qint64> denied;
+        qint64 firstSamples = 0, firstCovered = 0;
+        int peak = 0, ceiling = 0, lowAvailable = 0;
+        bool firstSeen = false;
+    };
+    const qint64 firstDay = naiveTime(from, QTime(0, 0)).toSecsSinceEpoch() / SecsPerDay;
+    const qsizetype dayCount = std::max<qint64>(0, from.daysTo(to) + 1);
+    QVector<HostDay> hostDays(hosts.size() * dayCount);
     const QString position = dialect == ArchiveDialect::Postgres ? QStringLiteral("strpos(?, chr(10) || host || chr(10))")
                                                                  : QStringLiteral("instr(?, char(10) || host || char(10))");
     if (!forEachNumberRow(db, dialect,
@@ -189,19 +202,49 @@ bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &h
                           QStringLiteral("reading the daily peaks of all hosts"),
                           [&](const NumberRow &row) {
                               const qsizetype host = hostAt.value(row.at(0), -1);
-                              if (host >= 0 && row.at(1) < cutHour[host])
-                                  hours[host].append(bucketOf(row, 1));
+                              const HourBucket h = bucketOf(row, 1);
+                              const qint64 day = h.hour * SecsPerHour / SecsPerDay - firstDay;
+                              if (host < 0 || h.hour >= cutHour[host] || day < 0 || day >= dayCount)
+                                  return;
+                              HostDay &d = hostDays[host * dayCount + day];
+                              if (h.samples > 0) {
+                                  d.takenPeak = d.sampled ? std::max(d.takenPeak, h.takenPeak) : h.takenPeak;
+                                  d.takenCeiling = d.sampled ? std::max(d.takenCeiling, h.takenCeiling) : h.takenCeiling;
+                                  d.takenLowAvailable = d.sampled ? std::min(d.takenLowAvailable, h.takenLowAvailable)
+                                                                  : h.takenLowAvailable;
+                                  d.sampled = true;
+                              }
+                              if (h.denied)
+                                  d.denied = d.denied.value_or(0) + *h.denied;
+                              if (h.hour * SecsPerHour % SecsPerDay == 0) {
+                                  d.peak = d.firstSeen ? std::max(d.peak, h.peak) : h.peak;
+                                  d.ceiling = d.firstSeen ? std::max(d.ceiling, h.ceiling) : h.ceiling;
+                                  d.lowAvailable = d.firstSeen ? std::min(d.lowAvailable, h.lowAvailable) : h.lowAvailable;
+                                  d.firstSeen = true;
+                                  d.firstSamples += h.samples;
+                                  d.firstCovered += h.coveredSecs;
+                              }
                           },
                           error))
         return false;
-    PlanningScope scope;
-    scope.from = from;
-    scope.to = to;
     QMap<qint64, PoolBucket> sums;
-    for (qsizetype i = 0; i < hosts.size(); ++i) {
-        const PoolSum hostDays = PoolSum::fromHours({{hosts[i], mergedBuckets(std::move(hours[i]))}}, scope, SecsPerDay);
-        for (const PoolBucket &b : hostDays.buckets())
-            addPoolBucket(sums[b.start.toSecsSinceEpoch()], b);
+    for (qsizetype i = 0; i < hostDays.size(); ++i) {
+        const HostDay &d = hostDays[i];
+        const qint64 start = (firstDay + i % dayCount) * SecsPerDay;
+        PoolBucket b{QDateTime::fromSecsSinceEpoch(start, Qt::UTC), 0, 0, 0, 1, std::nullopt};
+        if (d.sampled) {
+            b.inUse = d.takenPeak;
+            b.maxLicences = d.takenCeiling;
+            b.available = d.takenLowAvailable;
+            b.denied = d.denied ? std::optional<int>(int(*d.denied)) : std::nullopt;
+        } else if (d.firstSeen && d.firstSamples == 0 && d.firstCovered > 0) {
+            b.inUse = d.peak;
+            b.maxLicences = d.ceiling;
+            b.available = d.lowAvailable;
+        } else {
+            continue;
+        }
+        addPoolBucket(sums[start], b);
     }
     days = sums.values().toVector();
     return true;

@@ -55,7 +55,8 @@ bool scanAllHostsUserHours(QSqlDatabase &db, const QDate &from, const QDate &to,
     const qint64 firstDay = from.toJulianDay();
     const size_t dayCount = size_t(std::max<qint64>(0, to.toJulianDay() - firstDay + 1));
     std::unordered_map<std::string, UserSums> sums;
-    std::string lastKey;
+    std::string lastHost, lastDay;
+    bool started = false;
     const DayCover *cover = nullptr;
     qint64 dayIndex = 0;
     // The same sums as readUserHours over every host: an open row adds its day's cover since it
@@ -66,14 +67,13 @@ bool scanAllHostsUserHours(QSqlDatabase &db, const QDate &from, const QDate &to,
                            " open_from_none_free_secs FROM license_user_daily WHERE day >= ? AND day <= ?"),
             range, QStringLiteral("reading the user hours of all hosts"),
             [&](const NumberRow &row) {
-                const std::string key = dayKey(row.text(0), row.text(1));
-                if (key != lastKey) {
-                    lastKey = key;
-                    const auto it = covers.find(key);
+                if (!started || row.text(0) != lastHost || row.text(1) != lastDay) {
+                    started = true;
+                    lastHost = row.text(0);
+                    lastDay = row.text(1);
+                    const auto it = covers.find(dayKey(lastHost, lastDay));
                     cover = it != covers.end() ? &it->second : nullptr;
-                    const QDate day = QDate::fromString(QString::fromUtf8(row.text(1).data(), qsizetype(row.text(1).size())),
-                                                        Qt::ISODate);
-                    dayIndex = day.toJulianDay() - firstDay;
+                    dayIndex = QDate::fromString(QString::fromStdString(lastDay), Qt::ISODate).toJulianDay() - firstDay;
                 }
                 UserSums &u = sums[std::string(row.text(2))];
                 const bool open = !row.isNull(7);
