@@ -3,11 +3,12 @@
 #include "archive/ArchiveTypes.h"
 #include "archive/NumberRows.h"
 
-#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 namespace seatwatch {
 
@@ -167,14 +168,11 @@ bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &h
 {
     // A day's peak is each host's own of the day, added, as PoolSum::fromHours takes them: the
     // rows gathered per host and day in one scan (a host's own statement would look every row
-    // up through the key), each host named by where it stands in a list of the names (no name
-    // holds a line break).
-    const QString names = QLatin1Char('\n') + hosts.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    QHash<qint64, qsizetype> hostAt; // position in names, counted in characters as SQL counts -> host
+    // up through the key).
+    std::unordered_map<std::string, qsizetype> hostIndex;
     QVector<qint64> cutHour(hosts.size(), std::numeric_limits<qint64>::max());
     for (qsizetype i = 0; i < hosts.size(); ++i) {
-        const qsizetype at = names.indexOf(QLatin1Char('\n') + hosts[i] + QLatin1Char('\n'));
-        hostAt.insert(QStringView(names).left(at).toUcs4().size() + 1, i);
+        hostIndex.emplace(hosts[i].toStdString(), i);
         for (const HostCut &c : cuts)
             if (c.host == hosts[i])
                 cutHour[i] = naiveTime(c.last.date(), QTime(0, 0)).toSecsSinceEpoch() / SecsPerHour;
@@ -193,15 +191,20 @@ bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &h
     const qint64 firstDay = naiveTime(from, QTime(0, 0)).toSecsSinceEpoch() / SecsPerDay;
     const qsizetype dayCount = std::max<qint64>(0, from.daysTo(to) + 1);
     QVector<HostDay> hostDays(hosts.size() * dayCount);
-    const QString position = dialect == ArchiveDialect::Postgres ? QStringLiteral("strpos(?, chr(10) || host || chr(10))")
-                                                                 : QStringLiteral("instr(?, char(10) || host || char(10))");
+    // The rows come by host (as they were written, a day at a time): the name is looked up
+    // when it changes.
+    std::string lastHost;
+    qsizetype host = -1;
     if (!forEachNumberRow(db, dialect,
-                          QStringLiteral("SELECT %1, %2 FROM license_hourly WHERE %3")
-                              .arg(position, hourColumns(dialect), rangeRows(dialect)),
-                          {names, dayStart(from), dayStart(to.addDays(1))},
+                          QStringLiteral("SELECT host, %1 FROM license_hourly WHERE %2").arg(hourColumns(dialect), rangeRows(dialect)),
+                          {dayStart(from), dayStart(to.addDays(1))},
                           QStringLiteral("reading the daily peaks of all hosts"),
                           [&](const NumberRow &row) {
-                              const qsizetype host = hostAt.value(row.at(0), -1);
+                              if (row.text(0) != lastHost || lastHost.empty()) {
+                                  lastHost = row.text(0);
+                                  const auto it = hostIndex.find(lastHost);
+                                  host = it != hostIndex.end() ? it->second : -1;
+                              }
                               const HourBucket h = bucketOf(row, 1);
                               const qint64 day = h.hour * SecsPerHour / SecsPerDay - firstDay;
                               if (host < 0 || h.hour >= cutHour[host] || day < 0 || day >= dayCount)
@@ -225,7 +228,7 @@ bool readPoolDays(QSqlDatabase &db, ArchiveDialect dialect, const QStringList &h
                                   d.firstCovered += h.coveredSecs;
                               }
                           },
-                          error))
+                          error, 1))
         return false;
     QMap<qint64, PoolBucket> sums;
     for (qsizetype i = 0; i < hostDays.size(); ++i) {
