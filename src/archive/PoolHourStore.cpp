@@ -97,50 +97,11 @@ HourBucket bucketFrom(const QSqlQuery &q, int first)
     return b;
 }
 
-// PostgreSQL sums the hours itself, by hash: shipping every row here would cost more than the
-// sums. Inner: one host's rows of an hour merged; outer: the hosts added, taken figures where
-// the host sampled in the hour, the covering sample's where it only covered it.
-bool summedPoolHours(QSqlDatabase &db, const QDate &from, const QDate &to, const QVector<HostCut> &cuts,
-                     PoolHours &pool, QString *error)
-{
-    QVariantList bound;
-    const QString kept = keptRows(ArchiveDialect::Postgres, from, to, cuts, bound);
-    QStringList values;
-    for (const QVariant &v : std::as_const(bound))
-        values << v.toString();
-    const QString sql = QStringLiteral(
-        "SELECT CAST(EXTRACT(EPOCH FROM hour_start) AS BIGINT) / 3600,"
-        " SUM(CASE WHEN s > 0 THEN tp WHEN cov > 0 THEN p ELSE 0 END), SUM(CASE WHEN s > 0 THEN tc WHEN cov > 0 THEN c ELSE 0 END),"
-        " SUM(CASE WHEN s > 0 THEN tl WHEN cov > 0 THEN l ELSE 0 END), SUM(CASE WHEN s > 0 OR cov > 0 THEN 1 ELSE 0 END),"
-        " SUM(CASE WHEN s > 0 THEN d END), SUM(s), SUM(p), SUM(c), SUM(cov), SUM(nf), SUM(d)"
-        " FROM (SELECT hour_start, SUM(samples) AS s, MAX(taken_peak) AS tp, MAX(taken_ceiling) AS tc,"
-        " MIN(CASE WHEN samples > 0 THEN taken_low_available END) AS tl, MAX(peak) AS p, MAX(ceiling) AS c,"
-        " MIN(low_available) AS l, SUM(covered_secs) AS cov, SUM(none_free_secs) AS nf, SUM(denied) AS d"
-        " FROM license_hourly WHERE %1 GROUP BY host, hour_start) h GROUP BY hour_start")
-                            .arg(kept);
-    return forEachNumberRow(db, ArchiveDialect::Postgres, sql, values, QStringLiteral("summing the hourly figures of all hosts"),
-                            [&pool](const NumberRow &row) {
-                                PoolHour h;
-                                h.pool = {QDateTime(), int(row.at(1)), int(row.at(2)), int(row.at(3)), int(row.at(4)),
-                                          row.isNull(5) ? std::nullopt : std::optional<int>(int(row.at(5)))};
-                                h.samples = row.at(6);
-                                h.peak = row.at(7);
-                                h.ceiling = row.at(8);
-                                h.coveredSecs = row.at(9);
-                                h.noneFreeSecs = row.at(10);
-                                h.denied = row.known(11);
-                                pool.addSummed(row.at(0), h);
-                            },
-                            error);
-}
-
 } // namespace
 
 bool readPoolHours(QSqlDatabase &db, ArchiveDialect dialect, const QDate &from, const QDate &to,
                    const QVector<HostCut> &cuts, PoolHours &pool, QString *error)
 {
-    if (dialect == ArchiveDialect::Postgres)
-        return summedPoolHours(db, from, to, cuts, pool, error);
     // Each row as it lies (no order, no grouping: SQLite would sort every row for either), the
     // rows a day's last cover puts into the next day's hours left for below.
     const QString purpose = QStringLiteral("reading the hourly figures of all hosts");
