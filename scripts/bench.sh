@@ -369,5 +369,12 @@ for which in 0 1; do
         "$([ "$v" != nan ] && check "$v < 300")"
     v=$(bench bench_views BM_AdviseTenHostYears/$which/min_time:2.000/real_time real_time)
     row "--advise --all-hosts, ten host-years, $be (ms)" "$v" "" "< 1000 ms" "$([ "$v" != nan ] && check "$v < 1000")"
+    # "All hosts" over fifty host-years: --advise and every view of the explorer, query to painted.
+    v=$(bench bench_views BM_AdviseFiftyHostYears/$which/min_time:2.000/real_time real_time)
+    row "--advise --all-hosts, fifty host-years, $be (ms)" "$v" "" "< 1000 ms" "$([ "$v" != nan ] && check "$v < 1000")"
+    for view in Usage Heatmap PoolSizing Trend Users; do
+        v=$(bench bench_views BM_AllHosts${view}FiftyHostYears/$which/min_time:2.000/real_time real_time)
+        row "All hosts $view view, fifty host-years, $be (ms)" "$v" "" "< 1000 ms" "$([ "$v" != nan ] && check "$v < 1000")"
+    done
 done
 exit 0

@@ -4,7 +4,10 @@
 // left out), beside the same SQL run alone in the sqlite3 or psql tool, timed by the tool:
 // the summary's days, then the view's own rows. And every view of "All hosts" over ten such
 // host-years (5.26 million samples; the first host's rows copied to nine more in SQL, so the
-// hosts are alike but every row is really there), at the granularity a year is shown in; and
+// hosts are alike but every row is really there), at the granularity a year is shown in, and
+// over fifty (the first host's roll-ups copied to 49 more, but of its samples and holdings only
+// its latest day: what those views and --advise read; 26 million sample rows would take the
+// better part of an hour to write and none of them is read); and
 // getLicData --report --month's work on those ten hosts (a section each and one for all). PostgreSQL runs on a throw-away
 // server started here; without one its rows are skipped with the reason.
 #include "BenchSupport.h"
@@ -29,6 +32,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <map>
+
 
 using namespace seatwatch;
 
@@ -43,11 +48,10 @@ QTemporaryDir &workFolder()
     return dir;
 }
 
-// The host-year, and its rows under nine more host names, table by table.
-bool storeTenHostYears(SampleArchive &archive, QString *error)
+// The host-year's rows under more host names, table by table: of the samples and holdings
+// only those from `since` on (null: all).
+bool copyHostYear(SampleArchive &archive, int hosts, const char *since, QString *error)
 {
-    if (!storeHostYear(archive, error))
-        return false;
     QSqlDatabase &db = archive.database();
     for (const char *table : {"license_sample_rows", "license_holdings", "license_daily", "license_user_daily", "license_hourly"}) {
         const QSqlRecord record = db.record(QLatin1String(table));
@@ -55,11 +59,17 @@ bool storeTenHostYears(SampleArchive &archive, QString *error)
         for (int i = 0; i < record.count(); ++i)
             if (record.fieldName(i) != QLatin1String("host"))
                 columns << record.fieldName(i);
-        for (int h = 2; h <= 10; ++h) {
+        const bool samples = QLatin1String(table) == QLatin1String("license_sample_rows");
+        const bool holdings = QLatin1String(table) == QLatin1String("license_holdings");
+        const QString recent = !since || (!samples && !holdings) ? QString()
+            : QStringLiteral(" AND %1 >= '%2'").arg(samples ? QStringLiteral("taken_at") : QStringLiteral("start_at"),
+                                                    QLatin1String(since));
+        for (int h = 2; h <= hosts; ++h) {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("INSERT INTO %1 (host, %2) SELECT 'licsrv%3', %2 FROM %1 WHERE host = 'licsrv01'")
+            if (!q.exec(QStringLiteral("INSERT INTO %1 (host, %2) SELECT 'licsrv%3', %2 FROM %1 WHERE host = 'licsrv01'%4")
                             .arg(QLatin1String(table), columns.join(QStringLiteral(", ")))
-                            .arg(h, 2, 10, QLatin1Char('0')))) {
+                            .arg(h, 2, 10, QLatin1Char('0'))
+                            .arg(recent))) {
                 *error = QStringLiteral("copying %1: %2").arg(QLatin1String(table), q.lastError().text());
                 return false;
             }
@@ -68,18 +78,30 @@ bool storeTenHostYears(SampleArchive &archive, QString *error)
     return archive.refreshStatistics(error);
 }
 
-// which: 0 SQLite, 1 PostgreSQL; the one host-year, or ten.
-BenchArchive &backend(int which, bool tenHosts = false)
+bool storeTenHostYears(SampleArchive &archive, QString *error)
 {
-    static BenchArchive backends[4];
-    static bool built[4] = {false, false, false, false};
-    const int slot = which + (tenHosts ? 2 : 0);
-    if (!built[slot]) {
-        built[slot] = true;
-        backends[slot] = tenHosts ? makeBenchArchive(which, QStringLiteral("tenhosts"), workFolder().path(), storeTenHostYears)
-                                  : makeBenchArchive(which, QStringLiteral("hostyear"), workFolder().path(), storeHostYear);
+    return storeHostYear(archive, error) && copyHostYear(archive, 10, nullptr, error);
+}
+
+bool storeFiftyHostYears(SampleArchive &archive, QString *error)
+{
+    return storeHostYear(archive, error) && copyHostYear(archive, 50, "2026-12-31 00:00:00", error);
+}
+
+// which: 0 SQLite, 1 PostgreSQL; hosts: 1, 10 or 50 host-years.
+BenchArchive &backend(int which, int hosts = 1)
+{
+    static std::map<int, BenchArchive> backends;
+    const int slot = which * 100 + hosts;
+    auto it = backends.find(slot);
+    if (it == backends.end()) {
+        const QString name = hosts == 1 ? QStringLiteral("hostyear") : QStringLiteral("hosts%1").arg(hosts);
+        it = backends.emplace(slot, makeBenchArchive(which, name, workFolder().path(),
+                                                     hosts == 1    ? storeHostYear
+                                                     : hosts == 10 ? storeTenHostYears
+                                                                   : storeFiftyHostYears)).first;
     }
-    return backends[slot];
+    return it->second;
 }
 
 // One worker, opened once per back end, answering synchronously.
@@ -106,11 +128,13 @@ struct Worker {
     }
 };
 
-void viewPainted(benchmark::State &state, ExplorerView view, bool allHosts = false)
+// hosts: 1 for licsrv01 alone, more for "All hosts" of an archive of that many host-years.
+void viewPainted(benchmark::State &state, ExplorerView view, int hosts = 1)
 {
     const int which = int(state.range(0));
+    const bool allHosts = hosts > 1;
     state.SetLabel(backendName(which));
-    BenchArchive &b = backend(which, allHosts);
+    BenchArchive &b = backend(which, hosts);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -167,18 +191,23 @@ void BM_HeatmapYear(benchmark::State &state) { viewPainted(state, ExplorerView::
 void BM_PoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing); }
 void BM_TrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend); }
 void BM_UsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users); }
-void BM_AllHostsUsageYear(benchmark::State &state) { viewPainted(state, ExplorerView::Usage, true); }
-void BM_AllHostsHeatmapYear(benchmark::State &state) { viewPainted(state, ExplorerView::Heatmap, true); }
-void BM_AllHostsPoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing, true); }
-void BM_AllHostsTrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend, true); }
-void BM_AllHostsUsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users, true); }
+void BM_AllHostsUsageYear(benchmark::State &state) { viewPainted(state, ExplorerView::Usage, 10); }
+void BM_AllHostsUsageFiftyHostYears(benchmark::State &state) { viewPainted(state, ExplorerView::Usage, 50); }
+void BM_AllHostsHeatmapYear(benchmark::State &state) { viewPainted(state, ExplorerView::Heatmap, 10); }
+void BM_AllHostsHeatmapFiftyHostYears(benchmark::State &state) { viewPainted(state, ExplorerView::Heatmap, 50); }
+void BM_AllHostsPoolSizingYear(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing, 10); }
+void BM_AllHostsPoolSizingFiftyHostYears(benchmark::State &state) { viewPainted(state, ExplorerView::PoolSizing, 50); }
+void BM_AllHostsTrendYear(benchmark::State &state) { viewPainted(state, ExplorerView::Trend, 10); }
+void BM_AllHostsTrendFiftyHostYears(benchmark::State &state) { viewPainted(state, ExplorerView::Trend, 50); }
+void BM_AllHostsUsersYear(benchmark::State &state) { viewPainted(state, ExplorerView::Users, 10); }
+void BM_AllHostsUsersFiftyHostYears(benchmark::State &state) { viewPainted(state, ExplorerView::Users, 50); }
 
 // The monthly capacity report of the ten hosts in HTML, from opening the archive to the text.
 void BM_MonthlyReportTenHosts(benchmark::State &state)
 {
     const int which = int(state.range(0));
     state.SetLabel(backendName(which));
-    BenchArchive &b = backend(which, true);
+    BenchArchive &b = backend(which, 10);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -196,12 +225,13 @@ void BM_MonthlyReportTenHosts(benchmark::State &state)
 }
 
 // getLicData --advise's answer over the year, from opening the archive to the JSON text: one
-// host of the host-year archive, or all ten hosts of the other.
-void adviseYear(benchmark::State &state, bool allHosts)
+// host of the host-year archive, or all hosts of an archive of ten or fifty host-years.
+void adviseYear(benchmark::State &state, int hosts)
 {
     const int which = int(state.range(0));
+    const bool allHosts = hosts > 1;
     state.SetLabel(backendName(which));
-    BenchArchive &b = backend(which, allHosts);
+    BenchArchive &b = backend(which, hosts);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -222,8 +252,9 @@ void adviseYear(benchmark::State &state, bool allHosts)
     }
 }
 
-void BM_AdviseHostYear(benchmark::State &state) { adviseYear(state, false); }
-void BM_AdviseTenHostYears(benchmark::State &state) { adviseYear(state, true); }
+void BM_AdviseHostYear(benchmark::State &state) { adviseYear(state, 1); }
+void BM_AdviseTenHostYears(benchmark::State &state) { adviseYear(state, 10); }
+void BM_AdviseFiftyHostYears(benchmark::State &state) { adviseYear(state, 50); }
 
 // The statements a view runs, timed alone by the back end's own tool: the summary's days, then
 // the view's own (statements: how many sql holds; %1 and %2 stand for the sample and hour times).
@@ -286,7 +317,7 @@ void BM_AllHostsSqlAlone(benchmark::State &state)
 {
     const int which = int(state.range(0));
     state.SetLabel(which == 0 ? "sqlite3" : "psql");
-    BenchArchive &b = backend(which, true);
+    BenchArchive &b = backend(which, 10);
     if (!b.skipReason.isEmpty()) {
         state.SkipWithError(qPrintable(b.skipReason));
         return;
@@ -339,9 +370,15 @@ BENCHMARK(BM_AllHostsHeatmapYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_AllHostsPoolSizingYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsTrendYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsUsersYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsUsageFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsHeatmapFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsPoolSizingFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsTrendFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AllHostsUsersFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AdviseHostYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AdviseTenHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_AdviseFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_MonthlyReportTenHosts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HoursSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_UsersSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);

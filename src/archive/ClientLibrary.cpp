@@ -64,7 +64,11 @@ const SqliteFunctions *sqliteFunctions()
             || !resolve(*library, f->bindInt64, "sqlite3_bind_int64")
             || !resolve(*library, f->bindText, "sqlite3_bind_text") || !resolve(*library, f->step, "sqlite3_step")
             || !resolve(*library, f->reset, "sqlite3_reset") || !resolve(*library, f->finalize, "sqlite3_finalize")
-            || !resolve(*library, f->errmsg, "sqlite3_errmsg"))
+            || !resolve(*library, f->errmsg, "sqlite3_errmsg") || !resolve(*library, f->columnInt64, "sqlite3_column_int64")
+            || !resolve(*library, f->columnType, "sqlite3_column_type")
+            || !resolve(*library, f->columnCount, "sqlite3_column_count")
+            || !resolve(*library, f->columnText, "sqlite3_column_text")
+            || !resolve(*library, f->columnBytes, "sqlite3_column_bytes"))
             return nullptr;
         return f;
     }();

@@ -35,6 +35,11 @@ struct SqliteFunctions {
     decltype(&::sqlite3_reset) reset = nullptr;
     decltype(&::sqlite3_finalize) finalize = nullptr;
     decltype(&::sqlite3_errmsg) errmsg = nullptr;
+    decltype(&::sqlite3_column_int64) columnInt64 = nullptr;
+    decltype(&::sqlite3_column_type) columnType = nullptr;
+    decltype(&::sqlite3_column_count) columnCount = nullptr;
+    decltype(&::sqlite3_column_text) columnText = nullptr;
+    decltype(&::sqlite3_column_bytes) columnBytes = nullptr;
 };
 
 // libpq, as Qt's PostgreSQL driver loads it.

@@ -15,6 +15,7 @@
 #include "archive/CounterDelta.h"
 #include "archive/HoldingIntervals.h"
 #include "planning/HourBuckets.h"
+#include "planning/PoolHours.h"
 #include "util/RunDeadline.h"
 
 #include <QSqlDatabase>
@@ -76,6 +77,11 @@ public:
     // views: kept for past days, gathered from the samples for the host's latest day.
     bool hourBuckets(const QString &host, const QDate &from, const QDate &to, QVector<HourBucket> &buckets,
                      QString *error);
+    // "All hosts" per clock hour over the scope's days (PoolHours), and each host's latest hour
+    // with samples in the scope, in the order of hosts; with `days`, also the pool in buckets
+    // of a day, for a scope that keeps every hour (SampleArchivePool.cpp).
+    bool poolHours(const QStringList &hosts, const PlanningScope &scope, PoolHours &pool, QVector<HostLatest> &latest,
+                   QString *error, QVector<PoolBucket> *days = nullptr);
     bool sampleCount(qint64 &count, QString *error);
     // host's sampling period over the whole days from..to: the median gap of its days together.
     bool samplingPeriod(const QString &host, const QDate &from, const QDate &to, qint64 &secs, QString *error);

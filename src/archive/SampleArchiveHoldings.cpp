@@ -30,7 +30,9 @@ bool SampleArchive::userHours(const QString &host, const QDate &from, const QDat
 
 bool SampleArchive::allHostsUserHours(const QDate &from, const QDate &to, QVector<UserTime> &users, QString *error)
 {
-    return readUserHours(m_db, m_dialect, QString(), from, to, users, error);
+    // PostgreSQL sums a million rows by user faster than they would travel here; SQLite sorts them.
+    return m_dialect == ArchiveDialect::Sqlite ? scanAllHostsUserHours(m_db, from, to, users, error)
+                                               : readUserHours(m_db, m_dialect, QString(), from, to, users, error);
 }
 
 bool SampleArchive::userHours(const QString &host, const QDate &from, const QDate &to, const HoursFilter &filter,

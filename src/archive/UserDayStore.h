@@ -34,6 +34,8 @@ bool fillUserDays(QSqlDatabase &db, ArchiveDialect dialect, QString *error);
 // over every host when host is empty.
 bool readUserHours(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, const QDate &from, const QDate &to,
                    QVector<UserTime> &users, QString *error);
+// The same over every host on SQLite, summed as the rows are read (UserHoursScan.cpp).
+bool scanAllHostsUserHours(QSqlDatabase &db, const QDate &from, const QDate &to, QVector<UserTime> &users, QString *error);
 // How many users were seen in the whole days from..to; at any host when host is empty.
 bool countDistinctUsers(QSqlDatabase &db, const QString &host, const QDate &from, const QDate &to, int &count,
                         QString *error);

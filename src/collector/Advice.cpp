@@ -20,15 +20,6 @@ AdviceFailure failWith(AdviceFailure kind, QString *error, const QString &reason
     return kind;
 }
 
-// The hour of the host's last sample in the range; unset without one.
-std::optional<qint64> latestSampleHour(const QVector<HourBucket> &hours, const PlanningScope &scope)
-{
-    for (auto it = hours.crbegin(); it != hours.crend(); ++it)
-        if (it->samples > 0 && scopeKeepsHour(scope, *it))
-            return it->hour;
-    return std::nullopt;
-}
-
 } // namespace
 
 AdviceFailure advise(const ArchiveLocation &location, const AdviceRequest &request, QString &text, QString *error)
@@ -73,39 +64,32 @@ AdviceFailure adviseFrom(SampleArchive &archive, const AdviceRequest &request, C
                             QStringLiteral("no host \"%1\" in the archive").arg(host));
         chosen = {host};
     }
-    QVector<HostBuckets> read;
-    for (const QString &host : std::as_const(chosen)) {
-        HostBuckets hours{host, {}};
-        if (!archive.hourBuckets(host, scope.from, scope.to, hours.hours, &reason))
-            return failWith(AdviceFailure::Archive, error, QStringLiteral("archive: ") + reason);
-        read.append(hours);
-    }
-
     if (!request.allHosts) {
-        answer = CapacityAnswer::compute(read.constFirst().hours, scope, request.settings);
-        answer.host = read.constFirst().host;
+        QVector<HourBucket> hours;
+        if (!archive.hourBuckets(chosen.constFirst(), scope.from, scope.to, hours, &reason))
+            return failWith(AdviceFailure::Archive, error, QStringLiteral("archive: ") + reason);
+        answer = CapacityAnswer::compute(hours, scope, request.settings);
+        answer.host = chosen.constFirst();
     } else {
+        // The hosts added per hour as their hourly rows are read; each host's latest day from its samples.
+        PoolHours pool;
+        QVector<HostLatest> latest;
+        if (!archive.poolHours(chosen, scope, pool, latest, &reason))
+            return failWith(AdviceFailure::Archive, error, QStringLiteral("archive: ") + reason);
         // The pool's size is what every host offers now, not the last hour's sum of those that
         // happened to report in it.
-        const int size = latestPoolSize(read, scope);
         qint64 poolLatest = -1;
-        QVector<std::optional<qint64>> latest;
-        for (const HostBuckets &h : std::as_const(read)) {
-            latest.append(latestSampleHour(h.hours, scope));
-            if (latest.last())
-                poolLatest = std::max(poolLatest, *latest.last());
-        }
-        const QVector<HourBucket> pool = hourBuckets(PoolSum::fromHours(read, scope, SecsPerHour).asSeries());
-        answer = CapacityAnswer::compute(pool, scope, request.settings, size);
+        for (const HostLatest &h : std::as_const(latest))
+            if (h.hour)
+                poolLatest = std::max(poolLatest, *h.hour);
+        answer = CapacityAnswer::compute(hourBuckets(pool.poolSum(scope).asSeries()), scope, request.settings,
+                                         latestPoolSize(latest));
         answer.allHosts = true;
         // The samples the hosts took, not the pool's hourly buckets.
-        answer.samples = 0;
-        for (const HostBuckets &h : std::as_const(read))
-            for (const HourBucket &b : h.hours)
-                answer.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
-        for (int i = 0; i < read.size(); ++i)
-            if (!latest[i] || *latest[i] < poolLatest - StaleHours)
-                answer.staleHosts.append(read[i].host);
+        answer.samples = int(pool.samples(scope));
+        for (const HostLatest &h : std::as_const(latest))
+            if (!h.hour || *h.hour < poolLatest - StaleHours)
+                answer.staleHosts.append(h.host);
     }
     if (!answer.hasSamples)
         return failWith(AdviceFailure::Unanswerable, error,

@@ -88,19 +88,28 @@ bool DashboardData::readFigures(SampleArchive &archive, const QString &host, con
     scope.to = to;
     PlanningScope recent = scope;
     recent.from = to.addDays(-(RecentDays - 1));
-    QVector<HostBuckets> read;
-    for (const QString &h : std::as_const(hosts)) {
-        HostBuckets buckets{h, {}};
-        if (!archive.hourBuckets(h, scope.from, scope.to, buckets.hours, error))
-            return false;
-        read.append(buckets);
-    }
-    figures.heatmap = DemandHeatmap::compute(read, scope);
     if (figures.allHosts) {
+        // The heatmap from the hosts added per hour as their rows are read; the daily peaks, each
+        // host's own peak of the day added, from the recent days' hours of every host.
+        PoolHours pool;
+        QVector<HostLatest> latest;
+        if (!archive.poolHours(hosts, scope, pool, latest, error))
+            return false;
+        figures.heatmap = pool.heatmap(scope);
+        QVector<HostBuckets> read;
+        for (const QString &h : std::as_const(hosts)) {
+            read.append({h, {}});
+            if (!archive.hourBuckets(h, recent.from, recent.to, read.last().hours, error))
+                return false;
+        }
         figures.dailyPeaks = pointsOf(PoolSum::fromHours(read, recent, SecsPerDay));
         if (!archive.allHostsUserHours(recent.from, to, figures.users, error))
             return false;
     } else {
+        QVector<HourBucket> hours;
+        if (!archive.hourBuckets(host, scope.from, scope.to, hours, error))
+            return false;
+        figures.heatmap = DemandHeatmap::compute(QVector<HostBuckets>{{host, hours}}, scope);
         if (!archive.series(host, recent.from, to, Granularity::DailyPeak, figures.dailyPeaks, error)
             || !archive.userHours(host, recent.from, to, figures.users, error))
             return false;

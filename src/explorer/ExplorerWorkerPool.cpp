@@ -1,9 +1,9 @@
 // "All hosts" on the explorer's worker: the hosts summed per time bucket (PoolSum, never finer
 // than the slowest host's sampling period), every view computed on that pooled series as it is
-// for one host. Buckets of an hour or more come from each host's hourly figures, so a year of
-// ten hosts reads hours, not millions of samples; "each sample" reads the samples. The heatmap
-// sums the hosts per clock hour itself, and the users view adds each user's figures over the
-// hosts.
+// for one host. Buckets of an hour and of a day come from the hosts' hourly figures, added as
+// the archive reads them (SampleArchive::poolHours), so a year of fifty hosts holds no host's
+// year at once; "each sample" reads the samples. The heatmap takes the hourly sums too, and the users view adds each user's figures
+// over the hosts.
 #include "explorer/ExplorerWorker.h"
 
 #include "archive/SampleArchive.h"
@@ -102,7 +102,6 @@ bool ExplorerWorker::poolFromHours(const QStringList &hosts, const ExplorerReque
                                    bool &pooled)
 {
     const PlanningScope scope{request.from, request.to, request.hours};
-    QVector<HostBuckets> hours;
     UsageSummary whole;
     qint64 slowest = 0;
     for (const QString &host : hosts) {
@@ -112,29 +111,50 @@ bool ExplorerWorker::poolFromHours(const QStringList &hosts, const ExplorerReque
         if (period > SecsPerHour)
             return true;
         slowest = std::max(slowest, period);
-        hours.append({host, {}});
         EventTotals events;
         bool expiryKnown = false;
         QDate expiry;
-        if (!m_archive->hourBuckets(host, request.from, request.to, hours.last().hours, &answer.error)
-            || !m_archive->eventTotals(host, request.from, request.to, events, &answer.error)
+        if (!m_archive->eventTotals(host, request.from, request.to, events, &answer.error)
             || !m_archive->latestExpiry(host, request.to, expiryKnown, expiry, &answer.error))
             return false;
-        for (const HourBucket &b : std::as_const(hours.last().hours))
-            whole.samples += scopeKeepsHour(scope, b) ? b.samples : 0;
         addHostFigures(whole, events, expiryKnown, expiry);
     }
-    if (!m_archive->allHostsUserCount(request.from, request.to, whole.distinctUsers, &answer.error))
+    // The hosts added per hour as the archive reads their hourly rows, each host's latest day
+    // gathered from its samples.
+    PoolHours pool;
+    QVector<HostLatest> latest;
+    // Days of every hour from one more scan of those rows; with working hours, from each host's hours.
+    const bool daily = request.granularity == Granularity::DailyPeak && request.view == ExplorerView::Usage;
+    QVector<PoolBucket> days;
+    const bool sumDays = daily && !scope.filter.workingHoursOnly;
+    // The users view counts its users itself (allHostsUsers): the same rows, read once.
+    const bool usersCounted = request.view == ExplorerView::Users && !request.hours.workingHoursOnly;
+    if (stopping() || !m_archive->poolHours(hosts, scope, pool, latest, &answer.error, sumDays ? &days : nullptr)
+        || (!usersCounted && !m_archive->allHostsUserCount(request.from, request.to, whole.distinctUsers, &answer.error)))
         return false;
+    whole.samples = pool.samples(scope);
     pooled = true;
-    const PoolSum perHour = PoolSum::fromHours(hours, scope, SecsPerHour);
+    const PoolSum perHour = pool.poolSum(scope);
     answer.poolPeriodSecs = slowest;
     answer.summary = poolSummary(perHour, scope, whole);
-    answerView(request, scope, perHour, latestPoolSize(hours, scope), answer,
-               [&] { return request.granularity == Granularity::DailyPeak
-                            ? PoolSum::fromHours(hours, scope, granularitySecs(Granularity::DailyPeak)) : perHour; },
-               [&] { return DemandHeatmap::compute(hours, scope); });
-    return true;
+    bool read = true;
+    answerView(request, scope, perHour, latestPoolSize(latest), answer,
+               [&] {
+                   if (!daily)
+                       return perHour;
+                   if (sumDays)
+                       return PoolSum::fromBuckets(granularitySecs(Granularity::DailyPeak), days);
+                   // A day's peak is each host's own peak of the day, added: read per host.
+                   QVector<HostBuckets> hours;
+                   for (const QString &host : hosts) {
+                       hours.append({host, {}});
+                       read = read && !stopping()
+                           && m_archive->hourBuckets(host, request.from, request.to, hours.last().hours, &answer.error);
+                   }
+                   return PoolSum::fromHours(hours, scope, granularitySecs(Granularity::DailyPeak));
+               },
+               [&] { return pool.heatmap(scope); });
+    return read;
 }
 
 // Buckets of the slowest host's period from every sample of the range.
@@ -177,13 +197,16 @@ bool ExplorerWorker::poolFromSamples(const QStringList &hosts, const ExplorerReq
 
 bool ExplorerWorker::allHostsUsers(const QStringList &hosts, const ExplorerRequest &request, ExplorerAnswer &answer)
 {
-    // Every hour: the per-day rows summed over the hosts by the database; working hours only:
+    // Every hour: the per-day rows summed over the hosts by the archive; working hours only:
     // each host's holding intervals, counted inside them and summed here.
     QVector<QVector<UserTime>> users;
     QVector<UserDays> days;
-    if (!request.hours.workingHoursOnly
-        && !m_archive->allHostsUserHours(request.from, request.to, answer.users, &answer.error))
-        return false;
+    if (!request.hours.workingHoursOnly) {
+        if (!m_archive->allHostsUserHours(request.from, request.to, answer.users, &answer.error))
+            return false;
+        // One row per user seen in the range: the summary's count, not counted again.
+        answer.summary.distinctUsers = int(answer.users.size());
+    }
     for (const QString &host : hosts) {
         if (request.hours.workingHoursOnly) {
             users.append(QVector<UserTime>());

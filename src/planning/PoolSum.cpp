@@ -151,6 +151,14 @@ PoolSum PoolSum::fromHours(const QVector<HostBuckets> &hosts, const PlanningScop
     return pool;
 }
 
+PoolSum PoolSum::fromBuckets(qint64 bucketSecs, QVector<PoolBucket> buckets)
+{
+    PoolSum pool;
+    pool.m_bucketSecs = bucketSecs;
+    pool.m_buckets = std::move(buckets);
+    return pool;
+}
+
 HostSeries PoolSum::asSeries() const
 {
     HostSeries series;

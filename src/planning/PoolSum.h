@@ -30,6 +30,8 @@ public:
     // multiple of an hour, no host sampled more slowly, a scope that keeps whole hours): what
     // compute gives from the samples, without reading them.
     static PoolSum fromHours(const QVector<HostBuckets> &hosts, const PlanningScope &scope, qint64 bucketSecs);
+    // Buckets summed elsewhere (PoolHours), ascending.
+    static PoolSum fromBuckets(qint64 bucketSecs, QVector<PoolBucket> buckets);
 
     qint64 bucketSecs() const { return m_bucketSecs; }
     const QVector<PoolBucket> &buckets() const { return m_buckets; }

@@ -288,6 +288,9 @@ private slots:
                  (QStringList{"ann|0.7|2|03-03-2026 10:00|0.2", "bob|0.2|1|03-02-2026 10:05|0.0",
                               "carl|0.1|1|03-02-2026 10:05|0.0", "dan|0.7|2|03-03-2026 10:10|0.2"}));
         QCOMPARE(w.pictureTitle(), QStringLiteral("All hosts · Last 7 days: 03-02-2026 to 03-08-2026 · users"));
+        // The summary counts the four users the table lists, as every other view of the pool does.
+        QVERIFY2(child<QLabel>(w, "lblSummary")->text().contains(QStringLiteral(" · 4 distinct user(s) · ")),
+                 qPrintable(child<QLabel>(w, "lblSummary")->text()));
 
         // ann's holdings at both hosts on one strip, by time: alpha's Monday stretch to the end
         // of 10:15's cover, beta's one sample, alpha's Tuesday sample to the next one.
