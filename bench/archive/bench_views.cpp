@@ -17,6 +17,8 @@
 #include "archive/UsageSummary.h"
 #include "collector/Advice.h"
 #include "collector/MonthlyReport.h"
+#include "dashboard/DashboardData.h"
+#include "dashboard/DashboardHtml.h"
 #include "explorer/ExplorerChart.h"
 #include "explorer/ExplorerWorker.h"
 #include "explorer/HeatmapView.h"
@@ -252,6 +254,48 @@ void adviseYear(benchmark::State &state, int hosts)
     }
 }
 
+// seatwatchd's page of one host over the host-year archive: everything it takes, the
+// background's part (the host's state and its figures over 90 days, read from the archive on a
+// connection of its own) apart from the page drawn from them, which is all a request waits for.
+void BM_DashboardHostYear(benchmark::State &state)
+{
+    const int which = int(state.range(0));
+    const bool withFigures = state.range(1) != 0;
+    state.SetLabel(std::string(backendName(which)) + (withFigures ? ", state and figures read" : ", page drawn"));
+    BenchArchive &b = backend(which);
+    if (!b.skipReason.isEmpty()) {
+        state.SkipWithError(qPrintable(b.skipReason));
+        return;
+    }
+    SampleArchive archive;
+    QString error;
+    if (!archive.openForReading(b.location, 0, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    HostPageData page;
+    page.generatedAt = QDateTime(yearTo, QTime(18, 0), Qt::UTC);
+    page.status.host = QStringLiteral("licsrv01");
+    HostFigures figures;
+    const auto read = [&] {
+        return DashboardData::readStatus(archive, page.status, &error)
+            && DashboardData::readFigures(archive, page.status.host, yearTo, CapacitySettings(), figures, &error);
+    };
+    if (!read()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    page.figures = figures;
+    for (auto _ : state) {
+        if (withFigures && !read()) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        const QString html = DashboardHtml::hostPage(page);
+        benchmark::DoNotOptimize(html.size());
+    }
+}
+
 void BM_AdviseHostYear(benchmark::State &state) { adviseYear(state, 1); }
 void BM_AdviseTenHostYears(benchmark::State &state) { adviseYear(state, 10); }
 void BM_AdviseFiftyHostYears(benchmark::State &state) { adviseYear(state, 50); }
@@ -376,6 +420,7 @@ BENCHMARK(BM_AllHostsPoolSizingFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_AllHostsTrendFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsUsersFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AllHostsSqlAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_DashboardHostYear)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AdviseHostYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AdviseTenHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_AdviseFiftyHostYears)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
