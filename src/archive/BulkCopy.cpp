@@ -49,10 +49,7 @@ void appendNumber(QByteArray &out, qint64 value)
 // search, which makes many rows a statement slower, not faster).
 bool insertRows(QSqlDatabase &db, const QString &table, const BulkRows &rows, const QString &purpose, QString *error)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *conn = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3 *const *>(handle.constData())
-        : nullptr;
+    sqlite3 *conn = sqliteConnection(db);
     if (!conn)
         return fail(error, purpose, QStringLiteral("the connection is no SQLite one"));
     const SqliteFunctions *sqlite = sqliteFunctions();

@@ -1,6 +1,8 @@
 #include "archive/ClientLibrary.h"
 
 #include <QLibrary>
+#include <QSqlDriver>
+#include <QVariant>
 
 #include <memory>
 
@@ -73,6 +75,13 @@ const SqliteFunctions *sqliteFunctions()
         return f;
     }();
     return functions.get();
+}
+
+sqlite3 *sqliteConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
+                                                                            : nullptr;
 }
 
 } // namespace seatwatch

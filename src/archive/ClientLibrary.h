@@ -6,6 +6,8 @@
 // (about 3 ms of every run), and the handle Qt gives out belongs to the very library called.
 // Each getter is null when its library or one of its functions cannot be found; it is resolved
 // once per process and safe to call from any thread.
+#include <QSqlDatabase>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -46,5 +48,8 @@ struct SqliteFunctions {
 const PgFunctions *pgFunctions();
 // SQLite, as Qt's SQLite driver loads it.
 const SqliteFunctions *sqliteFunctions();
+
+// The SQLite connection under Qt's driver; null when db is no open SQLite connection.
+sqlite3 *sqliteConnection(const QSqlDatabase &db);
 
 } // namespace seatwatch

@@ -3,7 +3,6 @@
 #include "archive/ArchiveRollups.h"
 #include "archive/ArchiveTypes.h"
 #include "archive/CounterDelta.h"
-#include "archive/HourlyStore.h"
 
 #include <QVariant>
 
@@ -79,13 +78,10 @@ bool recountHost(QSqlDatabase &db, ArchiveDialect dialect, const QString &host, 
         ++changed;
         days.insert(archiveTime(row.takenAt).date());
     }
-    if (days.empty())
-        return true;
     for (const QDate &day : days)
         if (!refreshDay(db, dialect, host, day, error))
             return false;
-    QDateTime latest;
-    return latestSampleOf(db, dialect, host, latest, error) && refreshHourly(db, dialect, host, days, latest, error);
+    return true;
 }
 
 } // namespace

@@ -96,10 +96,7 @@ bool forEachNumberRow(QSqlDatabase &db, ArchiveDialect dialect, const QString &s
                       quint32 textColumns)
 {
     if (dialect == ArchiveDialect::Sqlite) {
-        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-        sqlite3 *conn = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-            ? *static_cast<sqlite3 *const *>(handle.constData())
-            : nullptr;
+        sqlite3 *conn = sqliteConnection(db);
         if (!conn)
             return fail(error, purpose, QStringLiteral("the connection is no SQLite one"));
         return NumberRowReader::sqliteRows(conn, sql, values, purpose, each, textColumns, error);

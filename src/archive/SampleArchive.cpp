@@ -38,13 +38,6 @@ QString connectionError(const QSqlDatabase &db, const ArchiveLocation &location)
     return QStringLiteral("cannot open the archive %1: %2").arg(location.describe(), sqlErrorText(db.lastError()));
 }
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(handle.constData())
-                                                                           : nullptr;
-}
-
 // Each collector run is a process with the archive's only connection, and SQLite's last
 // connection copies the whole WAL into the file on closing, syncs it twice and deletes the WAL,
 // which the next run creates and syncs again: most of an archived run's cost. Left open, the WAL
@@ -52,7 +45,7 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 bool keepWalOnClose(QSqlDatabase &db, const ArchiveLocation &location, QString *error)
 {
     const SqliteFunctions *sqlite = sqliteFunctions();
-    sqlite3 *connection = sqliteHandle(db);
+    sqlite3 *connection = sqliteConnection(db);
     if (sqlite && connection && sqlite->dbConfig(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK)
         return true;
     if (error)
@@ -295,7 +288,7 @@ bool SampleArchive::connect(const ArchiveLocation &location, QString *error)
             close();
             return false;
         }
-        sqliteFunctions()->walHook(sqliteHandle(m_db), emptyLongWal, &m_busyTimeoutMs); // loaded: WAL kept above
+        sqliteFunctions()->walHook(sqliteConnection(m_db), emptyLongWal, &m_busyTimeoutMs); // loaded: WAL kept above
     } else if (m_readOnly) {
         // A reader cannot change anything by mistake, and the server ends a statement that runs
         // too long (a server that stops answering altogether is the caller's to give up on).

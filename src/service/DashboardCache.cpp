@@ -3,6 +3,7 @@
 #include "archive/SampleArchive.h"
 #include "dashboard/DashboardData.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,8 +17,9 @@ constexpr int StatementTimeoutMs = 60 * 1000;
 
 } // namespace
 
-DashboardCache::DashboardCache(ArchiveLocation archive, CapacitySettings settings, Clock clock, Log log)
-    : m_archive(std::move(archive)), m_settings(settings), m_clock(std::move(clock)), m_log(std::move(log))
+DashboardCache::DashboardCache(ArchiveLocation archive, CapacitySettings settings, Clock clock, Log log, Sampled sampled)
+    : m_archive(std::move(archive)), m_settings(settings), m_clock(std::move(clock)), m_log(std::move(log)),
+      m_sampled(std::move(sampled))
 {
 }
 
@@ -68,7 +70,8 @@ void DashboardCache::round(bool withFigures)
     const QDateTime before = next.figuresAt;
     const QString failedBefore = next.error;
     const QMap<QString, HostFigures> hadFigures = next.hosts;
-    compute(m_archive, m_settings, m_clock().date(), withFigures, next, m_stopping);
+    compute(m_archive, m_settings, m_clock().date(), withFigures, m_sampled ? m_sampled() : QStringList(), next,
+            m_stopping);
     next.statusAt = m_clock();
     if (next.error.isEmpty() && (withFigures || next.hosts.keys() != hadFigures.keys() || !before.isValid()))
         next.figuresAt = next.statusAt;
@@ -79,8 +82,13 @@ void DashboardCache::round(bool withFigures)
 }
 
 bool DashboardCache::compute(const ArchiveLocation &location, const CapacitySettings &settings, const QDate &today,
-                             bool withFigures, DashboardContents &contents, const std::atomic<bool> &stop)
+                             bool withFigures, const QStringList &sampled, DashboardContents &contents,
+                             const std::atomic<bool> &stop)
 {
+    if (location.kind == ArchiveLocation::Kind::Sqlite && !QFileInfo::exists(location.sqlitePath)) {
+        contents.error.clear();
+        return true;
+    }
     SampleArchive archive;
     QString error;
     QStringList hosts;
@@ -94,6 +102,8 @@ bool DashboardCache::compute(const ArchiveLocation &location, const CapacitySett
     for (const QString &host : std::as_const(hosts)) {
         if (stop)
             return false;
+        if (sampled.contains(host))
+            continue;
         DashboardHost status;
         status.host = host;
         if (!DashboardData::readStatus(archive, status, &error))

@@ -4,6 +4,7 @@
 #include "service/ServiceSettings.h"
 #include "service/SiteSampler.h"
 #include "service/ServiceManager.h"
+#include "data/LicLineWriter.h"
 #include "service/DashboardCache.h"
 #include "service/SiteWeb.h"
 #include "service/WebServer.h"
@@ -137,6 +138,11 @@ ServiceExit Service::serve(const QString &settingsFile)
     // The answer's settings as --advise reads them from getLicData.conf: the service's own defaults.
     DashboardCache dashboard(settings.archiveLocation, CapacitySettings(), m_clock, [&sampler](const QString &error) {
         sampler.log(QString(), QStringLiteral("warning"), QStringLiteral("the dashboard's figures: ") + error);
+    }, [&sampler] {
+        QStringList names;
+        for (const HostStatus &h : sampler.snapshot().hosts)
+            names.append(sanitizeLicText(h.name));
+        return names;
     });
     const SiteWeb site([&sampler] { return sampler.snapshot(); }, settings.archiveLocation, m_clock,
                        [&dashboard] { return dashboard.contents(); });
